@@ -1,0 +1,91 @@
+#include "engine/bellengine.h"
+
+namespace zv {
+
+TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options)
+{
+    TickReport report;
+    if (!s_.schemeInUse())
+        return report;
+
+    QDateTime now = nowIn;
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+
+    // Seconds a late timer skipped are evaluated for their bells before the current one.
+    QDateTime from = now;
+    if (last_.isValid() && last_ < now && last_.secsTo(now) <= kCatchUpSeconds)
+        from = last_.addSecs(1);
+    last_ = now;
+
+    for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
+        const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
+        const SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
+                                               texts, s_.start_prog == 1);
+        if (t == now)
+            report.text = o.text;
+        act(o, t, options, report);
+    }
+    s_.start_prog = 0;
+    return report;
+}
+
+void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report)
+{
+    if (o.bell != Bell::None) {
+        if (rung_.contains(second))
+            return;
+        // Forget bells far from now in either direction, so the set stays small.
+        for (auto it = rung_.begin(); it != rung_.end();)
+            it = qAbs(it->secsTo(second)) > 2 * 86400 ? rung_.erase(it) : std::next(it);
+        rung_.insert(second);
+    }
+    if (o.stopMusic && sound_)
+        sound_->StopMusic();
+    if (o.bell != Bell::None && options.announce && sound_)
+        sound_->PlaySignal(bellKind(o.bell));
+    if (o.musicDelay && sound_)
+        sound_->startMusicDelay();
+    if (o.rotate && options.inTurn) {
+        s_.shem_num = s_.shem_num + 1 > s_.spisok.rowCount() ? 1 : s_.shem_num + 1;
+        const LoadStatus st = s_.loadScheme(s_.caption());
+        if (!st.error.isEmpty())
+            report.errors << st.error;
+    }
+}
+
+SecondTimer::SecondTimer(Clock clock, QObject *parent) : QObject(parent), clock_(std::move(clock))
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &SecondTimer::fire);
+}
+
+void SecondTimer::setEnabled(bool on)
+{
+    enabled_ = on;
+    if (on)
+        arm();
+    else
+        timer_.stop();
+}
+
+int SecondTimer::msecsToNextSecond(const QDateTime &now)
+{
+    // A few milliseconds past the boundary, so the tick reads the new second.
+    return 1000 - now.time().msec() + 5;
+}
+
+void SecondTimer::arm()
+{
+    timer_.start(msecsToNextSecond(clock_()));
+}
+
+void SecondTimer::fire()
+{
+    if (!enabled_)
+        return;
+    arm();
+    emit timeout(clock_());
+}
+
+} // namespace zv

@@ -1,0 +1,16 @@
+#include "engine/errors.h"
+
+#include <QMessageBox>
+
+namespace zv {
+
+void showError(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Кварелла"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+}
+
+} // namespace zv

@@ -1,0 +1,41 @@
+// Zvonok: the school bell informer.
+#include "engine/stripwindow.h"
+#include "settings/settingswindow.h"
+#include "sidepanel/placementroutine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zvonok"));
+    // Closing the settings window hides it; only "Выход" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // One instance per user session. A lock left by a killed instance is taken over at once.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QDir().mkpath(runtime);
+    QLockFile instance(QDir(runtime).filePath(QStringLiteral("Kvarella_Zvonok.lock")));
+    if (!instance.tryLock(10)) {
+        QMessageBox::information(nullptr, QStringLiteral("Кварелла"), QStringLiteral("Программа уже запущена"));
+        return 0;
+    }
+
+    zv::Shared shared;
+    shared.programDir = QCoreApplication::applicationDirPath();
+
+    zv::StripWindow form1(shared, [] { return QDateTime::currentDateTime(); });
+    zv::SettingsWindow form3(shared, &form1);
+    form1.setSettingsWindow(&form3);
+    zv::PlacementRoutine placement(&form1);
+    placement.Timer3.start();
+    placement.Timer3Timer();
+
+    form3.buildVoiceLists();
+    form3.LoadSetting();
+    return app.exec();
+}

@@ -1,0 +1,117 @@
+#include "engine/schedule.h"
+
+#include "engine/textfile.h"
+
+#include <QDir>
+
+namespace zv {
+
+QString DenNed(int i)
+{
+    static const char *const names[] = {"Понедельник", "Вториник", "Среда", "Четверг",
+                                        "Пятница", "Суббота", "Воскресенье"};
+    if (i < 1 || i > 7)
+        return {};
+    return QString::fromUtf8(names[i - 1]);
+}
+
+QString schemePath(const QString &programDir, const QString &dirSpis, const QString &name)
+{
+    return QDir(programDir).filePath(dirSpis + QLatin1Char('/') + name + QStringLiteral(".ini"));
+}
+
+bool staysInFolder(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+namespace {
+// Takes the text before the first colon; the rest keeps what follows it.
+// With no colon left the whole rest is the field and the rest becomes empty.
+QString takeField(QStringView &rest)
+{
+    const qsizetype p = rest.indexOf(QLatin1Char(':'));
+    if (p < 0) {
+        const QString f = rest.toString();
+        rest = {};
+        return f;
+    }
+    const QString f = rest.first(p).toString();
+    rest = rest.sliced(p + 1);
+    return f;
+}
+
+QString timeText(const QString &hour, const QString &minute)
+{
+    return hour == QLatin1String(" ") ? QString() : hour + QLatin1Char(':') + minute;
+}
+} // namespace
+
+void loadZvonRow(Zvon &zvon, int row, const QString &line)
+{
+    QStringView rest(line);
+    // Groups beyond the seventh have no column to go to: they are dropped.
+    for (int c = 1; !rest.isEmpty() && c < 14; c += 2) {
+        const QString a = takeField(rest);
+        const QString m = takeField(rest);
+        zvon.at(row, c) = timeText(a, m);
+        const QString b = takeField(rest);
+        const QString n = takeField(rest);
+        zvon.at(row, c + 1) = timeText(b, n);
+        takeField(rest);
+        takeField(rest);
+    }
+}
+
+LoadStatus LoadFile(Zvon &zvon, const QString &path)
+{
+    const ReadResult r = readAnsiLines(path);
+    if (!r.exists || !r.ok)
+        return {false, r.error};
+    for (int i = 1; i <= kRows; ++i)
+        loadZvonRow(zvon, i, i <= r.lines.size() ? r.lines[i - 1] : QString());
+    return {true, {}};
+}
+
+LoadStatus LoadShema(Shema &shema, const QString &path)
+{
+    const ReadResult r = readAnsiLines(path);
+    if (!r.exists || !r.ok)
+        return {false, r.error};
+    for (int i = 1; i <= kRows; ++i) {
+        QStringView rest;
+        const QString line = i <= r.lines.size() ? r.lines[i - 1] : QString();
+        rest = line;
+        for (int j = 1; j <= kFields; ++j) {
+            const qsizetype p = rest.indexOf(QLatin1Char(':'));
+            if (p < 0) {
+                shema.at(i, j) = QString();   // fewer than 42 separators: the rest is empty
+                rest = {};
+                continue;
+            }
+            shema.at(i, j) = rest.first(p).toString();
+            rest = rest.sliced(p + 1);
+        }
+    }
+    return {true, {}};
+}
+
+QStringList shemaLines(const Shema &shema)
+{
+    QStringList lines;
+    for (int i = 1; i <= kRows; ++i) {
+        QString l;
+        for (int j = 1; j <= kFields; ++j)
+            l += shema.at(i, j) + QLatin1Char(':');
+        lines << l;
+    }
+    return lines;
+}
+
+QStringList newShemaLines()
+{
+    return QStringList(kRows, QStringLiteral(" :").repeated(kFields));
+}
+
+} // namespace zv

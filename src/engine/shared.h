@@ -1,0 +1,31 @@
+#pragma once
+// The values every part of the program shares: the bell table, the scheme in use, the list texts.
+#include "engine/schedule.h"
+#include "settings/spisok.h"
+
+#include <QString>
+
+namespace zv {
+
+struct Shared {
+    QString programDir;                   // folder of the executable: every file is resolved against it
+    Zvon zvon;                            // bell table of the scheme in use
+    Shema shema;                          // editor table of the selected scheme
+    SchemeListModel spisok;               // the scheme list, shown by the settings window's list view
+    int shem_num = 1;                     // 1-based position of the scheme in use in the list
+    QString dir_spis;                     // "local" or "server"; empty until a source is applied
+    SpisokTexts zakonch;                  // strip texts before and after the lessons
+    int nul_ur = 0;                       // 1 when the school has a zero lesson
+    int start_prog = 1;                   // 1 until the end of the first engine tick
+    QString tek_spis;                     // scheme to select again after a reload
+    QString ip_serv;                      // school server address and port, from the settings
+    QString port_serv;
+
+    // The caption of scheme shem_num, or empty when shem_num lies outside the list.
+    QString caption() const;
+    bool schemeInUse() const { return shem_num >= 1 && shem_num <= spisok.rowCount(); }
+    // Loads the scheme of that name from the source folder into zvon.
+    LoadStatus loadScheme(const QString &name);
+};
+
+} // namespace zv

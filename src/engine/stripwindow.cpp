@@ -1,0 +1,191 @@
+#include "engine/stripwindow.h"
+
+#include "engine/errors.h"
+#include "engine/icons.h"
+#include "settings/settingswindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace zv {
+
+void ClickLabel::mousePressEvent(QMouseEvent *e)
+{
+    QLabel::mousePressEvent(e);
+    emit clicked();
+}
+
+StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      Timer2(std::move(clock)), engine(shared), s_(shared)
+{
+    // Tool: no taskbar button, only the tray icon.
+    setWindowTitle(caption());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(302, 36);
+
+    const auto picture = [this](int x, bool left, const QColor &c) {
+        auto *img = new ClickLabel(this);
+        img->setGeometry(x, 0, 15, 36);
+        img->setPixmap(chevron(left, c));
+        img->setAlignment(Qt::AlignCenter);
+        img->hide();
+        return img;
+    };
+    Image1 = picture(0, true, kWhite);
+    Image3 = picture(15, true, Qt::black);
+    Image4 = picture(272, false, Qt::black);
+    Image2 = picture(287, false, kWhite);
+    for (ClickLabel *l : {Image1, Image3})
+        connect(l, &ClickLabel::clicked, this, &StripWindow::Image1Click);
+    for (ClickLabel *l : {Image2, Image4})
+        connect(l, &ClickLabel::clicked, this, &StripWindow::Image2Click);
+
+    Label1 = new QLabel(this);
+    Label1->setGeometry(30, 0, 242, 36);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    f.setBold(true);
+    Label1->setFont(f);
+    setTextColour(kWhite);
+    setStripText(QStringLiteral("Перейдите в настройки"));
+
+    PopupMenu1 = new QMenu(this);
+    QMenu *bells = PopupMenu1->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
+    N4 = bells->menuAction();
+    N2 = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::N2Click);
+    N5 = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::N5Click);
+    N3 = PopupMenu1->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"));
+    N6 = PopupMenu1->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"));
+    N1 = PopupMenu1->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::N1Click);
+    N3->setEnabled(false);
+    N6->setEnabled(false);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { popup1_stat = 1; });
+    connect(PopupMenu1, &QMenu::aboutToHide, this, [this] { popup1_stat = 0; });
+
+    TrayIcon1 = new QSystemTrayIcon(programIcon(), this);
+    TrayIcon1->setToolTip(QStringLiteral("Кварелла"));
+    TrayIcon1->setContextMenu(PopupMenu1);
+    TrayIcon1->show();
+    setWindowIcon(programIcon());
+
+    connect(&Timer2, &SecondTimer::timeout, this, &StripWindow::Timer2Timer);
+
+    // Out of sight until the placement routine puts the strip in its place.
+    move(-width(), -height());
+    popup1_stat = 0;
+    s_.start_prog = 1;
+}
+
+void StripWindow::setStripText(const QString &text)
+{
+    text_ = text;
+    QString shown = text;
+    Label1->setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void StripWindow::setTextColour(const QColor &c)
+{
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, c);
+    Label1->setPalette(pal);
+}
+
+QColor StripWindow::textColour() const
+{
+    return Label1->palette().color(QPalette::WindowText);
+}
+
+void StripWindow::showArrows()
+{
+    const bool white = textColour() == kWhite;
+    Image1->setVisible(white);
+    Image2->setVisible(white);
+    Image3->setVisible(!white);
+    Image4->setVisible(!white);
+}
+
+void StripWindow::hideArrows()
+{
+    for (QLabel *l : {Image1, Image2, Image3, Image4})
+        l->hide();
+}
+
+FrontState StripWindow::frontState() const
+{
+    FrontState st;
+    st.settingsVisible = form3_ && form3_->isVisible();
+    st.popupOpen = popup1_stat == 1 || QApplication::activePopupWidget() != nullptr;
+    st.stripOption = form3_ && form3_->CheckBox2->isChecked();
+    return st;
+}
+
+void StripWindow::bringBack()
+{
+    show();
+    raise();
+}
+
+void StripWindow::Timer2Timer(const QDateTime &now)
+{
+    const EngineOptions options{form3_ && form3_->CheckBox1->isChecked(), form3_ && form3_->CheckBox6->isChecked()};
+    const TickReport r = engine.Soob(now, options);
+    if (r.text) {
+        if (stripMayComeForward(frontState()))
+            bringBack();
+        setStripText(*r.text);
+    }
+    for (const QString &e : r.errors)
+        showError(e);
+}
+
+void StripWindow::stepScheme(int delta)
+{
+    const int count = s_.spisok.rowCount();
+    if (count == 0)
+        return;
+    s_.shem_num += delta;
+    if (s_.shem_num < 1)
+        s_.shem_num = count;
+    else if (s_.shem_num > count)
+        s_.shem_num = 1;
+    const LoadStatus st = s_.loadScheme(s_.caption());
+    if (!st.error.isEmpty())
+        showError(st.error);
+}
+
+void StripWindow::Image1Click() { stepScheme(-1); }
+void StripWindow::Image2Click() { stepScheme(+1); }
+
+void StripWindow::N1Click()
+{
+    close();
+    QApplication::quit();
+}
+
+void StripWindow::N2Click()
+{
+    if (form3_)
+        form3_->openSettings();
+}
+
+void StripWindow::N5Click()
+{
+    if (form3_)
+        form3_->ServLockal();
+}
+
+void StripWindow::contextMenuEvent(QContextMenuEvent *e)
+{
+    // Without a system tray the strip itself offers the tray menu, so the settings stay reachable.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        PopupMenu1->popup(e->globalPos());
+}
+
+} // namespace zv

@@ -1,0 +1,77 @@
+#pragma once
+// The strip window: two centred lines over the taskbar, scheme arrows, the tray icon and menu.
+#include "engine/bellengine.h"
+#include "sidepanel/placement.h"
+
+#include <QLabel>
+#include <QWidget>
+
+class QMenu;
+class QAction;
+class QSystemTrayIcon;
+
+namespace zv {
+
+class SettingsWindow;
+
+// A picture that reports clicks.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+class StripWindow : public QWidget {
+    Q_OBJECT
+public:
+    static QString caption() { return QStringLiteral("Информер \" Кварелла\" v. 1.0.5"); }
+    static constexpr QColor kWhite{255, 255, 255};
+    static constexpr QColor kNearBlack{2, 2, 2};   // black itself is the see-through colour
+
+    StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent = nullptr);
+    void setSettingsWindow(SettingsWindow *form3) { form3_ = form3; }
+
+    // The strip text exactly as written, two lines separated by CR LF.
+    QString stripText() const { return text_; }
+    void setStripText(const QString &text);
+    void setTextColour(const QColor &c);
+    QColor textColour() const;
+    // Shows the arrow pair that goes with the text colour, or hides all four.
+    void showArrows();
+    void hideArrows();
+
+    // Whether the strip may come to the front now (no window or menu of ours in the way).
+    FrontState frontState() const;
+    void bringBack();
+
+    void Timer2Timer(const QDateTime &now);
+    void Image1Click();
+    void Image2Click();
+    void N1Click();
+    void N2Click();
+    void N5Click();
+
+    QLabel *Label1;
+    ClickLabel *Image1, *Image2, *Image3, *Image4;
+    QSystemTrayIcon *TrayIcon1;
+    QMenu *PopupMenu1;
+    QAction *N4, *N2, *N5, *N3, *N6, *N1;
+    SecondTimer Timer2;
+    BellEngine engine;
+    int popup1_stat = 0;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    void stepScheme(int delta);
+    Shared &s_;
+    SettingsWindow *form3_ = nullptr;
+    QString text_;
+};
+
+} // namespace zv

@@ -1,0 +1,32 @@
+#pragma once
+// The program's own text files: Windows-1251, one value per line, CR LF when written.
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+struct ReadResult {
+    bool exists = false;   // the file was there
+    bool ok = false;       // and could be read
+    QStringList lines;     // line ends (CR LF or LF) removed
+    QString error;         // why it could not be read
+};
+
+// Reads a whole Windows-1251 text file into lines; a final line end adds no empty line.
+ReadResult readAnsiLines(const QString &path);
+
+// Splits decoded text into lines, accepting CR LF and LF.
+QStringList splitLines(const QString &text);
+
+QByteArray toAnsi(const QString &text);
+QString fromAnsi(const QByteArray &bytes);
+
+// Writes the bytes atomically: the old file stays whole when anything fails.
+// Returns an empty string on success, else a message naming the file and the reason.
+QString writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Writes every line followed by CR LF, atomically: the old file stays whole when anything fails.
+// Returns an empty string on success, else a message naming the file and the reason.
+QString writeAnsiLines(const QString &path, const QStringList &lines);
+
+} // namespace zv

@@ -1,0 +1,128 @@
+#include "engine/tick.h"
+
+namespace zv {
+
+int timeSeconds(const QString &hm)
+{
+    const qsizetype p = hm.indexOf(QLatin1Char(':'));
+    if (p <= 0)
+        return -1;
+    bool okH = false, okM = false;
+    const QStringView h = QStringView(hm).first(p);
+    const QStringView m = QStringView(hm).sliced(p + 1);
+    if (h.size() > 2 || m.size() != 2 || !h.front().isDigit() || !m.front().isDigit())
+        return -1;
+    const int hour = h.toInt(&okH);
+    const int minute = m.toInt(&okM);
+    if (!okH || !okM || hour > 23 || minute > 59)
+        return -1;
+    return hour * 3600 + minute * 60;
+}
+
+QString Minut(int)
+{
+    return QStringLiteral(" мин. ");
+}
+
+QString bellKind(Bell b)
+{
+    switch (b) {
+    case Bell::Begin: return QStringLiteral("begin");
+    case Bell::Peremena: return QStringLiteral("peremena");
+    case Bell::End: return QStringLiteral("end");
+    case Bell::None: break;
+    }
+    return {};
+}
+
+namespace {
+// Whole minutes left, never shown as 0.
+int minutesLeft(int seconds)
+{
+    const int m = seconds / 60;
+    return m == 0 ? 1 : m;
+}
+
+// The "number" comparison of the design (HMMSS as an integer) orders valid times exactly as
+// seconds do; an empty or invalid time counts as 0 there.
+int asNumber(int seconds) { return seconds < 0 ? 0 : seconds; }
+} // namespace
+
+SecondOutcome evaluateSecond(const Zvon &zvon, int den, int tim, const TickTexts &texts, bool startProg)
+{
+    SecondOutcome out;
+    const auto start = [&](int row) { return timeSeconds(zvon.start(row, den)); };
+    const auto end = [&](int row) { return timeSeconds(zvon.end(row, den)); };
+    const QString head = texts.caption + QStringLiteral("\r\n");
+
+    // The day's last lesson: the row before the first empty start from row 2 on (row 11 is empty);
+    // a cell that is no valid time counts as empty.
+    int n = 10;
+    for (int i = 2; i <= 11; ++i) {
+        if (start(i) < 0) {
+            n = i - 1;
+            break;
+        }
+    }
+
+    // After the last lesson; the end-of-lessons bell comes one second after its end.
+    const int lastEnd = end(n);
+    if (tim > asNumber(lastEnd)) {
+        out.text = head + texts.zakonch1;
+        if (lastEnd >= 0 && tim == lastEnd + 1) {
+            out.bell = Bell::End;
+            out.stopMusic = true;
+            out.rotate = true;
+        }
+    }
+
+    // Before the first lesson.
+    if (tim < asNumber(start(1))) {
+        out.text = head + texts.zakonch3;
+        return out;
+    }
+
+    // The lesson in progress, or the lesson after the current break: the first match wins.
+    int osh = 0, per = 0, vrem = 0;
+    for (int i = 1; i <= 10 && osh == 0; ++i) {
+        const int e = end(i);
+        if (e >= 0 && e > tim) {
+            osh = i;
+            per = 0;
+            vrem = e - tim;
+        } else if (i < 10) {
+            const int s = start(i + 1);
+            if (s >= 0 && s > tim) {
+                osh = i + 1;
+                per = 1;
+                vrem = s - tim;
+            }
+        }
+    }
+    if (osh == 0)
+        return out;
+
+    const int m = minutesLeft(vrem);
+    const QString number = QString::number(osh - texts.nulUr);
+    if (per == 0) {
+        out.text = head + QStringLiteral("Идет ") + number + QStringLiteral(" урок. До конца ") + QString::number(m)
+                   + Minut(m) + QStringLiteral("в ") + zvon.end(osh, den);
+        if (start(osh) >= 0 && start(osh) == tim) {
+            out.bell = Bell::Begin;
+            out.stopMusic = true;
+        }
+    } else {
+        out.text = head + QStringLiteral("Перемена. ") + number + QStringLiteral(" урок через ") + QString::number(m)
+                   + Minut(m) + QStringLiteral("в ") + zvon.start(osh, den);
+        const int prevEnd = end(osh - 1);
+        if (prevEnd >= 0 && (prevEnd == tim || startProg)) {
+            out.stopMusic = true;
+            out.musicDelay = true;
+            if (!startProg)
+                out.bell = Bell::Peremena;
+        }
+    }
+    return out;
+}
+
+} // namespace zv

@@ -1,0 +1,36 @@
+#pragma once
+// One second of the engine: where the time falls in today's lessons, the strip text, the bell due.
+#include "engine/schedule.h"
+
+#include <QString>
+#include <optional>
+
+namespace zv {
+
+// A time of day in seconds, or -1 for an empty cell or one that is no valid "H:MM".
+int timeSeconds(const QString &hm);
+QString Minut(int s);
+
+enum class Bell { None, Begin, Peremena, End };
+// The sound kind of a bell: "begin", "peremena", "end".
+QString bellKind(Bell b);
+
+struct TickTexts {
+    QString caption;    // name of the scheme in use: the strip's first line
+    QString zakonch1;   // after the last lesson
+    QString zakonch3;   // before the first lesson
+    int nulUr = 0;
+};
+
+struct SecondOutcome {
+    std::optional<QString> text;   // the strip text written in this second (the strip is brought back)
+    Bell bell = Bell::None;        // the bell due in this second
+    bool stopMusic = false;
+    bool musicDelay = false;       // start the break-music delay
+    bool rotate = false;           // the day's lessons are over: next scheme when played in turn
+};
+
+// The tick's decision for the second `sec` (seconds since midnight) of weekday `den`.
+SecondOutcome evaluateSecond(const Zvon &zvon, int den, int sec, const TickTexts &texts, bool startProg);
+
+} // namespace zv

@@ -1,0 +1,18 @@
+#pragma once
+// Autostart: on Linux an XDG autostart entry plays the Startup folder's role.
+#include <QString>
+
+namespace zv {
+
+// The user's autostart folder (Startup folder on Windows).
+QString autostartDir();
+// The entry for the program file `exePath` in that folder, named after the program file.
+QString autostartEntryPath(const QString &exePath);
+// The desktop entry that starts `exePath` with its own folder as working directory.
+QString desktopEntry(const QString &exePath);
+
+// On: creates the entry unless one exists (an existing entry stays as it is).
+// Off: deletes the entry; a missing one is no error. Returns an error message, or empty.
+QString applyAutostart(bool on, const QString &exePath);
+
+} // namespace zv

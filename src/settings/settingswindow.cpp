@@ -1,0 +1,479 @@
+#include "settings/settingswindow.h"
+
+#include "engine/errors.h"
+#include "engine/stripwindow.h"
+#include "engine/textfile.h"
+#include "settings/autostart.h"
+#include "settings/toggleswitch.h"
+#include "settings/voicefiles.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+QScrollBar *volumeBar(QWidget *parent)
+{
+    auto *bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setRange(0, 1000);
+    bar->setSingleStep(10);
+    bar->setPageStep(100);
+    return bar;
+}
+} // namespace
+
+SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), s_(shared), form1_(form1)
+{
+    setWindowTitle(QStringLiteral("Расписание звонков"));
+    setWindowIcon(form1 ? form1->windowIcon() : QIcon());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto *root = new QVBoxLayout(this);
+
+    // The settings group.
+    sGroupBox2 = new QGroupBox(QStringLiteral("Настройки"), this);
+    auto *grid = new QGridLayout(sGroupBox2);
+    root->addWidget(sGroupBox2);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Загружать расписание"), sGroupBox2);
+    auto *g1 = new QHBoxLayout(GroupBox1);
+    Label11 = new QLabel(QStringLiteral("Сервер"), GroupBox1);
+    ToggleSwitch1 = new ToggleSwitch(GroupBox1);
+    ToggleSwitch1->setChecked(true);
+    Label13 = new QLabel(QStringLiteral("Локально"), GroupBox1);
+    g1->addStretch();
+    g1->addWidget(Label11);
+    g1->addWidget(ToggleSwitch1);
+    g1->addWidget(Label13);
+    g1->addStretch();
+    grid->addWidget(GroupBox1, 0, 0);
+
+    sGroupBox3 = new QGroupBox(QStringLiteral("Сервер"), sGroupBox2);
+    auto *g3 = new QGridLayout(sGroupBox3);
+    sEdit2 = new QLineEdit(sGroupBox3);
+    sEdit3 = new QLineEdit(sGroupBox3);
+    g3->addWidget(new QLabel(QStringLiteral("Адрес (IP)"), sGroupBox3), 0, 0);
+    g3->addWidget(sEdit2, 0, 1);
+    g3->addWidget(new QLabel(QStringLiteral("Порт"), sGroupBox3), 1, 0);
+    g3->addWidget(sEdit3, 1, 1);
+    grid->addWidget(sGroupBox3, 1, 0);
+
+    sGroupBox1 = new QGroupBox(QStringLiteral("Цвет текста на панели задач"), sGroupBox2);
+    auto *gc = new QHBoxLayout(sGroupBox1);
+    sRadioButton1 = new QRadioButton(QStringLiteral("Белый"), sGroupBox1);
+    sRadioButton2 = new QRadioButton(QStringLiteral("Черный"), sGroupBox1);
+    sRadioButton1->setChecked(true);
+    gc->addWidget(sRadioButton1);
+    gc->addWidget(sRadioButton2);
+    grid->addWidget(sGroupBox1, 2, 0);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Громкость"), sGroupBox2);
+    auto *gv = new QVBoxLayout(GroupBox2);
+    Label14 = new QLabel(GroupBox2);
+    ScrollBar1 = volumeBar(GroupBox2);
+    Label15 = new QLabel(GroupBox2);
+    ScrollBar2 = volumeBar(GroupBox2);
+    for (QWidget *w : {static_cast<QWidget *>(Label14), static_cast<QWidget *>(ScrollBar1),
+                       static_cast<QWidget *>(Label15), static_cast<QWidget *>(ScrollBar2)})
+        gv->addWidget(w);
+    grid->addWidget(GroupBox2, 3, 0);
+
+    auto *options = new QVBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("Оповещение"), sGroupBox2);
+    sGroupBox4 = new QGroupBox(sGroupBox2);
+    auto *g4 = new QHBoxLayout(sGroupBox4);
+    sRadioButton3 = new QRadioButton(QStringLiteral("Голос"), sGroupBox4);
+    sRadioButton4 = new QRadioButton(QStringLiteral("Звонок"), sGroupBox4);
+    sRadioButton3->setChecked(true);
+    g4->addWidget(sRadioButton3);
+    g4->addWidget(sRadioButton4);
+    sGroupBox4->hide();
+    sCheckBox1 = new QCheckBox(QStringLiteral("Отображать боковую панель"), sGroupBox2);
+    CheckBox2 = new QCheckBox(QStringLiteral("Информация на панели задач"), sGroupBox2);
+    CheckBox3 = new QCheckBox(QStringLiteral("Музыка во время перемены"), sGroupBox2);
+    CheckBox3->setToolTip(QStringLiteral("Поместите любые mp3 файлы в папку music"));
+    CheckBox4 = new QCheckBox(QStringLiteral("Есть нулевой урок"), sGroupBox2);
+    CheckBox5 = new QCheckBox(QStringLiteral("Автозапуск"), sGroupBox2);
+    CheckBox7 = new QCheckBox(QStringLiteral("Перемена вместо окончания уроков"), sGroupBox2);
+    options->addWidget(CheckBox1);
+    options->addWidget(sGroupBox4);
+    for (QCheckBox *c : {sCheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox7})
+        options->addWidget(c);
+    options->addStretch();
+    grid->addLayout(options, 0, 1, 4, 1);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Звук"), sGroupBox2);
+    auto *gs = new QVBoxLayout(GroupBox3);
+    const auto soundBox = [&](const QString &title, QRadioButton *&chosen, QRadioButton *&random, QComboBox *&picker,
+                              QToolButton *&preview) {
+        auto *box = new QGroupBox(title, GroupBox3);
+        auto *l = new QGridLayout(box);
+        chosen = new QRadioButton(QStringLiteral("Выбранное"), box);
+        random = new QRadioButton(QStringLiteral("Случайное"), box);
+        picker = new QComboBox(box);
+        picker->setMinimumWidth(180);
+        preview = new QToolButton(box);
+        preview->setText(QStringLiteral("▶"));
+        l->addWidget(chosen, 0, 0);
+        l->addWidget(random, 0, 1);
+        l->addWidget(picker, 1, 0);
+        l->addWidget(preview, 1, 1, Qt::AlignLeft);
+        gs->addWidget(box);
+        return box;
+    };
+    GroupBox4 = soundBox(QStringLiteral("Начало урока"), RadioButton1, RadioButton2, ComboBox1, SpeedButton4);
+    GroupBox5 = soundBox(QStringLiteral("Перемена"), RadioButton3, RadioButton4, ComboBox2, SpeedButton5);
+    GroupBox6 = soundBox(QStringLiteral("Окончание уроков"), RadioButton5, RadioButton6, ComboBox3, SpeedButton6);
+    grid->addWidget(GroupBox3, 0, 2, 4, 1);
+
+    sSpeedButton5 = new QPushButton(QStringLiteral("Сохранить"), sGroupBox2);
+    grid->addWidget(sSpeedButton5, 4, 0, 1, 3);
+
+    // The bell-schedule group.
+    sGroupBox5 = new QGroupBox(QStringLiteral("Расписание звонков"), this);
+    auto *gl = new QVBoxLayout(sGroupBox5);
+    CheckBox6 = new QCheckBox(QStringLiteral("Проигрывать схемы по порядку"), sGroupBox5);
+    sListView2 = new QTreeView(sGroupBox5);
+    sListView2->setModel(&s_.spisok);
+    sListView2->setRootIsDecorated(false);
+    sListView2->setSelectionMode(QAbstractItemView::SingleSelection);
+    sListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sListView2->header()->setStretchLastSection(false);
+    sListView2->setColumnWidth(0, 220);
+    sListView2->setFixedWidth(240);
+    gl->addWidget(CheckBox6);
+    gl->addWidget(sListView2);
+    root->addWidget(sGroupBox5, 1);
+
+    for (const SoundKind &k : kinds()) {
+        connect(k.chosen, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, true); });
+        connect(k.random, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, false); });
+    }
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(CheckBox1), static_cast<QAbstractButton *>(sRadioButton3),
+                               static_cast<QAbstractButton *>(sRadioButton4)})
+        connect(b, &QAbstractButton::clicked, this, &SettingsWindow::updateSoundGroups);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
+    connect(sSpeedButton5, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton5Click);
+    updateVolumeLabels();
+    GroupBox3->hide();
+    resize(890, 710);
+}
+
+std::array<SettingsWindow::SoundKind, 3> SettingsWindow::kinds() const
+{
+    auto *self = const_cast<SettingsWindow *>(this);
+    return {{{RadioButton1, RadioButton2, ComboBox1, SpeedButton4, &self->Memo2, "begin"},
+             {RadioButton3, RadioButton4, ComboBox2, SpeedButton5, &self->Memo3, "peremena"},
+             {RadioButton5, RadioButton6, ComboBox3, SpeedButton6, &self->Memo4, "end"}}};
+}
+
+QString SettingsWindow::settingPath() const
+{
+    return QDir(s_.programDir).filePath(QStringLiteral("setting.ini"));
+}
+
+void SettingsWindow::buildVoiceLists()
+{
+    for (const SoundKind &k : kinds()) {
+        *k.voices = GetAllFiles(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)));
+        k.picker->clear();
+        for (const QString &f : std::as_const(*k.voices))
+            k.picker->addItem(del_slesh(f));
+    }
+    ComboBox3->setCurrentIndex(ComboBox3->count() > 0 ? 0 : -1);
+}
+
+Settings SettingsWindow::controlsSettings() const
+{
+    Settings s;
+    s.local = ToggleSwitch1->isChecked();
+    s.announce = CheckBox1->isChecked();
+    s.voice = sRadioButton3->isChecked();
+    s.ip = sEdit2->text();
+    s.port = sEdit3->text();
+    s.colour = sRadioButton1->isChecked() ? 1 : 2;
+    s.sidePanel = sCheckBox1->isChecked();
+    s.strip = CheckBox2->isChecked();
+    s.music = CheckBox3->isChecked();
+    s.volume1 = ScrollBar1->value();
+    s.volume2 = ScrollBar2->value();
+    s.zeroLesson = CheckBox4->isChecked();
+    const auto ks = kinds();
+    for (int i = 0; i < 3; ++i) {
+        s.chosen[i] = ks[i].chosen->isChecked();
+        s.sound[i] = ks[i].picker->currentText();
+    }
+    s.autostart = CheckBox5->isChecked();
+    s.inTurn = CheckBox6->isChecked();
+    s.breakInstead = CheckBox7->isChecked();
+    return s;
+}
+
+bool SettingsWindow::SaveSetting()
+{
+    const Settings s = controlsSettings();
+    const QString err = writeAnsiLines(settingPath(), settingLines(s));
+    if (!err.isEmpty()) {
+        showError(QStringLiteral("Настройки не сохранены.\n") + err);
+        return false;
+    }
+    form1_->setVisible(s.strip);
+    if (!s.music && form1_->engine.sound())
+        form1_->engine.sound()->StopMusic();
+    s_.nul_ur = s.zeroLesson ? 1 : 0;
+    const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath());
+    if (!autostartErr.isEmpty())
+        showError(autostartErr);
+    s_.ip_serv = s.ip;
+    s_.port_serv = s.port;
+    return true;
+}
+
+void SettingsWindow::LoadSetting()
+{
+    const ReadResult r = readAnsiLines(settingPath());
+    QStringList lines;
+    if (!r.exists) {
+        if (SaveSetting()) {
+            LoadSetting();
+            return;
+        }
+        // The folder cannot be written: run on the settings the window holds.
+        lines = settingLines(controlsSettings());
+    } else if (!r.ok) {
+        showError(r.error + QStringLiteral("\nПрограмма работает с прежними настройками."));
+        lines = settingLines(controlsSettings());
+    } else {
+        lines = r.lines;
+    }
+    applySettings(parseSettingLines(lines));
+
+    for (const char *folder : {"server", "local", "music"})
+        if (!QDir(s_.programDir).mkpath(QLatin1String(folder)))
+            showError(QStringLiteral("Не удалось создать папку %1").arg(QDir(s_.programDir).filePath(QLatin1String(folder))));
+    ServLockal();
+}
+
+void SettingsWindow::applySettings(const Settings &s)
+{
+    CheckBox1->setChecked(s.announce);
+    (s.voice ? sRadioButton3 : sRadioButton4)->setChecked(true);
+    updateSoundGroups();
+    sEdit2->setText(s.ip);
+    sEdit3->setText(s.port);
+    applyColour(s.colour);
+    sCheckBox1->setChecked(s.sidePanel);
+    CheckBox2->setChecked(s.strip);
+    form1_->setVisible(s.strip);
+    if (!s.music && form1_->engine.sound())
+        form1_->engine.sound()->StopMusic();
+    CheckBox3->setChecked(s.music);
+    ScrollBar1->setValue(s.volume1);
+    ScrollBar2->setValue(s.volume2);
+    CheckBox4->setChecked(s.zeroLesson);
+    s_.nul_ur = s.zeroLesson ? 1 : 0;
+    const auto ks = kinds();
+    for (int i = 0; i < 3; ++i) {
+        applySoundMode(ks[i], s.chosen[i]);
+        // The last entry equal to the stored name, else the first entry.
+        const QStringList items = [&] {
+            QStringList l;
+            for (int j = 0; j < ks[i].picker->count(); ++j)
+                l << ks[i].picker->itemText(j);
+            return l;
+        }();
+        const int at = items.lastIndexOf(s.sound[i]);
+        ks[i].picker->setCurrentIndex(at >= 0 ? at : (items.isEmpty() ? -1 : 0));
+    }
+    CheckBox5->setChecked(s.autostart);
+    CheckBox6->setChecked(s.inTurn);
+    CheckBox7->setChecked(s.breakInstead);
+    updateVolumeLabels();
+    s_.ip_serv = s.ip;
+    s_.port_serv = s.port;
+    ToggleSwitch1->setChecked(s.local);
+}
+
+void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
+{
+    (chosen ? k.chosen : k.random)->setChecked(true);
+    k.picker->setEnabled(chosen);
+    k.preview->setEnabled(chosen && k.picker->count() > 0);
+}
+
+void SettingsWindow::applyColour(int colour)
+{
+    if (colour == 1) {
+        sRadioButton1->setChecked(true);
+        form1_->setTextColour(StripWindow::kWhite);
+    } else if (colour == 2) {
+        sRadioButton2->setChecked(true);
+        form1_->setTextColour(StripWindow::kNearBlack);
+    }
+}
+
+void SettingsWindow::updateVolumeLabels()
+{
+    Label14->setText(QStringLiteral("Оповещение - ") + QString::number(ScrollBar1->value() / 10));
+    Label15->setText(QStringLiteral("Музыка - ") + QString::number(ScrollBar2->value() / 10));
+}
+
+void SettingsWindow::updateSoundGroups()
+{
+    sGroupBox4->setVisible(CheckBox1->isChecked());
+    GroupBox3->setVisible(CheckBox1->isChecked() && sRadioButton3->isChecked());
+}
+
+void SettingsWindow::sSpeedButton5Click()
+{
+    form1_->Timer2.setEnabled(false);
+    sGroupBox5->setEnabled(false);
+    if (SaveSetting())
+        LoadSetting();
+    else if (s_.schemeInUse())
+        form1_->Timer2.setEnabled(true);   // nothing changed: the bells go on
+    sGroupBox5->setEnabled(true);
+}
+
+void SettingsWindow::ServLockal()
+{
+    form1_->Timer2.setEnabled(false);
+    if (!ToggleSwitch1->isChecked()) {
+        s_.dir_spis = QStringLiteral("server");
+        s_.spisok.setStringList({});
+        form1_->N3->setEnabled(true);
+        form1_->N6->setEnabled(true);
+        form1_->hideArrows();
+        form1_->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+        return;
+    }
+    s_.tek_spis.clear();
+    s_.dir_spis = QStringLiteral("local");
+    form1_->N3->setEnabled(false);
+    form1_->N6->setEnabled(false);
+    LoadSpisok();
+}
+
+void SettingsWindow::LoadSpisok()
+{
+    form1_->Timer2.setEnabled(false);
+    s_.spisok.setStringList({});
+    s_.shema.fill(QString());
+    const QString path = QDir(s_.programDir).filePath(s_.dir_spis + QStringLiteral("/spisok.ini"));
+    const SpisokFile f = readSpisok(path, s_.zakonch);
+    if (!f.error.isEmpty())
+        showError(f.error);
+    s_.zakonch = f.texts;
+    s_.spisok.setStringList(f.names);
+
+    if (f.names.isEmpty()) {
+        form1_->hideArrows();
+        form1_->setStripText(QStringLiteral("Список звонков пуст"));
+        form1_->Label1->show();
+        return;
+    }
+    form1_->showArrows();
+    const int chosen = chooseScheme(f.names, s_.tek_spis);
+    s_.shem_num = chosen + 1;
+    selectScheme(chosen);
+    LoadShema(f.names[chosen]);
+    const LoadStatus st = s_.loadScheme(f.names[chosen]);
+    if (!st.error.isEmpty())
+        showError(st.error);
+    form1_->Timer2.setEnabled(true);
+}
+
+bool SettingsWindow::SaveSpisokLocal()
+{
+    const QString path = QDir(s_.programDir).filePath(s_.dir_spis + QStringLiteral("/spisok.ini"));
+    const QString err = writeAnsiLines(path, spisokLines(s_.zakonch, s_.spisok.stringList()));
+    if (!err.isEmpty()) {
+        showError(err);
+        return false;
+    }
+    s_.zakonch.fillDefaults();
+    return true;
+}
+
+void SettingsWindow::LoadShema(const QString &name)
+{
+    if (!staysInFolder(name))
+        return;
+    const LoadStatus st = zv::LoadShema(s_.shema, schemePath(s_.programDir, s_.dir_spis, name));
+    if (!st.error.isEmpty())
+        showError(st.error);
+}
+
+bool SettingsWindow::selectScheme(int row)
+{
+    const QModelIndex idx = s_.spisok.index(row);
+    if (!idx.isValid())
+        return false;
+    sListView2->setCurrentIndex(idx);
+    return true;
+}
+
+void SettingsWindow::openSettings()
+{
+    sGroupBox2->show();
+    resize(890, 710);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::FormClose()
+{
+    if (s_.spisok.rowCount() > 0) {
+        form1_->showArrows();
+        // Without a selection the scheme in use stays.
+        const QModelIndex current = sListView2->currentIndex();
+        if (current.isValid())
+            s_.shem_num = current.row() + 1;
+        const LoadStatus st = s_.loadScheme(s_.caption());
+        if (!st.error.isEmpty())
+            showError(st.error);
+        form1_->Label1->show();
+        form1_->Timer2.setEnabled(true);
+    } else {
+        form1_->hideArrows();
+        static const QStringList kept{QStringLiteral("Ожидание подключения ..."),
+                                      QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"),
+                                      QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")};
+        if (!kept.contains(form1_->stripText()))
+            form1_->setStripText(QStringLiteral("Список звонков пуст"));
+        form1_->Label1->show();
+    }
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    e->accept();
+}
+
+} // namespace zv

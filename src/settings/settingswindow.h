@@ -1,0 +1,103 @@
+#pragma once
+// The settings window: the program's options, setting.ini, and the scheme list of the source.
+#include "engine/shared.h"
+#include "settings/settingsfile.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QToolButton;
+class QTreeView;
+
+namespace zv {
+
+class StripWindow;
+class ToggleSwitch;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsWindow(Shared &shared, StripWindow *form1, QWidget *parent = nullptr);
+
+    // Start-up: the voice lists and their pickers, from the voice folders.
+    void buildVoiceLists();
+
+    // Writes setting.ini from the controls and applies what acts outside the window.
+    // Returns false, after telling the user, when the file could not be written.
+    bool SaveSetting();
+    // Reads setting.ini into the controls and applies everything, ending with the source switch.
+    void LoadSetting();
+    void sSpeedButton5Click();
+
+    // The scheme list of the current source.
+    void ServLockal();
+    void LoadSpisok();
+    bool SaveSpisokLocal();
+    void LoadShema(const QString &name);
+
+    // Opens the window from the tray menu: the whole window, settings group included.
+    void openSettings();
+    void FormClose();
+
+    Settings controlsSettings() const;
+    QString settingPath() const;
+
+    // Settings group.
+    QGroupBox *sGroupBox2;
+    QGroupBox *GroupBox1;
+    ToggleSwitch *ToggleSwitch1;   // checked = local files, unchecked = the school server
+    QLabel *Label11, *Label13;
+    QGroupBox *sGroupBox3;
+    QLineEdit *sEdit2, *sEdit3;
+    QGroupBox *sGroupBox1;
+    QRadioButton *sRadioButton1, *sRadioButton2;
+    QCheckBox *CheckBox1;
+    QGroupBox *sGroupBox4;
+    QRadioButton *sRadioButton3, *sRadioButton4;
+    QCheckBox *sCheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox7;
+    QGroupBox *GroupBox2;
+    QScrollBar *ScrollBar1, *ScrollBar2;
+    QLabel *Label14, *Label15;
+    QGroupBox *GroupBox3, *GroupBox4, *GroupBox5, *GroupBox6;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
+    QComboBox *ComboBox1, *ComboBox2, *ComboBox3;
+    QToolButton *SpeedButton4, *SpeedButton5, *SpeedButton6;
+    QPushButton *sSpeedButton5;
+    // Bell-schedule group.
+    QGroupBox *sGroupBox5;
+    QCheckBox *CheckBox6;
+    QTreeView *sListView2;
+    // The voice lists: full paths of the voice files of each kind.
+    QStringList Memo2, Memo3, Memo4;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct SoundKind {
+        QRadioButton *chosen, *random;
+        QComboBox *picker;
+        QToolButton *preview;
+        QStringList *voices;
+        const char *folder;
+    };
+    std::array<SoundKind, 3> kinds() const;
+    void applySettings(const Settings &s);
+    void applySoundMode(const SoundKind &k, bool chosen);
+    void applyColour(int colour);
+    void updateVolumeLabels();
+    void updateSoundGroups();
+    bool selectScheme(int row);
+
+    Shared &s_;
+    StripWindow *form1_;
+};
+
+} // namespace zv

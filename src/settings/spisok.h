@@ -1,0 +1,46 @@
+#pragma once
+// The scheme list and its file spisok.ini.
+#include <QStringList>
+#include <QStringListModel>
+
+namespace zv {
+
+constexpr int kMaxSchemes = 10;
+
+struct SpisokTexts {
+    QString zakonch1 = defaultAfter();    // shown after the day's last lesson
+    QString zakonch2 = defaultAfter();    // stored and written back only
+    QString zakonch3 = defaultBefore();   // shown before the day's first lesson
+    QString zakonch4 = defaultBefore();   // stored and written back only
+
+    static QString defaultAfter() { return QStringLiteral("Уроки закончились."); }
+    static QString defaultBefore() { return QStringLiteral("Уроки еще не начались. Ожидайте."); }
+    // Empty texts take their defaults.
+    void fillDefaults();
+};
+
+struct SpisokFile {
+    bool exists = false;
+    QString error;          // the file exists but could not be read
+    SpisokTexts texts;
+    QStringList names;      // at most ten, blank lines dropped
+};
+
+// Reads a list file; without a file the texts keep the values of `previous`.
+SpisokFile readSpisok(const QString &path, const SpisokTexts &previous);
+// The lines of a list file: the four texts (defaults for empty ones), "---" separators, the names.
+QStringList spisokLines(SpisokTexts texts, const QStringList &names);
+
+// The scheme list: the captions of the settings window's list view, one column "Схема".
+class SchemeListModel : public QStringListModel {
+    Q_OBJECT
+public:
+    using QStringListModel::QStringListModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;   // read-only captions
+};
+
+// The position to select after a reload: the last item named tek_spis, else the first.
+int chooseScheme(const QStringList &names, const QString &tekSpis);
+
+} // namespace zv

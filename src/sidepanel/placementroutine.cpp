@@ -1,0 +1,28 @@
+#include "sidepanel/placementroutine.h"
+
+#include "engine/stripwindow.h"
+#include "sidepanel/placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace zv {
+
+PlacementRoutine::PlacementRoutine(StripWindow *form1, QObject *parent) : QObject(parent), form1_(form1)
+{
+    Timer3.setInterval(1000);
+    connect(&Timer3, &QTimer::timeout, this, &PlacementRoutine::Timer3Timer);
+}
+
+void PlacementRoutine::Timer3Timer()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The strip's window flags keep it off the taskbar; nothing to hide here each second.
+    form1_->move(stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), form1_->size()));
+    if (stripMayComeForward(form1_->frontState()))
+        form1_->bringBack();
+}
+
+} // namespace zv

@@ -1,0 +1,34 @@
+#pragma once
+// A temporary program folder with a local scheme list and schemes.
+#include "common/fixtures.h"
+#include "engine/textfile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace zvtest {
+
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString path() const { return dir.path(); }
+    QString file(const QString &rel) const { return dir.filePath(rel); }
+
+    // A scheme whose lessons are the same on every weekday.
+    void scheme(const QString &name, const QStringList &lessons, const QString &folder = "local")
+    {
+        QDir(dir.path()).mkpath(folder);
+        QStringList lines;
+        for (int r = 0; r < 10; ++r)
+            lines << everyDayLine(r < lessons.size() ? lessons[r] : QString());
+        QVERIFY(zv::writeAnsiLines(file(folder + "/" + name + ".ini"), lines).isEmpty());
+    }
+    void list(const QStringList &names, const QString &folder = "local")
+    {
+        QDir(dir.path()).mkpath(folder);
+        QVERIFY(zv::writeAnsiLines(file(folder + "/spisok.ini"),
+                                   QStringList{"", "", "---", "", "", "---"} + names).isEmpty());
+    }
+};
+
+} // namespace zvtest

@@ -1,0 +1,16 @@
+#pragma once
+// Records what the engine asks of the players.
+#include "engine/bellengine.h"
+
+namespace zvtest {
+
+class RecordingSound : public zv::SoundOut {
+public:
+    QStringList calls;
+    void StopMusic() override { calls << "stop"; }
+    void PlaySignal(const QString &kind) override { calls << "play " + kind; }
+    void startMusicDelay() override { calls << "delay"; }
+    QStringList plays() const { return calls.filter("play "); }
+};
+
+} // namespace zvtest

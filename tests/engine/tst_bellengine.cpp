@@ -1,0 +1,215 @@
+#include "common/programfolder.h"
+#include "common/recordingsound.h"
+#include "engine/bellengine.h"
+
+#include <QtTest>
+
+using namespace zv;
+using zvtest::RecordingSound;
+
+namespace {
+// Monday 14 December 2026.
+QDateTime at(const QString &hms, int dayOffset = 0)
+{
+    return QDateTime(QDate(2026, 12, 14).addDays(dayOffset), QTime::fromString(hms, "H:mm:ss.zzz").isValid()
+                                                                  ? QTime::fromString(hms, "H:mm:ss.zzz")
+                                                                  : QTime::fromString(hms, "H:mm:ss"));
+}
+
+struct Rig {
+    zvtest::ProgramFolder folder;
+    Shared shared;
+    RecordingSound sound;
+    BellEngine engine{shared};
+    EngineOptions options{true, false};
+
+    explicit Rig(const QList<QPair<QString, QStringList>> &schemes = {{"Основное", {"8:00-8:45", "8:55-9:40", "10:00-10:45", "10:55-11:40"}}})
+    {
+        QStringList names;
+        for (const auto &[name, lessons] : schemes) {
+            folder.scheme(name, lessons);
+            names << name;
+        }
+        shared.programDir = folder.path();
+        shared.dir_spis = "local";
+        shared.spisok.setStringList(names);
+        shared.shem_num = 1;
+        shared.loadScheme(names.first());
+        engine.setSound(&sound);
+    }
+    TickReport tick(const QDateTime &t) { return engine.Soob(t, options); }
+    // Ticks every second from `from` to `to` inclusive.
+    void run(const QDateTime &from, const QDateTime &to)
+    {
+        for (QDateTime t = from; t <= to; t = t.addSecs(1))
+            tick(t);
+    }
+};
+} // namespace
+
+class TstBellEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void everySecondRingsEachBellOnce()
+    {
+        Rig rig;
+        rig.run(at("7:59:00"), at("11:45:00"));
+        QCOMPARE(rig.sound.plays(), QStringList({"play begin", "play peremena", "play begin", "play peremena",
+                                                 "play begin", "play peremena", "play begin", "play end"}));
+        QCOMPARE(rig.sound.calls.count("delay"), 3);
+    }
+
+    // A late timer or a busy machine skips seconds: a bell whose second was skipped rings at once,
+    // once; after a long gap stale bells stay silent.
+    void skippedSeconds_data()
+    {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QStringList>("plays");
+        QTest::newRow("one second skipped") << QStringList{"10:44:59", "10:45:01", "10:45:02"} << QStringList{"play peremena"};
+        QTest::newRow("stalled 40 s over a lesson start") << QStringList{"9:59:50", "10:00:30"} << QStringList{"play begin"};
+        QTest::newRow("stalled 60 s") << QStringList{"9:59:30", "10:00:30"} << QStringList{"play begin"};
+        QTest::newRow("gap over a minute: stale, silent") << QStringList{"9:59:00", "10:01:30"} << QStringList{};
+        QTest::newRow("gap lands on the bell second") << QStringList{"9:00:00", "10:00:00"} << QStringList{"play begin"};
+        QTest::newRow("twice in one second") << QStringList{"10:00:00.010", "10:00:00.900", "10:00:01"} << QStringList{"play begin"};
+        QTest::newRow("set back over a rung bell") << QStringList{"9:59:59", "10:00:00", "10:00:01", "9:59:58", "9:59:59", "10:00:00", "10:00:01"}
+                                                   << QStringList{"play begin"};
+        QTest::newRow("end bell skipped") << QStringList{"11:40:00", "11:40:02"} << QStringList{"play end"};
+    }
+    void skippedSeconds()
+    {
+        QFETCH(QStringList, ticks);
+        QFETCH(QStringList, plays);
+        Rig rig;
+        for (const QString &t : ticks)
+            rig.tick(at(t));
+        QCOMPARE(rig.sound.plays(), plays);
+    }
+
+    void skippedSecondShowsTheCurrentText()
+    {
+        Rig rig;
+        rig.tick(at("10:44:59"));
+        const TickReport r = rig.tick(at("10:45:01"));
+        QCOMPARE(r.text.value_or(""), QString("Основное\r\nПеремена. 4 урок через 9 мин. в 10:55"));
+    }
+
+    void clockCorrectedByADayRingsAgain()
+    {
+        Rig rig;
+        rig.tick(at("9:59:59", 7));
+        rig.tick(at("10:00:00", 7));
+        // The date was a week ahead; corrected, today's bells ring.
+        rig.tick(at("9:59:59"));
+        rig.tick(at("10:00:00"));
+        QCOMPARE(rig.sound.plays(), QStringList({"play begin", "play begin"}));
+    }
+
+    void announcementsOffStillStopTheMusic()
+    {
+        Rig rig;
+        rig.options.announce = false;
+        rig.tick(at("10:44:59"));
+        rig.tick(at("10:45:00"));
+        QCOMPARE(rig.sound.calls, QStringList({"stop", "delay"}));
+    }
+
+    void firstTickInsideABreak()
+    {
+        Rig rig;
+        QCOMPARE(rig.shared.start_prog, 1);
+        rig.tick(at("10:50:00"));
+        QCOMPARE(rig.sound.calls, QStringList({"stop", "delay"}));
+        QCOMPARE(rig.shared.start_prog, 0);
+        rig.tick(at("10:50:01"));
+        QCOMPARE(rig.sound.calls.size(), 2);
+    }
+
+    void rotation_data()
+    {
+        QTest::addColumn<int>("schemes");
+        QTest::addColumn<bool>("announce");
+        QTest::addColumn<QList<int>>("sequence");   // shem_num after each scheme's end of lessons
+        QTest::newRow("three schemes") << 3 << true << QList<int>{2, 3, 1};
+        QTest::newRow("announcements off still rotate") << 3 << false << QList<int>{2, 3, 1};
+        QTest::newRow("one scheme stays") << 1 << true << QList<int>{1, 1, 1};
+    }
+    void rotation()
+    {
+        QFETCH(int, schemes);
+        QFETCH(bool, announce);
+        QFETCH(QList<int>, sequence);
+        // Scheme k ends its day at (8 + k):45; the next day's ticks go by its end.
+        const QList<QPair<QString, QStringList>> all{{"A", {"8:00-9:45"}}, {"B", {"8:00-10:45"}}, {"C", {"8:00-11:45"}}};
+        Rig rig(all.mid(0, schemes));
+        rig.options = {announce, true};
+        for (int day = 0; day < sequence.size(); ++day) {
+            const QString end = rig.shared.zvon.end(1, 1);
+            const QDateTime t = at(end + ":00").addDays(day);
+            rig.tick(t);
+            rig.tick(t.addSecs(1));
+            QCOMPARE(rig.shared.shem_num, sequence[day]);
+            QCOMPARE(rig.shared.zvon.end(1, 1), all[sequence[day] - 1].second[0].section('-', 1));
+        }
+    }
+
+    void rotationWithoutInTurnKeepsTheScheme()
+    {
+        Rig rig({{"A", {"8:00-9:45"}}, {"B", {"8:00-10:45"}}});
+        rig.tick(at("9:45:00"));
+        rig.tick(at("9:45:01"));
+        QCOMPARE(rig.shared.shem_num, 1);
+    }
+
+    void noActionOnAnEmptyListOrABadPosition_data()
+    {
+        QTest::addColumn<int>("shemNum");
+        QTest::addColumn<bool>("emptyList");
+        QTest::newRow("empty list") << 1 << true;
+        QTest::newRow("position 0") << 0 << false;
+        QTest::newRow("position past the end") << 2 << false;
+    }
+    void noActionOnAnEmptyListOrABadPosition()
+    {
+        QFETCH(int, shemNum);
+        QFETCH(bool, emptyList);
+        Rig rig;
+        if (emptyList)
+            rig.shared.spisok.setStringList({});
+        rig.shared.shem_num = shemNum;
+        const TickReport r = rig.tick(at("10:00:00"));
+        QVERIFY(!r.text.has_value());
+        QVERIFY(rig.sound.calls.isEmpty());
+    }
+
+    void rotationToAMissingFileKeepsRinging()
+    {
+        Rig rig({{"A", {"8:00-9:45"}}, {"B", {"8:00-10:45"}}});
+        QVERIFY(QFile::remove(rig.folder.file("local/B.ini")));
+        rig.options.inTurn = true;
+        rig.tick(at("9:45:00"));
+        rig.tick(at("9:45:01"));
+        QCOMPARE(rig.shared.shem_num, 2);
+        // The table keeps A's times, so tomorrow still rings.
+        rig.tick(at("7:59:59", 1));
+        rig.tick(at("8:00:00", 1));
+        QCOMPARE(rig.sound.plays().last(), QString("play begin"));
+    }
+
+    void timerArmsJustAfterTheNextSecond_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<int>("msecs");
+        QTest::newRow("on the second") << "10:00:00.000" << 1005;
+        QTest::newRow("late in the second") << "10:00:00.950" << 55;
+        QTest::newRow("just past") << "10:00:00.005" << 1000;
+    }
+    void timerArmsJustAfterTheNextSecond()
+    {
+        QFETCH(QString, now);
+        QFETCH(int, msecs);
+        QCOMPARE(SecondTimer::msecsToNextSecond(at(now)), msecs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBellEngine)
+#include "tst_bellengine.moc"

@@ -1,0 +1,203 @@
+#include "engine/schedule.h"
+#include "engine/textfile.h"
+
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zv;
+
+namespace {
+const QString kExample = QStringLiteral("8:00:8:45:45:10:") + QStringLiteral(" :").repeated(36);
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+Zvon filled(const QString &v)
+{
+    Zvon z;
+    for (int r = 1; r <= 10; ++r)
+        for (int c = 1; c <= 14; ++c)
+            z.at(r, c) = v;
+    return z;
+}
+} // namespace
+
+class TstSchedule : public QObject {
+    Q_OBJECT
+private slots:
+    void denNed_data()
+    {
+        QTest::addColumn<int>("i");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("monday") << 1 << "Понедельник";
+        QTest::newRow("tuesday as designed") << 2 << "Вториник";
+        QTest::newRow("sunday") << 7 << "Воскресенье";
+        QTest::newRow("zero") << 0 << "";
+        QTest::newRow("eight") << 8 << "";
+    }
+    void denNed()
+    {
+        QFETCH(int, i);
+        QFETCH(QString, name);
+        QCOMPARE(DenNed(i), name);
+    }
+
+    void exampleLineIs88Characters() { QCOMPARE(kExample.size(), 88); }
+
+    void loadFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("cells");   // the 14 cells of `row`; "*" = left as it was
+        const QByteArray blank = QByteArray(" :").repeated(42);
+        const QByteArray fresh = (blank + "\r\n").repeated(10);
+        QTest::newRow("new file empties every cell") << fresh << 5 << QStringList(14, QString());
+        QStringList ex(14, QString());
+        ex[0] = "8:00";
+        ex[1] = "8:45";
+        QTest::newRow("example line") << (kExample.toLatin1() + "\r\n" + (blank + "\r\n").repeated(9)) << 1 << ex;
+        QTest::newRow("LF line ends") << (kExample.toLatin1() + "\n" + (blank + "\n").repeated(9)) << 1 << ex;
+        QStringList endOnly(14, QString());
+        endOnly[1] = "9:30";
+        QTest::newRow("blank start, set end") << (QByteArray(" :00:9:30:45:10:") + QByteArray(" :").repeated(36) + "\r\n") << 1
+                                              << endOnly;
+        QTest::newRow("short file leaves later rows") << (kExample.toLatin1() + "\r\n") << 2 << QStringList(14, "*");
+        QStringList week;
+        for (int d = 1; d <= 7; ++d)
+            week << QString("%1:05").arg(d) << QString("%1:50").arg(d);
+        QByteArray longLine;
+        for (int d = 1; d <= 9; ++d)   // nine groups: the last two have no column
+            longLine += QString("%1:05:%1:50:45:10:").arg(d).toLatin1();
+        QTest::newRow("over-long line stops at column 14") << (longLine + "extra\r\n") << 1 << week;
+        QStringList badMinute(14, QString());
+        badMinute[0] = "8: ";
+        QTest::newRow("hour without minute kept as text") << (QByteArray("8: : : : : :") + QByteArray(" :").repeated(36) + "\r\n")
+                                                          << 1 << badMinute;
+    }
+    void loadFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, row);
+        QFETCH(QStringList, cells);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.ini");
+        writeBytes(path, bytes);
+        Zvon z = filled("*");
+        QVERIFY(LoadFile(z, path).loaded);
+        for (int c = 1; c <= 14; ++c)
+            QCOMPARE(z.at(row, c), cells[c - 1]);
+        for (int c = 1; c <= 14; ++c)
+            QCOMPARE(z.at(11, c), QString());
+    }
+
+    void missingFileChangesNothing()
+    {
+        QTemporaryDir dir;
+        Zvon z = filled("7:00");
+        const LoadStatus st = LoadFile(z, dir.filePath("nope.ini"));
+        QVERIFY(!st.loaded);
+        QVERIFY(st.error.isEmpty());
+        QCOMPARE(z, filled("7:00"));
+    }
+
+    void unreadableFileIsReported()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("s.ini"));   // a folder where the file should be
+        Zvon z = filled("7:00");
+        QVERIFY(!LoadFile(z, dir.filePath("s.ini")).loaded);
+        QCOMPARE(z, filled("7:00"));
+    }
+
+    void shemaRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        QVERIFY(writeAnsiLines(path, newShemaLines()).isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), (QByteArray(" :").repeated(42) + "\r\n").repeated(10));
+        Shema sh;
+        QVERIFY(LoadShema(sh, path).loaded);
+        QCOMPARE(sh.at(10, 42), QString(" "));
+        sh.at(1, 1) = "8";
+        sh.at(1, 2) = "00";
+        QVERIFY(writeAnsiLines(path, shemaLines(sh)).isEmpty());
+        Shema back;
+        QVERIFY(LoadShema(back, path).loaded);
+        QCOMPARE(back, sh);
+    }
+
+    void shemaShortLineGivesEmptyCells()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeBytes(path, "8:00:8:45\r\n");
+        Shema sh;
+        sh.fill("x");
+        QVERIFY(LoadShema(sh, path).loaded);
+        QCOMPARE(sh.at(1, 1), QString("8"));
+        QCOMPARE(sh.at(1, 3), QString("8"));
+        QCOMPARE(sh.at(1, 4), QString());   // no colon after "45"
+        QCOMPARE(sh.at(2, 1), QString());   // a missing line is a row of empty cells
+    }
+
+    void namesThatLeaveTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("plain") << "Основное" << true;
+        QTest::newRow("with spaces") << "7 класс, суббота" << true;
+        QTest::newRow("parent") << ".." << false;
+        QTest::newRow("slash") << "../setting" << false;
+        QTest::newRow("backslash") << "..\\setting" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void namesThatLeaveTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, stays);
+        QCOMPARE(staysInFolder(name), stays);
+    }
+
+    void windows1251()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        QVERIFY(writeAnsiLines(path, {"Уроки", ""}).isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xd3\xf0\xee\xea\xe8\r\n\r\n"));
+        const ReadResult r = readAnsiLines(path);
+        QCOMPARE(r.lines, QStringList({"Уроки", ""}));
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keep.ini");
+        QVERIFY(writeAnsiLines(path, {"old"}).isEmpty());
+        // A file size limit makes the disk "full" after 16 bytes.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString err = writeAnsiLines(path, {QString(100, QChar('x'))});
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY2(err.contains("keep.ini"), qPrintable(err));
+        QCOMPARE(readAnsiLines(path).lines, QStringList{"old"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.ini"});   // no leftovers
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSchedule)
+#include "tst_schedule.moc"

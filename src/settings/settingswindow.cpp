@@ -231,14 +231,12 @@ Settings SettingsWindow::controlsSettings() const
     return s;
 }
 
-bool SettingsWindow::SaveSetting()
+QString SettingsWindow::SaveSetting()
 {
     const Settings s = controlsSettings();
     const QString err = writeAnsiLines(settingPath(), settingLines(s));
-    if (!err.isEmpty()) {
-        showError(QStringLiteral("Настройки не сохранены.\n") + err);
-        return false;
-    }
+    if (!err.isEmpty())
+        return QStringLiteral("Настройки не сохранены.\n") + err;
     form1_->setVisible(s.strip);
     if (!s.music && form1_->engine.sound())
         form1_->engine.sound()->StopMusic();
@@ -248,7 +246,7 @@ bool SettingsWindow::SaveSetting()
         showError(autostartErr);
     s_.ip_serv = s.ip;
     s_.port_serv = s.port;
-    return true;
+    return {};
 }
 
 void SettingsWindow::LoadSetting()
@@ -256,11 +254,13 @@ void SettingsWindow::LoadSetting()
     const ReadResult r = readAnsiLines(settingPath());
     QStringList lines;
     if (!r.exists) {
-        if (SaveSetting()) {
+        const QString err = SaveSetting();
+        if (err.isEmpty()) {
             LoadSetting();
             return;
         }
         // The folder cannot be written: run on the settings the window holds.
+        showError(err + QStringLiteral("\nПрограмма работает с настройками по умолчанию."));
         lines = settingLines(controlsSettings());
     } else if (!r.ok) {
         showError(r.error + QStringLiteral("\nПрограмма работает с прежними настройками."));
@@ -350,10 +350,14 @@ void SettingsWindow::sSpeedButton5Click()
 {
     form1_->Timer2.setEnabled(false);
     sGroupBox5->setEnabled(false);
-    if (SaveSetting())
+    const QString err = SaveSetting();
+    if (err.isEmpty()) {
         LoadSetting();
-    else if (s_.schemeInUse())
-        form1_->Timer2.setEnabled(true);   // nothing changed: the bells go on
+    } else {
+        showError(err);
+        if (s_.schemeInUse())
+            form1_->Timer2.setEnabled(true);   // nothing changed: the bells go on
+    }
     sGroupBox5->setEnabled(true);
 }
 

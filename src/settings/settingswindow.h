@@ -30,8 +30,8 @@ public:
     void buildVoiceLists();
 
     // Writes setting.ini from the controls and applies what acts outside the window.
-    // Returns false, after telling the user, when the file could not be written.
-    bool SaveSetting();
+    // Returns why the file could not be written, or an empty string.
+    QString SaveSetting();
     // Reads setting.ini into the controls and applies everything, ending with the source switch.
     void LoadSetting();
     void sSpeedButton5Click();

@@ -14,14 +14,19 @@ struct ProgramFolder {
     QString path() const { return dir.path(); }
     QString file(const QString &rel) const { return dir.filePath(rel); }
 
-    // A scheme whose lessons are the same on every weekday.
-    void scheme(const QString &name, const QStringList &lessons, const QString &folder = "local")
+    // The lines of a scheme whose lessons are the same on every weekday.
+    static QStringList everyDay(const QStringList &lessons)
     {
-        QDir(dir.path()).mkpath(folder);
         QStringList lines;
         for (int r = 0; r < 10; ++r)
             lines << everyDayLine(r < lessons.size() ? lessons[r] : QString());
-        QVERIFY(zv::writeAnsiLines(file(folder + "/" + name + ".ini"), lines).isEmpty());
+        return lines;
+    }
+    static QStringList everyDay(const QString &lesson) { return everyDay(QStringList{lesson}); }
+    void scheme(const QString &name, const QStringList &lessons, const QString &folder = "local")
+    {
+        QDir(dir.path()).mkpath(folder);
+        QVERIFY(zv::writeAnsiLines(file(folder + "/" + name + ".ini"), everyDay(lessons)).isEmpty());
     }
     void list(const QStringList &names, const QString &folder = "local")
     {

@@ -1,4 +1,77 @@
+#include "settings/autostart.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+using namespace zv;
+
+class TstAutostart : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    QString readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void init() { qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8()); }
+    void cleanup() { QDir(QDir(home.path()).filePath("config")).removeRecursively(); }
+
+    void onCreatesOffDeletes()
+    {
+        const QString exe = "/opt/school/zvonok";
+        const QString entry = QDir(home.path()).filePath("config/autostart/zvonok.desktop");
+        QCOMPARE(autostartEntryPath(exe), entry);
+        QCOMPARE(applyAutostart(true, exe), QString());
+        const QString text = readAll(entry);
+        QVERIFY(text.startsWith("[Desktop Entry]\n"));
+        QVERIFY(text.contains("\nExec=\"/opt/school/zvonok\"\n"));
+        QVERIFY(text.contains("\nPath=/opt/school\n"));
+        QCOMPARE(applyAutostart(false, exe), QString());
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(applyAutostart(false, exe), QString());   // none there: no error
+    }
+
+    void existingEntryIsKept()
+    {
+        const QString exe = "/opt/school/zvonok";
+        QCOMPARE(applyAutostart(true, exe), QString());
+        QFile f(autostartEntryPath(exe));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("X-Edited=true\n");
+        f.close();
+        QCOMPARE(applyAutostart(true, exe), QString());
+        QVERIFY(readAll(autostartEntryPath(exe)).endsWith("X-Edited=true\n"));
+    }
+
+    void execQuoting_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("spaces") << "/home/u/Школа звонки/zvonok" << "Exec=\"/home/u/Школа звонки/zvonok\"";
+        QTest::newRow("dollar and quote") << "/srv/a$b\"c/zvonok" << "Exec=\"/srv/a\\\\$b\\\\\"c/zvonok\"";
+        QTest::newRow("backslash") << "/srv/a\\b/zvonok" << "Exec=\"/srv/a\\\\\\\\b/zvonok\"";
+        QTest::newRow("percent") << "/srv/100%/zvonok" << "Exec=\"/srv/100%%/zvonok\"";
+    }
+    void execQuoting()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, exec);
+        const QStringList lines = desktopEntry(exe).split('\n');
+        QVERIFY2(lines.contains(exec), qPrintable(desktopEntry(exe)));
+    }
+
+    void blockedFolderIsReported()
+    {
+        QFile block(QDir(home.path()).filePath("config"));
+        QVERIFY(block.open(QIODevice::WriteOnly));   // a file where the config folder should be
+        block.close();
+        QVERIFY(!applyAutostart(true, "/opt/school/zvonok").isEmpty());
+        QFile::remove(block.fileName());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAutostart)
 #include "tst_autostart.moc"

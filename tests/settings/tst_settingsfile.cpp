@@ -1,4 +1,137 @@
+#include "settings/settingsfile.h"
+
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+using namespace zv;
+
+class TstSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartLines()
+    {
+        Settings s;
+        s.sound[2] = "zvonok1.mp3";   // the first end-of-lessons voice, when there is one
+        QCOMPARE(settingLines(s), QStringList({"0", "0", "1", "", "", "1", "0", "0", "0", "0", "0", "0", "1", "1", "1", "",
+                                               "", "zvonok1.mp3", "0", "0", "0"}));
+    }
+
+    void emptyFile()
+    {
+        const Settings s = parseSettingLines({});
+        QVERIFY(!s.local);          // server
+        QVERIFY(!s.announce);
+        QVERIFY(!s.voice);          // "Звонок"
+        QCOMPARE(s.ip, QString());
+        QCOMPARE(s.colour, 0);      // unchanged
+        QVERIFY(!s.sidePanel && !s.strip && !s.music && !s.zeroLesson);
+        QCOMPARE(s.volume1, 100);
+        QCOMPARE(s.volume2, 100);
+        QCOMPARE(s.chosen, (std::array<bool, 3>{false, false, false}));   // "Случайное"
+        QVERIFY(!s.autostart && !s.inTurn && !s.breakInstead);
+    }
+
+    void roundTrip()
+    {
+        Settings s;
+        s.local = false;
+        s.announce = s.music = s.strip = s.zeroLesson = s.autostart = s.inTurn = s.breakInstead = true;
+        s.voice = false;
+        s.ip = "192.168.1.10";
+        s.port = "5000";
+        s.colour = 2;
+        s.volume1 = 1000;
+        s.volume2 = 5;
+        s.chosen = {true, false, true};
+        s.sound = {"a.mp3", "b.mp3", "c.mp3"};
+        const QStringList lines = settingLines(s);
+        QCOMPARE(lines.size(), kSettingLines);
+        QCOMPARE(parseSettingLines(lines), s);
+    }
+
+    // Every value is compared as the whole line: anything but the expected text takes the other meaning.
+    void anythingElse_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        QTest::newRow("line 1 \"0\" is local") << 1 << "0" << "local" << 1;
+        QTest::newRow("line 1 \"1\" is server") << 1 << "1" << "local" << 0;
+        QTest::newRow("line 1 \" 0\" is server") << 1 << " 0" << "local" << 0;
+        QTest::newRow("line 1 other is server") << 1 << "local" << "local" << 0;
+        QTest::newRow("line 2 \"1\"") << 2 << "1" << "announce" << 1;
+        QTest::newRow("line 2 \"yes\"") << 2 << "yes" << "announce" << 0;
+        QTest::newRow("line 3 \"1\" voice") << 3 << "1" << "voice" << 1;
+        QTest::newRow("line 3 \"2\" bell") << 3 << "2" << "voice" << 0;
+        QTest::newRow("line 3 other bell") << 3 << "x" << "voice" << 0;
+        QTest::newRow("line 6 \"1\" white") << 6 << "1" << "colour" << 1;
+        QTest::newRow("line 6 \"2\" black") << 6 << "2" << "colour" << 2;
+        QTest::newRow("line 6 other unchanged") << 6 << "3" << "colour" << 0;
+        QTest::newRow("line 8 \"1 \" off") << 8 << "1 " << "strip" << 0;
+        QTest::newRow("line 9 \"1\"") << 9 << "1" << "music" << 1;
+        QTest::newRow("line 12 \"1\"") << 12 << "1" << "zeroLesson" << 1;
+        QTest::newRow("line 13 \"2\" chosen") << 13 << "2" << "chosen0" << 1;
+        QTest::newRow("line 13 \"1\" random") << 13 << "1" << "chosen0" << 0;
+        QTest::newRow("line 15 other random") << 15 << "Выбранное" << "chosen2" << 0;
+        QTest::newRow("line 19 \"1\"") << 19 << "1" << "autostart" << 1;
+        QTest::newRow("line 20 \"1\"") << 20 << "1" << "inTurn" << 1;
+        QTest::newRow("line 21 \"0\"") << 21 << "0" << "breakInstead" << 0;
+    }
+    void anythingElse()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        QStringList lines(kSettingLines, QString());
+        lines[line - 1] = text;
+        const Settings s = parseSettingLines(lines);
+        const QMap<QString, int> got{{"local", s.local},       {"announce", s.announce},   {"voice", s.voice},
+                                     {"colour", s.colour},     {"strip", s.strip},         {"music", s.music},
+                                     {"zeroLesson", s.zeroLesson}, {"chosen0", s.chosen[0]}, {"chosen2", s.chosen[2]},
+                                     {"autostart", s.autostart}, {"inTurn", s.inTurn},     {"breakInstead", s.breakInstead}};
+        QCOMPARE(got.value(field, -1), value);
+    }
+
+    void volume_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("empty counts as 100") << "" << 100;
+        QTest::newRow("1000") << "1000" << 1000;
+        QTest::newRow("5") << "5" << 5;
+        QTest::newRow("limited to 1000") << "5000" << 1000;
+        QTest::newRow("limited to 0") << "-3" << 0;
+        QTest::newRow("huge") << "99999999999999" << 1000;
+        QTest::newRow("not a number takes 100") << "громко" << 100;
+        QTest::newRow("fraction takes 100") << "50.5" << 100;
+    }
+    void volume()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, volume);
+        QCOMPARE(parseVolume(text), volume);
+    }
+
+    void badVolumeStillLoadsTheRest()
+    {
+        QStringList lines = settingLines(Settings{});
+        lines[9] = "abc";
+        lines[10] = "300";
+        lines[19] = "1";
+        const Settings s = parseSettingLines(lines);
+        QCOMPARE(s.volume1, 100);
+        QCOMPARE(s.volume2, 300);
+        QVERIFY(s.inTurn);
+    }
+
+    void soundNamesAsStored()
+    {
+        QStringList lines(kSettingLines, QString());
+        lines[15] = " звонок 1.mp3";
+        QCOMPARE(parseSettingLines(lines).sound[0], QString(" звонок 1.mp3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSettingsFile)
 #include "tst_settingsfile.moc"

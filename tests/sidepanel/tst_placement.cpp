@@ -1,4 +1,73 @@
+#include "sidepanel/placement.h"
+
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+using namespace zv;
+
+class TstPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void halves_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("half");
+        QTest::newRow("1365 / 2 = 682.5 -> 682") << 1365 << 682;
+        QTest::newRow("303 / 2 = 151.5 -> 152") << 303 << 152;
+        QTest::newRow("1366 exact") << 1366 << 683;
+        QTest::newRow("1 / 2 -> 0") << 1 << 0;
+        QTest::newRow("3 / 2 -> 2") << 3 << 2;
+        QTest::newRow("5 / 2 -> 2") << 5 << 2;
+        QTest::newRow("-3 / 2 -> -2") << -3 << -2;
+    }
+    void halves()
+    {
+        QFETCH(int, n);
+        QFETCH(int, half);
+        QCOMPARE(halfToEven(n), half);
+    }
+
+    void stripOnTheBottomEdge_data()
+    {
+        QTest::addColumn<int>("desktopHeight");
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<QSize>("strip");
+        QTest::addColumn<QPoint>("pos");
+        QTest::newRow("odd widths") << 768 << 1365 << QSize(303, 36) << QPoint(530, 732);
+        QTest::newRow("1366 x 768") << 768 << 1366 << QSize(302, 36) << QPoint(532, 732);
+        QTest::newRow("two monitors stacked") << 1848 << 1920 << QSize(302, 36) << QPoint(809, 1812);
+    }
+    void stripOnTheBottomEdge()
+    {
+        QFETCH(int, desktopHeight);
+        QFETCH(int, screenWidth);
+        QFETCH(QSize, strip);
+        QFETCH(QPoint, pos);
+        QCOMPARE(stripPosition(desktopHeight, screenWidth, strip), pos);
+    }
+
+    void comesForward_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<bool>("popup");
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("nothing in the way") << false << false << false << true << true;
+        QTest::newRow("option off") << false << false << false << false << false;
+        QTest::newRow("settings open") << true << false << false << true << false;
+        QTest::newRow("viewer open") << false << true << false << true << false;
+        QTest::newRow("tray menu open") << false << false << true << true << false;
+    }
+    void comesForward()
+    {
+        QFETCH(bool, settings);
+        QFETCH(bool, viewer);
+        QFETCH(bool, popup);
+        QFETCH(bool, option);
+        QFETCH(bool, forward);
+        QCOMPARE(stripMayComeForward({settings, viewer, popup, option}), forward);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPlacement)
 #include "tst_placement.moc"

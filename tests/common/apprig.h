@@ -1,0 +1,74 @@
+#pragma once
+// The program's windows over a temporary program folder, with a clock the test sets.
+#include "common/programfolder.h"
+#include "common/recordingsound.h"
+#include "engine/stripwindow.h"
+#include "settings/settingswindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace zvtest {
+
+struct AppRig {
+    ProgramFolder folder;
+    zv::Shared shared;
+    QDateTime now{QDate(2026, 12, 14), QTime(10, 31, 20)};   // a Monday, in lesson 3
+    RecordingSound sound;
+    std::unique_ptr<zv::StripWindow> form1;
+    std::unique_ptr<zv::SettingsWindow> form3;
+
+    explicit AppRig(const QString &programDir = {})
+    {
+        shared.programDir = programDir.isEmpty() ? folder.path() : programDir;
+        form1 = std::make_unique<zv::StripWindow>(shared, [this] { return now; });
+        form3 = std::make_unique<zv::SettingsWindow>(shared, form1.get());
+        form1->setSettingsWindow(form3.get());
+        form1->engine.setSound(&sound);
+    }
+    ~AppRig() { closeMessages(); }
+
+    void settings(const QStringList &lines) { QVERIFY(zv::writeAnsiLines(folder.file("setting.ini"), lines).isEmpty()); }
+    // Start-up as the program does it.
+    void start()
+    {
+        form3->buildVoiceLists();
+        form3->LoadSetting();
+    }
+    void voice(const QString &kind, const QString &name)
+    {
+        QDir(folder.path()).mkpath("sound/1/" + kind);
+        QFile f(folder.file("sound/1/" + kind + "/" + name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QByteArray settingBytes() const
+    {
+        QFile f(folder.file("setting.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Message boxes shown to the user, closed as they are read.
+    QStringList messages()
+    {
+        QStringList texts;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                texts << box->text();
+        closeMessages();
+        return texts;
+    }
+    static void closeMessages()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// setting.ini lines for a local school: strip shown, announcements on.
+inline QStringList localSettings()
+{
+    return {"0", "1", "1", "", "", "1", "0", "1", "0", "800", "500", "0", "1", "1", "1", "", "", "", "0", "0", "0"};
+}
+
+} // namespace zvtest

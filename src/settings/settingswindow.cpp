@@ -166,7 +166,10 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     gl->addWidget(sListView2);
     root->addWidget(sGroupBox5, 1);
 
-    for (const SoundKind &k : kinds()) {
+    kinds_ = {{{RadioButton1, RadioButton2, ComboBox1, SpeedButton4, &Memo2, "begin"},
+               {RadioButton3, RadioButton4, ComboBox2, SpeedButton5, &Memo3, "peremena"},
+               {RadioButton5, RadioButton6, ComboBox3, SpeedButton6, &Memo4, "end"}}};
+    for (const SoundKind &k : kinds_) {
         connect(k.chosen, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, true); });
         connect(k.random, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, false); });
     }
@@ -181,14 +184,6 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     resize(890, 710);
 }
 
-std::array<SettingsWindow::SoundKind, 3> SettingsWindow::kinds() const
-{
-    auto *self = const_cast<SettingsWindow *>(this);
-    return {{{RadioButton1, RadioButton2, ComboBox1, SpeedButton4, &self->Memo2, "begin"},
-             {RadioButton3, RadioButton4, ComboBox2, SpeedButton5, &self->Memo3, "peremena"},
-             {RadioButton5, RadioButton6, ComboBox3, SpeedButton6, &self->Memo4, "end"}}};
-}
-
 QString SettingsWindow::settingPath() const
 {
     return QDir(s_.programDir).filePath(QStringLiteral("setting.ini"));
@@ -196,7 +191,7 @@ QString SettingsWindow::settingPath() const
 
 void SettingsWindow::buildVoiceLists()
 {
-    for (const SoundKind &k : kinds()) {
+    for (const SoundKind &k : kinds_) {
         *k.voices = GetAllFiles(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)));
         k.picker->clear();
         for (const QString &f : std::as_const(*k.voices))
@@ -220,10 +215,9 @@ Settings SettingsWindow::controlsSettings() const
     s.volume1 = ScrollBar1->value();
     s.volume2 = ScrollBar2->value();
     s.zeroLesson = CheckBox4->isChecked();
-    const auto ks = kinds();
     for (int i = 0; i < 3; ++i) {
-        s.chosen[i] = ks[i].chosen->isChecked();
-        s.sound[i] = ks[i].picker->currentText();
+        s.chosen[i] = kinds_[i].chosen->isChecked();
+        s.sound[i] = kinds_[i].picker->currentText();
     }
     s.autostart = CheckBox5->isChecked();
     s.inTurn = CheckBox6->isChecked();
@@ -294,18 +288,17 @@ void SettingsWindow::applySettings(const Settings &s)
     ScrollBar2->setValue(s.volume2);
     CheckBox4->setChecked(s.zeroLesson);
     s_.nul_ur = s.zeroLesson ? 1 : 0;
-    const auto ks = kinds();
     for (int i = 0; i < 3; ++i) {
-        applySoundMode(ks[i], s.chosen[i]);
+        const SoundKind &k = kinds_[i];
+        applySoundMode(k, s.chosen[i]);
         // The last entry equal to the stored name, else the first entry.
-        const QStringList items = [&] {
-            QStringList l;
-            for (int j = 0; j < ks[i].picker->count(); ++j)
-                l << ks[i].picker->itemText(j);
-            return l;
-        }();
-        const int at = items.lastIndexOf(s.sound[i]);
-        ks[i].picker->setCurrentIndex(at >= 0 ? at : (items.isEmpty() ? -1 : 0));
+        int at = k.picker->count() > 0 ? 0 : -1;
+        for (int j = k.picker->count() - 1; j > 0; --j)
+            if (k.picker->itemText(j) == s.sound[i]) {
+                at = j;
+                break;
+            }
+        k.picker->setCurrentIndex(at);
     }
     CheckBox5->setChecked(s.autostart);
     CheckBox6->setChecked(s.inTurn);

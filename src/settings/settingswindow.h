@@ -88,7 +88,6 @@ private:
         QStringList *voices;
         const char *folder;
     };
-    std::array<SoundKind, 3> kinds() const;
     void applySettings(const Settings &s);
     void applySoundMode(const SoundKind &k, bool chosen);
     void applyColour(int colour);
@@ -96,6 +95,7 @@ private:
     void updateSoundGroups();
     bool selectScheme(int row);
 
+    std::array<SoundKind, 3> kinds_;
     Shared &s_;
     StripWindow *form1_;
 };

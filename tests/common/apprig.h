@@ -37,8 +37,9 @@ struct AppRig {
     }
     void voice(const QString &kind, const QString &name)
     {
-        QDir(folder.path()).mkpath("sound/1/" + kind);
-        QFile f(folder.file("sound/1/" + kind + "/" + name));
+        const QString path = folder.file("sound/1/" + kind + "/" + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QByteArray settingBytes() const

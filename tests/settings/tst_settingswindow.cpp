@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("stored name chosen") << QStringList{"a.mp3", "b.mp3"} << "2" << "b.mp3" << 1 << true;
         QTest::newRow("stored name gone: first") << QStringList{"a.mp3", "b.mp3"} << "2" << "c.mp3" << 0 << true;
         QTest::newRow("random disables") << QStringList{"a.mp3", "b.mp3"} << "1" << "b.mp3" << 1 << false;
+        QTest::newRow("equal names: the last") << QStringList{"a.mp3", "b.mp3", "sub/a.mp3"} << "2" << "a.mp3" << 2 << true;
         QTest::newRow("empty folder") << QStringList{} << "2" << "a.mp3" << -1 << false;
     }
     void soundPickers()

@@ -2,6 +2,7 @@
 #include "common/recordingsound.h"
 #include "engine/bellengine.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace zv;
@@ -193,6 +194,20 @@ private slots:
         rig.tick(at("7:59:59", 1));
         rig.tick(at("8:00:00", 1));
         QCOMPARE(rig.sound.plays().last(), QString("play begin"));
+    }
+
+    void timerFiresWithTheClocksTime()
+    {
+        // The clock says the next second is 10 ms away, so the test waits only that long.
+        QDateTime clock = at("10:00:00.995");
+        SecondTimer timer([&] { return clock; });
+        QSignalSpy spy(&timer, &SecondTimer::timeout);
+        timer.setEnabled(true);
+        QVERIFY(spy.wait(2000));
+        QCOMPARE(spy.first().first().toDateTime(), clock);
+        QVERIFY(spy.wait(2000));   // re-armed after firing
+        timer.setEnabled(false);
+        QVERIFY(!spy.wait(100));
     }
 
     void timerArmsJustAfterTheNextSecond_data()

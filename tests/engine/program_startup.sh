@@ -49,11 +49,13 @@ pids=()
 xvfb_pid=
 cleanup() {
     local p
-    for p in "${pids[@]}"; do
-        kill -KILL "$p" 2>/dev/null
-    done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
+    {
+        for p in "${pids[@]}"; do
+            kill -KILL "$p"
+        done
+        [ -n "$xvfb_pid" ] && kill "$xvfb_pid"
+        wait
+    } 2>/dev/null
     if [ "$failed" -eq 0 ]; then
         rm -rf "$tmp"
     else
@@ -77,7 +79,8 @@ if [ ! -s "$tmp/display" ]; then
     cat "$tmp/xvfb.log" >&2
     exit 1
 fi
-export DISPLAY=:$(head -n1 "$tmp/display")
+DISPLAY=:$(head -n1 "$tmp/display")
+export DISPLAY
 say "virtual X server on $DISPLAY"
 
 # Note: xdotool search needs --all, or --pid and --name match either condition.

@@ -1,0 +1,41 @@
+# shellcheck shell=bash
+# Shared by run.sh and test.sh: the repository root, the build folder, packages and the build.
+# BUILD_DIR (default "build") is relative to the repository root unless absolute.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-build}
+case $BUILD_DIR in
+    /*) ;;
+    *) BUILD_DIR=$ROOT/$BUILD_DIR ;;
+esac
+
+# The packages needed to build the program and its tests.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+BUILD_PACKAGES=(qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good cmake g++ make)
+
+# Installs those of the given Debian packages that are not installed yet.
+# As root through apt-get; otherwise names them and exits 1.
+ensure_packages() {
+    local missing=() p status
+    for p in "$@"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+        [ "$status" = installed ] || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages: ${missing[*]}" >&2
+        echo "Install them as root:  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds everything into $BUILD_DIR.
+build_all() {
+    echo "Building into $BUILD_DIR"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}

@@ -181,7 +181,7 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     connect(sSpeedButton5, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton5Click);
     updateVolumeLabels();
     GroupBox3->hide();
-    resize(890, 710);
+    setFixedSize(890, 710);
 }
 
 QString SettingsWindow::settingPath() const
@@ -435,7 +435,7 @@ bool SettingsWindow::selectScheme(int row)
 void SettingsWindow::openSettings()
 {
     sGroupBox2->show();
-    resize(890, 710);
+    setFixedSize(890, 710);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

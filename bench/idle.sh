@@ -5,12 +5,8 @@
 # Then runs $BUILD_DIR/zvonok_bench, which prints the cost of one engine tick.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-build}
-case $BUILD_DIR in
-    /*) ;;
-    *) BUILD_DIR=$ROOT/$BUILD_DIR ;;
-esac
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 program=$BUILD_DIR/demo/zvonok
 bench=$BUILD_DIR/zvonok_bench
 seconds=${IDLE_SECONDS:-60}
@@ -37,19 +33,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$tmp/display" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-fi
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+start_xvfb "$tmp"
+xvfb_pid=$XVFB_PID
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb
 
 "$program" >"$tmp/program.log" 2>&1 &

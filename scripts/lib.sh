@@ -33,6 +33,26 @@ ensure_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Starts Xvfb (1366x768) on a free display number and exports DISPLAY. Xvfb writes the number once
+# it accepts clients; its log goes to $1/xvfb.log. Sets XVFB_PID.
+start_xvfb() {
+    local dir=$1
+    Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
+    # shellcheck disable=SC2034  # read by the scripts that source this file
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$dir/display" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$dir/xvfb.log" >&2
+        exit 1
+    fi
+    DISPLAY=:$(head -n1 "$dir/display")
+    export DISPLAY
+}
+
 # Configures and builds everything into $BUILD_DIR.
 build_all() {
     echo "Building into $BUILD_DIR"

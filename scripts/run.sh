@@ -41,20 +41,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo; echo "Stopping."; exit 0' INT TERM
 
-# A virtual X server on a free display number (Xvfb writes the number once it accepts clients).
-Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$tmp/display" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-fi
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+start_xvfb "$tmp"
+pids+=("$XVFB_PID")
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR=$tmp/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"

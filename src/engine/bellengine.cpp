@@ -46,8 +46,7 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
     if (o.musicDelay && sound_)
         sound_->startMusicDelay();
     if (o.rotate && options.inTurn) {
-        s_.shem_num = s_.shem_num + 1 > s_.spisok.rowCount() ? 1 : s_.shem_num + 1;
-        const LoadStatus st = s_.loadScheme(s_.caption());
+        const LoadStatus st = s_.stepScheme(+1);
         if (!st.error.isEmpty())
             report.errors << st.error;
     }

@@ -24,8 +24,15 @@ struct Shared {
     // The caption of scheme shem_num, or empty when shem_num lies outside the list.
     QString caption() const;
     bool schemeInUse() const { return shem_num >= 1 && shem_num <= spisok.rowCount(); }
+    // The file of the scheme `name` in the source folder, or empty for a name that would
+    // reach outside it.
+    QString schemeFile(const QString &name) const;
+    QString spisokFile() const;
     // Loads the scheme of that name from the source folder into zvon.
     LoadStatus loadScheme(const QString &name);
+    // Moves shem_num by delta (+1 or -1), wrapping around the list, and loads that scheme.
+    // Nothing happens on an empty list.
+    LoadStatus stepScheme(int delta);
 };
 
 } // namespace zv

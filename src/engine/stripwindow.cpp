@@ -147,15 +147,7 @@ void StripWindow::Timer2Timer(const QDateTime &now)
 
 void StripWindow::stepScheme(int delta)
 {
-    const int count = s_.spisok.rowCount();
-    if (count == 0)
-        return;
-    s_.shem_num += delta;
-    if (s_.shem_num < 1)
-        s_.shem_num = count;
-    else if (s_.shem_num > count)
-        s_.shem_num = 1;
-    const LoadStatus st = s_.loadScheme(s_.caption());
+    const LoadStatus st = s_.stepScheme(delta);
     if (!st.error.isEmpty())
         showError(st.error);
 }

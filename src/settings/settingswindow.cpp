@@ -232,8 +232,7 @@ QString SettingsWindow::SaveSetting()
     if (!err.isEmpty())
         return QStringLiteral("Настройки не сохранены.\n") + err;
     form1_->setVisible(s.strip);
-    if (!s.music && form1_->engine.sound())
-        form1_->engine.sound()->StopMusic();
+    stopMusicUnless(s.music);
     s_.nul_ur = s.zeroLesson ? 1 : 0;
     const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath());
     if (!autostartErr.isEmpty())
@@ -281,8 +280,7 @@ void SettingsWindow::applySettings(const Settings &s)
     sCheckBox1->setChecked(s.sidePanel);
     CheckBox2->setChecked(s.strip);
     form1_->setVisible(s.strip);
-    if (!s.music && form1_->engine.sound())
-        form1_->engine.sound()->StopMusic();
+    stopMusicUnless(s.music);
     CheckBox3->setChecked(s.music);
     ScrollBar1->setValue(s.volume1);
     ScrollBar2->setValue(s.volume2);
@@ -307,6 +305,12 @@ void SettingsWindow::applySettings(const Settings &s)
     s_.ip_serv = s.ip;
     s_.port_serv = s.port;
     ToggleSwitch1->setChecked(s.local);
+}
+
+void SettingsWindow::stopMusicUnless(bool musicOn)
+{
+    if (!musicOn && form1_->engine.sound())
+        form1_->engine.sound()->StopMusic();
 }
 
 void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
@@ -378,8 +382,7 @@ void SettingsWindow::LoadSpisok()
     form1_->Timer2.setEnabled(false);
     s_.spisok.setStringList({});
     s_.shema.fill(QString());
-    const QString path = QDir(s_.programDir).filePath(s_.dir_spis + QStringLiteral("/spisok.ini"));
-    const SpisokFile f = readSpisok(path, s_.zakonch);
+    const SpisokFile f = readSpisok(s_.spisokFile(), s_.zakonch);
     if (!f.error.isEmpty())
         showError(f.error);
     s_.zakonch = f.texts;
@@ -404,8 +407,7 @@ void SettingsWindow::LoadSpisok()
 
 bool SettingsWindow::SaveSpisokLocal()
 {
-    const QString path = QDir(s_.programDir).filePath(s_.dir_spis + QStringLiteral("/spisok.ini"));
-    const QString err = writeAnsiLines(path, spisokLines(s_.zakonch, s_.spisok.stringList()));
+    const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, s_.spisok.stringList()));
     if (!err.isEmpty()) {
         showError(err);
         return false;
@@ -416,9 +418,10 @@ bool SettingsWindow::SaveSpisokLocal()
 
 void SettingsWindow::LoadShema(const QString &name)
 {
-    if (!staysInFolder(name))
+    const QString path = s_.schemeFile(name);
+    if (path.isEmpty())
         return;
-    const LoadStatus st = zv::LoadShema(s_.shema, schemePath(s_.programDir, s_.dir_spis, name));
+    const LoadStatus st = zv::LoadShema(s_.shema, path);
     if (!st.error.isEmpty())
         showError(st.error);
 }

@@ -91,6 +91,7 @@ private:
     void applySettings(const Settings &s);
     void applySoundMode(const SoundKind &k, bool chosen);
     void applyColour(int colour);
+    void stopMusicUnless(bool musicOn);
     void updateVolumeLabels();
     void updateSoundGroups();
     bool selectScheme(int row);

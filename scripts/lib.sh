@@ -29,8 +29,12 @@ ensure_packages() {
     fi
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    # Several builds may install at once; apt takes one at a time.
+    (
+        flock 9
+        apt-get update
+        apt-get install -y --no-install-recommends "${missing[@]}"
+    ) 9>/tmp/zvonok-apt.lock
 }
 
 # Starts Xvfb (1366x768) on a free display number and exports DISPLAY. Xvfb writes the number once

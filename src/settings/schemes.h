@@ -1,0 +1,32 @@
+#pragma once
+// Adding, saving and deleting schemes in the local source folder.
+#include "engine/schedule.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+// Why `name` cannot name a scheme file, or empty when it can. Names become file names beside
+// spisok.ini, on Windows and on Linux alike.
+QString schemeNameProblem(const QString &name);
+
+// What the add button does with the typed name and the current list.
+struct AddCheck {
+    bool add = false;   // append the name
+    QString message;    // else what to tell the user (empty: nothing happens)
+};
+AddCheck checkAdd(const QStringList &names, const QString &name);
+
+// Writes an empty scheme file (CreateNewShema). Returns why it failed, or empty.
+QString CreateNewShema(const QString &path);
+// Writes the editor table into a scheme file, atomically. Returns why it failed, or empty.
+QString saveShema(const QString &path, const Shema &shema);
+// Deletes a scheme file; a missing one is no error. Returns why it failed, or empty.
+QString deleteShema(const QString &path);
+
+// The delete question and its title.
+QString deleteQuestion(const QString &name);
+inline QString deleteTitle() { return QStringLiteral("Внимание!"); }
+
+} // namespace zv

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 int main(int argc, char *argv[])
 {
@@ -37,5 +38,8 @@ int main(int argc, char *argv[])
 
     form3.buildVoiceLists();
     form3.LoadSetting();
+    // Without a tray and with the strip off nothing would be on screen: show the settings.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && form1.isHidden())
+        form3.openSettings();
     return app.exec();
 }

@@ -6,11 +6,13 @@
 #include "settings/autostart.h"
 #include "settings/toggleswitch.h"
 #include "settings/voicefiles.h"
+#include "settings/weekgrid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -43,6 +46,7 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), s_(shared), form1_(form1)
 {
     setWindowTitle(QStringLiteral("Расписание звонков"));
+    setFont(windowFont());
     setWindowIcon(form1 ? form1->windowIcon() : QIcon());
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -152,7 +156,7 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
 
     // The bell-schedule group.
     sGroupBox5 = new QGroupBox(QStringLiteral("Расписание звонков"), this);
-    auto *gl = new QVBoxLayout(sGroupBox5);
+    auto *gl = new QVBoxLayout;
     CheckBox6 = new QCheckBox(QStringLiteral("Проигрывать схемы по порядку"), sGroupBox5);
     sListView2 = new QTreeView(sGroupBox5);
     sListView2->setModel(&s_.spisok);
@@ -162,9 +166,26 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     sListView2->header()->setStretchLastSection(false);
     sListView2->setColumnWidth(0, 220);
     sListView2->setFixedWidth(240);
+    sEdit6 = new QLineEdit(sGroupBox5);
+    sSpeedButton1 = new QToolButton(sGroupBox5);
+    sSpeedButton1->setText(QStringLiteral("+"));
+    sSpeedButton1->setToolTip(QStringLiteral("Добавить расписание"));
+    PopupMenu3 = new QMenu(sListView2);
+    E1 = PopupMenu3->addAction(QStringLiteral("Удалить"));
+    sGroupBox6 = new WeekGrid(s_, sGroupBox5);
+    auto *add = new QHBoxLayout;
+    add->addWidget(sEdit6);
+    add->addWidget(sSpeedButton1);
     gl->addWidget(CheckBox6);
-    gl->addWidget(sListView2);
+    gl->addWidget(sListView2, 1);
+    gl->addLayout(add);
+    gl->addWidget(sGroupBox6->sLabelFX1);
+    auto *scheduleRow = new QHBoxLayout(sGroupBox5);
+    scheduleRow->addLayout(gl);
+    scheduleRow->addWidget(sGroupBox6, 0, Qt::AlignTop);
+    scheduleRow->addStretch();
     root->addWidget(sGroupBox5, 1);
+    connectSchemeControls();
 
     kinds_ = {{{RadioButton1, RadioButton2, ComboBox1, SpeedButton4, &Memo2, "begin"},
                {RadioButton3, RadioButton4, ComboBox2, SpeedButton5, &Memo3, "peremena"},
@@ -181,7 +202,8 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     connect(sSpeedButton5, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton5Click);
     updateVolumeLabels();
     GroupBox3->hide();
-    setFixedSize(890, 710);
+    layOutWindow();
+    nameControls();
 }
 
 QString SettingsWindow::settingPath() const
@@ -267,6 +289,7 @@ void SettingsWindow::LoadSetting()
         if (!QDir(s_.programDir).mkpath(QLatin1String(folder)))
             showError(QStringLiteral("Не удалось создать папку %1").arg(QDir(s_.programDir).filePath(QLatin1String(folder))));
     ServLockal();
+    sGroupBox6->Pereschet_num_ur();
 }
 
 void SettingsWindow::applySettings(const Settings &s)
@@ -361,6 +384,7 @@ void SettingsWindow::sSpeedButton5Click()
 void SettingsWindow::ServLockal()
 {
     form1_->Timer2.setEnabled(false);
+    applyListMode(ToggleSwitch1->isChecked());
     if (!ToggleSwitch1->isChecked()) {
         s_.dir_spis = QStringLiteral("server");
         s_.spisok.setStringList({});
@@ -392,13 +416,17 @@ void SettingsWindow::LoadSpisok()
         form1_->hideArrows();
         form1_->setStripText(QStringLiteral("Список звонков пуст"));
         form1_->Label1->show();
+        sGroupBox6->setEnabled(false);
+        sGroupBox6->resetCombs();
         return;
     }
+    sGroupBox6->setEnabled(true);
     form1_->showArrows();
     const int chosen = chooseScheme(f.names, s_.tek_spis);
     s_.shem_num = chosen + 1;
     selectScheme(chosen);
     LoadShema(f.names[chosen]);
+    ListView2Click();
     const LoadStatus st = s_.loadScheme(f.names[chosen]);
     if (!st.error.isEmpty())
         showError(st.error);
@@ -437,8 +465,9 @@ bool SettingsWindow::selectScheme(int row)
 
 void SettingsWindow::openSettings()
 {
+    sGroupBox6->showDay(QDate::currentDate().dayOfWeek());
     sGroupBox2->show();
-    setFixedSize(890, 710);
+    setFixedSize(kWindowWidth, kFullHeight);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

@@ -15,16 +15,25 @@ class QRadioButton;
 class QScrollBar;
 class QToolButton;
 class QTreeView;
+class QMenu;
+class QAction;
 
 namespace zv {
 
 class StripWindow;
 class ToggleSwitch;
+class WeekGrid;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     SettingsWindow(Shared &shared, StripWindow *form1, QWidget *parent = nullptr);
+    // The client area: the whole window, and only its bell-schedule part.
+    static constexpr int kWindowWidth = 890;
+    static constexpr int kFullHeight = 710;
+    static constexpr int kScheduleHeight = 411;
+    // Segoe UI 9 pt where the system has it, the platform's sans otherwise.
+    static QFont windowFont();
 
     // Start-up: the voice lists and their pickers, from the voice folders.
     void buildVoiceLists();
@@ -45,6 +54,17 @@ public:
     // Opens the window from the tray menu: the whole window, settings group included.
     void openSettings();
     void FormClose();
+    // Opens only the bell-schedule part of the window (the side panel's picture).
+    void openSchedule();
+
+    // The schemes of the local source: choose, add, save, delete.
+    void ListView2Click();
+    void sSpeedButton1Click();
+    void sSpeedButton2Click();
+    void E1Click();
+    bool CreateNewShema(const QString &name);
+    // Local source: the list's editing controls work; server source: they are off or detached.
+    void applyListMode(bool local);
 
     Settings controlsSettings() const;
     QString settingPath() const;
@@ -74,6 +94,11 @@ public:
     QGroupBox *sGroupBox5;
     QCheckBox *CheckBox6;
     QTreeView *sListView2;
+    QLineEdit *sEdit6;            // name of a new scheme
+    QToolButton *sSpeedButton1;   // adds it
+    QMenu *PopupMenu3;            // the list's context menu
+    QAction *E1;                  // "Удалить"
+    WeekGrid *sGroupBox6;         // the week editor "Время"
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
 
@@ -95,6 +120,11 @@ private:
     void updateVolumeLabels();
     void updateSoundGroups();
     bool selectScheme(int row);
+    void layOutWindow();
+    void connectSchemeControls();
+    void nameControls();
+    // Asks a yes/no question; tests answer it.
+    bool ask(const QString &title, const QString &text);
 
     std::array<SoundKind, 3> kinds_;
     Shared &s_;

@@ -1,0 +1,174 @@
+// The settings window's scheme list: choosing, adding, saving and deleting schemes, and the
+// local or server mode of its controls.
+#include "engine/errors.h"
+#include "engine/stripwindow.h"
+#include "engine/textfile.h"
+#include "settings/schemes.h"
+#include "settings/settingswindow.h"
+#include "settings/weekgrid.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace zv {
+
+void SettingsWindow::connectSchemeControls()
+{
+    sListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sListView2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu3->popup(sListView2->viewport()->mapToGlobal(at)); });
+    connect(E1, &QAction::triggered, this, &SettingsWindow::E1Click);
+    connect(sListView2, &QTreeView::clicked, this, &SettingsWindow::ListView2Click);
+    // A scheme chosen with the keyboard is shown too, so "Сохранить" never writes one scheme's
+    // grid into another's file.
+    connect(sListView2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (isVisible())
+            ListView2Click();
+    });
+    connect(sSpeedButton1, &QToolButton::clicked, this, &SettingsWindow::sSpeedButton1Click);
+    connect(sEdit6, &QLineEdit::returnPressed, this, &SettingsWindow::sSpeedButton1Click);
+    connect(sGroupBox6->sSpeedButton2, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton2Click);
+}
+
+void SettingsWindow::applyListMode(bool local)
+{
+    sEdit6->setEnabled(local);
+    sSpeedButton1->setEnabled(local);
+    sListView2->setContextMenuPolicy(local ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    sGroupBox6->setEditable(local);
+}
+
+void SettingsWindow::ListView2Click()
+{
+    const QModelIndex current = sListView2->currentIndex();
+    if (!current.isValid())
+        return;
+    const int d = sGroupBox6->shownDay();
+    sGroupBox6->denradbut[d]->setChecked(true);
+    LoadShema(current.data().toString());
+    sGroupBox6->LoadDen(d);
+}
+
+bool SettingsWindow::CreateNewShema(const QString &name)
+{
+    const QString path = s_.schemeFile(name);
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : zv::CreateNewShema(path);
+    if (!err.isEmpty())
+        showError(QStringLiteral("Расписание не создано.\n") + err);
+    return err.isEmpty();
+}
+
+void SettingsWindow::sSpeedButton1Click()
+{
+    QStringList names = s_.spisok.stringList();
+    const QString name = sEdit6->text();
+    const AddCheck check = checkAdd(names, name);
+    if (!check.add) {
+        if (!check.message.isEmpty())
+            showError(check.message);
+        return;
+    }
+    // The scheme file first, then the list that names it: a failure leaves both as they were.
+    if (!CreateNewShema(name))
+        return;
+    names << name;
+    const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, names));
+    if (!err.isEmpty()) {
+        deleteShema(s_.schemeFile(name));
+        showError(QStringLiteral("Расписание не создано.\n") + err);
+        return;
+    }
+    s_.zakonch.fillDefaults();
+    const int row = s_.spisok.rowCount();
+    s_.spisok.insertRows(row, 1);
+    s_.spisok.setData(s_.spisok.index(row), name);
+    sListView2->setFocus();
+    selectScheme(row);
+    ListView2Click();
+    sEdit6->clear();
+    sEdit6->setFocus();
+    sGroupBox6->setEnabled(true);
+}
+
+void SettingsWindow::sSpeedButton2Click()
+{
+    const QModelIndex current = sListView2->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString name = current.data().toString();
+    saveDay(s_.shema, sGroupBox6->shownDay(), sGroupBox6->texts());
+    const QString path = s_.schemeFile(name);
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveShema(path, s_.shema);
+    if (!err.isEmpty()) {
+        showError(QStringLiteral("Расписание не сохранено.\n") + err);
+        return;
+    }
+    if (s_.spisok.rowCount() > 0) {
+        s_.shem_num = 1;
+        const LoadStatus st = s_.loadScheme(s_.caption());
+        if (!st.error.isEmpty())
+            showError(st.error);
+        form1_->Timer2.setEnabled(true);
+    }
+}
+
+bool SettingsWindow::ask(const QString &title, const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QMessageBox::question(this, title, shown, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void SettingsWindow::E1Click()
+{
+    const QModelIndex current = sListView2->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString name = current.data().toString();
+    const int row = current.row();
+    if (!ask(deleteTitle(), deleteQuestion(name)))
+        return;
+    form1_->Timer2.setEnabled(false);
+    // The list first: if it cannot be written, nothing is deleted.
+    QStringList names = s_.spisok.stringList();
+    names.removeAt(row);
+    const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, names));
+    if (!err.isEmpty()) {
+        showError(QStringLiteral("Расписание не удалено.\n") + err);
+        if (s_.schemeInUse())
+            form1_->Timer2.setEnabled(true);
+        return;
+    }
+    s_.zakonch.fillDefaults();
+    if (s_.spisok.rowCount() == 1) {
+        sGroupBox6->setEnabled(false);
+        sGroupBox6->resetCombs();
+        form1_->hideArrows();
+        form1_->Label1->hide();
+    }
+    if (const QString path = s_.schemeFile(name); !path.isEmpty())
+        if (const QString e = deleteShema(path); !e.isEmpty())
+            showError(e);
+    s_.spisok.removeRows(row, 1);
+    s_.shema.fill(QString());
+    sGroupBox6->resetCombs();
+    if (s_.spisok.rowCount() > 0) {
+        sListView2->setFocus();
+        selectScheme(0);
+        ListView2Click();
+        s_.shem_num = 1;
+        const LoadStatus st = s_.loadScheme(s_.caption());
+        if (!st.error.isEmpty())
+            showError(st.error);
+        form1_->Timer2.setEnabled(true);
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,255 @@
+#include "settings/weekgrid.h"
+
+#include "settings/rtftable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPainter>
+#include <QToolButton>
+
+namespace zv {
+
+namespace {
+const char *const kColumnNames[] = {"Начало урока, час", "Начало урока, минуты", "Окончание урока, час",
+                                    "Окончание урока, минуты", "Длительность урока", "Перемена после урока"};
+// Copy-day: two sheets, one over the other. Clipboard: a board with its clip.
+QIcon buttonPicture(bool clipboard)
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    if (clipboard) {
+        p.setBrush(QColor(222, 184, 135));
+        p.drawRoundedRect(QRectF(3.5, 2.5, 11, 14), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 5.5, 7, 9));
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRoundedRect(QRectF(6.5, 1.5, 5, 3), 1, 1);
+    } else {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 9, 11));
+        p.drawRect(QRectF(6.5, 5.5, 9, 11));
+        for (qreal y : {8.5, 11.0, 13.5})
+            p.drawLine(QPointF(8.5, y), QPointF(13.5, y));
+    }
+    return QIcon(pm);
+}
+
+const char *const kShortDays[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
+const char *const kDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
+} // namespace
+
+WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), s_(shared)
+{
+    setAccessibleName(title());
+    int h = 0;
+    for (int i = 1; i <= kRows; ++i) {
+        for (int j = 1; j <= kFieldsPerDay; ++j) {
+            auto *c = new QComboBox(this);
+            c->addItems(combEntries(j));
+            if (h == 0)
+                h = c->sizeHint().height();
+            c->setGeometry(j * 60 - 30, i * h + 30, 50, h);
+            c->setEnabled(j != kEndH && j != kEndM);
+            c->setCurrentIndex(0);
+            c->setAccessibleName(QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[j - 1])).arg(i));
+            // A user's pick, never a selection made here.
+            connect(c, &QComboBox::activated, this, &WeekGrid::sCombChange);
+            comb[i][j] = c;
+            if (j == 1) {
+                labnom[i] = new QLabel(QString::number(i), this);
+                labnom[i]->setGeometry(8, i * h + 30 + 5, 20, h - 8);
+            }
+        }
+    }
+    const auto heading = [this](const char *text, int left, int top, int width) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(left, top, width, 16);
+        return l;
+    };
+    const int row1 = h + 30;
+    Label2 = heading("Начало", 30, row1 - 34, 110);
+    Label3 = heading("Окончание", 150, row1 - 34, 110);
+    Label4 = heading("Длит.", 270, row1 - 34, 50);
+    Label5 = heading("Перемена", 322, row1 - 34, 66);
+    Label6 = heading("час.", 30, row1 - 18, 50);
+    Label7 = heading("мин.", 90, row1 - 18, 50);
+    Label8 = heading("час.", 150, row1 - 18, 50);
+    Label9 = heading("мин.", 210, row1 - 18, 50);
+
+    const int selTop = labnom[kRows]->y() + 30;
+    for (int d = 1; d <= kDays; ++d) {
+        auto *b = new QRadioButton(this);
+        b->setToolTip(QString());
+        b->setProperty("hint", d);
+        b->setGeometry(42 * d, selTop, 17, 17);
+        b->setAccessibleName(QString::fromUtf8(kDayNames[d - 1]));
+        b->installEventFilter(this);
+        // The keyboard's choice as well as any mouse button's.
+        connect(b, &QRadioButton::clicked, this, [this, d] { DenClick(d); });
+        denradbut[d] = b;
+        auto *l = new QLabel(QString::fromUtf8(kShortDays[d - 1]), this);
+        l->setGeometry(42 * d, selTop + 17, 24, 16);
+        denradlab[d] = l;
+    }
+
+    const int den = QDate::currentDate().dayOfWeek();
+    Label1 = new QLabel(QString::number(den), this);
+    Label1->hide();
+    sLabelFX1 = new QLabel(QStringLiteral("сегодня ") + DenNed(den));
+
+    PopupMenu4 = new QMenu(this);
+    for (int d = 1; d <= kDays; ++d) {
+        MenuItem[d] = PopupMenu4->addAction(QString::fromUtf8(kDayNames[d - 1]));
+        MenuItem[d]->setData(d);
+        connect(MenuItem[d], &QAction::triggered, this, [this, d] { MenuItem1Click(d); });
+    }
+
+    const int right = 6 * 60 - 30 + 50 + 24;   // the buttons' column, right of the grid
+    sSpeedButton2 = new QPushButton(QStringLiteral("Сохранить"), this);
+    sSpeedButton2->setAccessibleName(QStringLiteral("Сохранить расписание"));
+    sSpeedButton2->setGeometry(right, selTop + 4, 104, 28);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setIcon(buttonPicture(false));
+    SpeedButton1->setToolTip(QStringLiteral("Копировать день"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Копировать день"));
+    SpeedButton1->setGeometry(right + 104 - 28, selTop - 32, 28, 28);
+    connect(SpeedButton1, &QToolButton::clicked, this, &WeekGrid::SpeedButton1Click);
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setIcon(buttonPicture(true));
+    SpeedButton2->setToolTip(QStringLiteral("Копировать в буфер обмена"));
+    SpeedButton2->setAccessibleName(QStringLiteral("Копировать в буфер обмена"));
+    SpeedButton2->setGeometry(right, selTop - 32, 28, 28);
+    connect(SpeedButton2, &QToolButton::clicked, this, &WeekGrid::SpeedButton2Click);
+
+    setFixedSize(right + 104 + 10, selTop + 17 + 16 + 10);
+}
+
+GridTexts WeekGrid::texts() const
+{
+    GridTexts g;
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            g.at(i, j) = comb[i][j]->currentText();
+    return g;
+}
+
+void WeekGrid::setTexts(const GridTexts &g)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            if (const int at = comb[i][j]->findText(g.at(i, j), Qt::MatchExactly); at >= 0)
+                comb[i][j]->setCurrentIndex(at);
+}
+
+int WeekGrid::shownDay() const
+{
+    return Label1->text().toInt();
+}
+
+void WeekGrid::showDay(int den)
+{
+    Label1->setText(QString::number(den));
+    denradbut[den]->setChecked(true);
+    LoadDen(den);
+}
+
+void WeekGrid::sCombChange()
+{
+    GridTexts g = texts();
+    zv::sCombChange(g);
+    setTexts(g);
+}
+
+void WeekGrid::LoadDen(int den)
+{
+    setTexts(zv::LoadDen(s_.shema, den, texts()));
+}
+
+void WeekGrid::DenClick(int den)
+{
+    storeDay(s_.shema, shownDay(), texts());
+    Label1->setText(QString::number(den));
+    LoadDen(den);
+}
+
+void WeekGrid::MenuItem1Click(int num)
+{
+    int k = shownDay();
+    for (int d = 1; d <= kDays; ++d)
+        if (denradbut[d]->isChecked())
+            k = d;
+    copyDay(s_.shema, num, k);
+    LoadDen(k);
+}
+
+void WeekGrid::SpeedButton1Click()
+{
+    PopupMenu4->popup(SpeedButton1->mapToGlobal(QPoint(10, -130)));
+}
+
+void WeekGrid::SpeedButton2Click()
+{
+    QStringList labels;
+    for (int i = 1; i <= kRows; ++i)
+        labels << labnom[i]->text();
+    const QList<QStringList> table = dayTable(labels, texts());
+    auto *mime = new QMimeData;
+    const QByteArray rtf = rtfBytes(table);
+    mime->setData(QStringLiteral("text/rtf"), rtf);
+    mime->setData(QStringLiteral("application/rtf"), rtf);
+    mime->setText(plainText(table));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void WeekGrid::Pereschet_num_ur()
+{
+    const QStringList l = zv::Pereschet_num_ur(s_.nul_ur);
+    for (int i = 1; i <= kRows; ++i) {
+        labnom[i]->setText(l[i - 1]);
+        labnom[i]->setAccessibleName(QStringLiteral("Урок ") + l[i - 1]);
+    }
+}
+
+void WeekGrid::resetCombs()
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            comb[i][j]->setCurrentIndex(0);
+}
+
+void WeekGrid::setEditable(bool local)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            comb[i][j]->setEnabled(local && j != kEndH && j != kEndM);
+    SpeedButton1->setEnabled(local);
+    sSpeedButton2->setEnabled(local);
+    resetCombs();
+}
+
+bool WeekGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any mouse button released over a selector shows its day; the left one also clicks it.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *b = qobject_cast<QRadioButton *>(watched);
+        if (b && me->button() != Qt::LeftButton && b->rect().contains(me->position().toPoint()))
+            DenClick(b->property("hint").toInt());
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+} // namespace zv

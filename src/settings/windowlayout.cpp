@@ -1,0 +1,130 @@
+// The settings window's size, font and the names its controls give to screen readers.
+#include "settings/settingswindow.h"
+#include "settings/toggleswitch.h"
+#include "settings/weekgrid.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace zv {
+
+QFont SettingsWindow::windowFont()
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (QFontDatabase::families().contains(QStringLiteral("Segoe UI")))
+        f.setFamily(QStringLiteral("Segoe UI"));
+    f.setPointSize(9);
+    return f;
+}
+
+void SettingsWindow::layOutWindow()
+{
+    // Three columns, so both groups fit the designed height even in a wider fallback font:
+    // source, server and colour | the options | volume over the sounds.
+    auto *grid = qobject_cast<QGridLayout *>(sGroupBox2->layout());
+    QLayoutItem *options = nullptr;
+    for (int i = 0; i < grid->count(); ++i)
+        if (grid->itemAt(i)->layout())
+            options = grid->itemAt(i);
+    for (QWidget *w : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(sGroupBox3),
+                       static_cast<QWidget *>(sGroupBox1), static_cast<QWidget *>(GroupBox2),
+                       static_cast<QWidget *>(GroupBox3), static_cast<QWidget *>(sSpeedButton5)})
+        grid->removeWidget(w);
+    grid->removeItem(options);
+    grid->addWidget(GroupBox1, 0, 0);
+    grid->addWidget(sGroupBox3, 1, 0);
+    grid->addWidget(sGroupBox1, 2, 0, Qt::AlignTop);
+    grid->addItem(options, 0, 1, 3, 1);
+    grid->addWidget(GroupBox2, 0, 2);
+    grid->addWidget(GroupBox3, 1, 2, 2, 1);
+    grid->addWidget(sSpeedButton5, 3, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setSpacing(4);
+    grid->setContentsMargins(6, 4, 6, 6);
+
+    // Volume: a label and its bar on one line.
+    delete GroupBox2->layout();
+    auto *volume = new QGridLayout(GroupBox2);
+    volume->addWidget(Label14, 0, 0);
+    volume->addWidget(ScrollBar1, 0, 1);
+    volume->addWidget(Label15, 1, 0);
+    volume->addWidget(ScrollBar2, 1, 1);
+    volume->setColumnStretch(1, 1);
+
+    // Each sound on one line: chosen or random, the list, the preview.
+    for (QGroupBox *box : {GroupBox4, GroupBox5, GroupBox6}) {
+        auto *l = qobject_cast<QGridLayout *>(box->layout());
+        QList<QWidget *> parts;
+        while (l->count() > 0)
+            if (QLayoutItem *it = l->takeAt(0)) {
+                if (it->widget())
+                    parts << it->widget();
+                delete it;
+            }
+        for (int i = 0; i < parts.size(); ++i)
+            l->addWidget(parts[i], 0, i);
+        l->setColumnStretch(2, 1);
+    }
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        if (g != sGroupBox6 && g->layout())
+            g->layout()->setContentsMargins(6, 2, 6, 2);
+    if (QLayout *l = sGroupBox5->layout())
+        l->setContentsMargins(6, 4, 6, 4);
+    // The schedule takes what it needs; the settings group gets the rest.
+    auto *root = qobject_cast<QBoxLayout *>(layout());
+    root->setStretchFactor(sGroupBox2, 1);
+    root->setStretchFactor(sGroupBox5, 0);
+    layout()->setContentsMargins(6, 4, 6, 4);
+    layout()->setSpacing(4);
+    setFixedSize(kWindowWidth, kFullHeight);
+}
+
+void SettingsWindow::openSchedule()
+{
+    openSettings();
+    sGroupBox2->hide();
+    setFixedSize(kWindowWidth, kScheduleHeight);
+}
+
+void SettingsWindow::nameControls()
+{
+    // Every group by its own title, not the title of the group around it.
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        g->setAccessibleName(g->title());
+    sGroupBox4->setAccessibleName(QStringLiteral("Оповещение: голос или звонок"));
+    ToggleSwitch1->setAccessibleName(QStringLiteral("Загружать расписание локально (выключено: с сервера)"));
+    sEdit2->setAccessibleName(QStringLiteral("Адрес (IP)"));
+    sEdit3->setAccessibleName(QStringLiteral("Порт"));
+    ScrollBar1->setAccessibleName(QStringLiteral("Громкость оповещения"));
+    ScrollBar2->setAccessibleName(QStringLiteral("Громкость музыки"));
+    const struct {
+        QGroupBox *group;
+        QRadioButton *chosen, *random;
+        QComboBox *picker;
+        QToolButton *preview;
+    } sounds[] = {{GroupBox4, RadioButton1, RadioButton2, ComboBox1, SpeedButton4},
+                  {GroupBox5, RadioButton3, RadioButton4, ComboBox2, SpeedButton5},
+                  {GroupBox6, RadioButton5, RadioButton6, ComboBox3, SpeedButton6}};
+    for (const auto &k : sounds) {
+        const QString kind = k.group->title() + QStringLiteral(": ");
+        k.chosen->setAccessibleName(kind + k.chosen->text());
+        k.random->setAccessibleName(kind + k.random->text());
+        k.picker->setAccessibleName(kind + QStringLiteral("звук"));
+        k.preview->setAccessibleName(kind + QStringLiteral("прослушать"));
+    }
+    sListView2->setAccessibleName(QStringLiteral("Список расписаний"));
+    sEdit6->setAccessibleName(QStringLiteral("Имя нового расписания"));
+    sSpeedButton1->setAccessibleName(QStringLiteral("Добавить расписание"));
+}
+
+} // namespace zv

@@ -40,6 +40,10 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     Image4 = picture(272, false, Qt::black);
     Image2 = picture(287, false, kWhite);
     for (ClickLabel *l : {Image1, Image3})
+        l->setAccessibleName(QStringLiteral("Предыдущее расписание"));
+    for (ClickLabel *l : {Image2, Image4})
+        l->setAccessibleName(QStringLiteral("Следующее расписание"));
+    for (ClickLabel *l : {Image1, Image3})
         connect(l, &ClickLabel::clicked, this, &StripWindow::Image1Click);
     for (ClickLabel *l : {Image2, Image4})
         connect(l, &ClickLabel::clicked, this, &StripWindow::Image2Click);
@@ -88,6 +92,23 @@ void StripWindow::setStripText(const QString &text)
     text_ = text;
     QString shown = text;
     Label1->setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    fitText();
+}
+
+void StripWindow::fitText()
+{
+    const QFontMetrics fm(Label1->font());
+    int textWidth = 0;
+    for (const QString &line : Label1->text().split(QLatin1Char('\n')))
+        textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+    // A few pixels spare for the label's own margins.
+    const int w = std::max(kMinWidth, textWidth + 2 * kArrowsWidth + 6);
+    if (w == width())
+        return;
+    setFixedSize(w, height());
+    Label1->setGeometry(kArrowsWidth, 0, w - 2 * kArrowsWidth, height());
+    Image4->move(w - kArrowsWidth, 0);
+    Image2->move(w - kArrowsWidth / 2, 0);
 }
 
 void StripWindow::setTextColour(const QColor &c)

@@ -31,6 +31,8 @@ public:
     static QString caption() { return QStringLiteral("Информер \" Кварелла\" v. 1.0.5"); }
     static constexpr QColor kWhite{255, 255, 255};
     static constexpr QColor kNearBlack{2, 2, 2};   // black itself is the see-through colour
+    static constexpr int kMinWidth = 302;
+    static constexpr int kArrowsWidth = 30;          // two arrows on each side
 
     StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent = nullptr);
     void setSettingsWindow(SettingsWindow *form3) { form3_ = form3; }
@@ -69,6 +71,8 @@ protected:
 
 private:
     void stepScheme(int delta);
+    // Widens the strip to its longer line, the arrows at its edges, so no text is cut.
+    void fitText();
     Shared &s_;
     SettingsWindow *form3_ = nullptr;
     QString text_;

@@ -4,6 +4,7 @@
 #include "engine/stripwindow.h"
 #include "engine/textfile.h"
 #include "settings/autostart.h"
+#include "settings/namedcombo.h"
 #include "settings/toggleswitch.h"
 #include "settings/voicefiles.h"
 #include "settings/weekgrid.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -47,6 +49,7 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
 {
     setWindowTitle(QStringLiteral("Расписание звонков"));
     setFont(windowFont());
+    installNamedComboAccessibility();   // before any list exists: interfaces are cached
     setWindowIcon(form1 ? form1->windowIcon() : QIcon());
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -268,6 +271,7 @@ void SettingsWindow::LoadSetting()
 {
     const ReadResult r = readAnsiLines(settingPath());
     QStringList lines;
+    QStringList failed;   // told in one message at the end
     if (!r.exists) {
         const QString err = SaveSetting();
         if (err.isEmpty()) {
@@ -275,7 +279,7 @@ void SettingsWindow::LoadSetting()
             return;
         }
         // The folder cannot be written: run on the settings the window holds.
-        showError(err + QStringLiteral("\nПрограмма работает с настройками по умолчанию."));
+        failed << (QFileInfo(s_.programDir).isWritable() ? err : QStringLiteral("Настройки (setting.ini) не сохранены."));
         lines = settingLines(controlsSettings());
     } else if (!r.ok) {
         showError(r.error + QStringLiteral("\nПрограмма работает с прежними настройками."));
@@ -285,9 +289,19 @@ void SettingsWindow::LoadSetting()
     }
     applySettings(parseSettingLines(lines));
 
+    QStringList folders;
     for (const char *folder : {"server", "local", "music"})
         if (!QDir(s_.programDir).mkpath(QLatin1String(folder)))
-            showError(QStringLiteral("Не удалось создать папку %1").arg(QDir(s_.programDir).filePath(QLatin1String(folder))));
+            folders << QLatin1String(folder);
+    if (!folders.isEmpty())
+        failed << QStringLiteral("Не созданы папки: %1.").arg(folders.join(QStringLiteral(", ")));
+    if (!failed.isEmpty()) {
+        const QString why = QFileInfo(s_.programDir).isDir()
+                                ? QStringLiteral("Нет права записи в папку программы %1.")
+                                : QStringLiteral("Папка программы %1 недоступна.");
+        showError(why.arg(QDir::toNativeSeparators(s_.programDir)) + QLatin1Char('\n') + failed.join(QLatin1Char('\n'))
+                  + QStringLiteral("\nПрограмма работает с настройками по умолчанию."));
+    }
     ServLockal();
     sGroupBox6->Pereschet_num_ur();
 }

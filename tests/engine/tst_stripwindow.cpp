@@ -167,6 +167,49 @@ private slots:
         QCOMPARE(rig.form1->stripText(), QString("A\r\nУроки закончились."));   // the text still moves on
     }
 
+    // The longest texts the strip shows are never cut, and the arrows stay at its edges.
+    void longTextsAreWhole_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a break before lesson 10, 114 minutes away") << QTime(9, 0, 30) << "10 урок через 114 мин. в 10:55";
+        QTest::newRow("a long text from spisok.ini") << QTime(13, 0, 0) << "до свидания";
+    }
+    void longTextsAreWhole()
+    {
+        QFETCH(QTime, now);
+        QFETCH(QString, expected);
+        AppRig rig;
+        QStringList lessons;
+        for (int r = 0; r < 9; ++r)
+            lessons << QTime(6, 0).addSecs(r * 20 * 60).toString("H:mm") + "-"
+                           + QTime(6, 15).addSecs(r * 20 * 60).toString("H:mm");
+        lessons << "10:55-11:40";
+        rig.folder.scheme("Расписание на сокращённый день", lessons);
+        QVERIFY(writeAnsiLines(rig.folder.file("local/spisok.ini"),
+                               {"Уроки на сегодня закончились, всем спасибо и до свидания", "", "---", "", "", "---",
+                                "Расписание на сокращённый день"})
+                    .isEmpty());
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        rig.now = QDateTime(QDate(2026, 12, 14), now);
+        rig.form1->Timer2Timer(rig.now);
+        StripWindow &w = *rig.form1;
+        QVERIFY2(w.stripText().contains(expected), qPrintable(w.stripText()));
+        const QFontMetrics fm(w.Label1->font());
+        for (const QString &line : w.Label1->text().split('\n'))
+            QVERIFY2(fm.horizontalAdvance(line) <= w.Label1->contentsRect().width(), qPrintable(line));
+        QVERIFY(w.width() > 302);
+        QCOMPARE(w.Image1->x(), 0);
+        QCOMPARE(w.Image2->geometry().right(), w.width() - 1);
+        QCOMPARE(w.Image4->geometry().right(), w.Image2->x() - 1);
+        QVERIFY(w.Label1->x() >= w.Image3->geometry().right() && w.Label1->geometry().right() < w.Image4->x());
+        // Back to a short text: the designed width.
+        w.setStripText("Идет 3 урок.\r\nДо конца 13 мин. в 10:45");
+        QCOMPARE(w.width(), 302);
+        QCOMPARE(w.Image2->x(), 287);
+    }
+
     void placementPutsTheStripOnTheBottomEdge()
     {
         AppRig rig;

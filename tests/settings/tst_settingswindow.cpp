@@ -239,8 +239,12 @@ private slots:
         QVERIFY(!QFile::exists(tmp.filePath("file/program/setting.ini")));
         QVERIFY(rig.form3->ToggleSwitch1->isChecked());
         QCOMPARE(rig.form1->stripText(), QString("Список звонков пуст"));
+        // One message, in Russian, naming everything that failed.
         const QStringList shown = rig.messages();
-        QVERIFY2(!shown.filter("setting.ini").isEmpty(), qPrintable(shown.join('|')));
+        QCOMPARE(shown.size(), 1);
+        for (const char *what : {"setting.ini", "server", "local", "music", "недоступна"})
+            QVERIFY2(shown[0].contains(QString::fromUtf8(what)), qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(QRegularExpression("[A-Z][a-z]+ [a-z]+")), qPrintable(shown[0]));
     }
 
     void failedSaveKeepsFileAndBells()

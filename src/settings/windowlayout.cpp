@@ -52,6 +52,9 @@ void SettingsWindow::layOutWindow()
     grid->setSpacing(4);
     grid->setContentsMargins(6, 4, 6, 6);
 
+    for (QComboBox *picker : {ComboBox1, ComboBox2, ComboBox3})
+        picker->setMinimumWidth(100);
+
     // Volume: a label and its bar on one line.
     delete GroupBox2->layout();
     auto *volume = new QGridLayout(GroupBox2);

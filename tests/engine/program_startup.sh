@@ -179,6 +179,12 @@ case_first_start() {
         show_log first
         ok=1
     fi
+    # No tray here and the strip is off at first start: the settings window must be on screen.
+    if [ -z "$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$first_pid" --name '^Расписание звонков$' 2>/dev/null)" ]; then
+        problem "a: without a tray and with the strip off, the settings window is not shown"
+        shot root first-start.png
+        ok=1
+    fi
     return $ok
 }
 

@@ -19,6 +19,14 @@
 
 namespace zv {
 
+namespace {
+// The file a scheme may be written to or deleted as: inside the source folder, never the list.
+QString writableFile(const Shared &s, const QString &name)
+{
+    return namesListFile(name) ? QString() : s.schemeFile(name);
+}
+} // namespace
+
 void SettingsWindow::connectSchemeControls()
 {
     sListView2->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -58,7 +66,7 @@ void SettingsWindow::ListView2Click()
 
 bool SettingsWindow::CreateNewShema(const QString &name)
 {
-    const QString path = s_.schemeFile(name);
+    const QString path = writableFile(s_, name);
     const QString err = path.isEmpty() ? schemeNameProblem(name) : zv::CreateNewShema(path);
     if (!err.isEmpty())
         showError(QStringLiteral("Расписание не создано.\n") + err);
@@ -81,7 +89,7 @@ void SettingsWindow::sSpeedButton1Click()
     names << name;
     const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, names));
     if (!err.isEmpty()) {
-        deleteShema(s_.schemeFile(name));
+        deleteShema(writableFile(s_, name));
         showError(QStringLiteral("Расписание не создано.\n") + err);
         return;
     }
@@ -104,7 +112,7 @@ void SettingsWindow::sSpeedButton2Click()
         return;
     const QString name = current.data().toString();
     saveDay(s_.shema, sGroupBox6->shownDay(), sGroupBox6->texts());
-    const QString path = s_.schemeFile(name);
+    const QString path = writableFile(s_, name);
     const QString err = path.isEmpty() ? schemeNameProblem(name) : saveShema(path, s_.shema);
     if (!err.isEmpty()) {
         showError(QStringLiteral("Расписание не сохранено.\n") + err);
@@ -153,7 +161,7 @@ void SettingsWindow::E1Click()
         form1_->hideArrows();
         form1_->Label1->hide();
     }
-    if (const QString path = s_.schemeFile(name); !path.isEmpty())
+    if (const QString path = writableFile(s_, name); !path.isEmpty())
         if (const QString e = deleteShema(path); !e.isEmpty())
             showError(e);
     s_.spisok.removeRows(row, 1);

@@ -20,9 +20,14 @@ QString schemeNameProblem(const QString &name)
         return head + QStringLiteral("Имя не может быть «.» или «..».");
     if (name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' ')))
         return head + QStringLiteral("Имя не может начинаться или заканчиваться пробелом.");
-    if (name.compare(QLatin1String("spisok"), Qt::CaseInsensitive) == 0)
+    if (namesListFile(name))
         return head + QStringLiteral("Это имя занято списком расписаний.");
     return {};
+}
+
+bool namesListFile(const QString &name)
+{
+    return name.compare(QLatin1String("spisok"), Qt::CaseInsensitive) == 0;
 }
 
 AddCheck checkAdd(const QStringList &names, const QString &name)

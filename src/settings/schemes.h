@@ -11,6 +11,9 @@ namespace zv {
 // spisok.ini, on Windows and on Linux alike.
 QString schemeNameProblem(const QString &name);
 
+// A name whose file would be the list file itself (any letter case, as on Windows).
+bool namesListFile(const QString &name);
+
 // What the add button does with the typed name and the current list.
 struct AddCheck {
     bool add = false;   // append the name

@@ -211,6 +211,20 @@ private slots:
         QVERIFY(rig.form1->Timer2.isEnabled());
     }
 
+    // A hand-made list naming the list file itself: saving or deleting that scheme never touches it.
+    void schemeNamedLikeTheList()
+    {
+        Rig rig({"A", "spisok"});
+        rig.form3->sListView2->setCurrentIndex(rig.shared.spisok.index(1));
+        rig.form3->ListView2Click();
+        QTest::mouseClick(rig.grid()->sSpeedButton2, Qt::LeftButton);
+        QCOMPARE(rig.messages().size(), 1);
+        QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "spisok"}));
+        answerNext(QMessageBox::Yes);
+        rig.form3->E1Click();
+        QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), QStringList{"A"});
+    }
+
     void serverModeLocksEditing()
     {
         Rig rig;

@@ -296,11 +296,14 @@ void SettingsWindow::LoadSetting()
     if (!folders.isEmpty())
         failed << QStringLiteral("Не созданы папки: %1.").arg(folders.join(QStringLiteral(", ")));
     if (!failed.isEmpty()) {
-        const QString why = QFileInfo(s_.programDir).isDir()
-                                ? QStringLiteral("Нет права записи в папку программы %1.")
-                                : QStringLiteral("Папка программы %1 недоступна.");
-        showError(why.arg(QDir::toNativeSeparators(s_.programDir)) + QLatin1Char('\n') + failed.join(QLatin1Char('\n'))
-                  + QStringLiteral("\nПрограмма работает с настройками по умолчанию."));
+        const QFileInfo dir(s_.programDir);
+        const QString why = !dir.isDir()         ? QStringLiteral("Папка программы %1 недоступна.")
+                            : !dir.isWritable() ? QStringLiteral("Нет права записи в папку программы %1.")
+                                                : QStringLiteral("Не удалось записать в папку программы %1.");
+        QString text = why.arg(QDir::toNativeSeparators(s_.programDir)) + QLatin1Char('\n') + failed.join(QLatin1Char('\n'));
+        if (!r.exists)
+            text += QStringLiteral("\nПрограмма работает с настройками по умолчанию.");
+        showError(text);
     }
     ServLockal();
     sGroupBox6->Pereschet_num_ur();

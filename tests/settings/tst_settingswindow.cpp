@@ -247,6 +247,20 @@ private slots:
         QVERIFY2(!shown[0].contains(QRegularExpression("[A-Z][a-z]+ [a-z]+")), qPrintable(shown[0]));
     }
 
+    void blockedFolderIsNamed()
+    {
+        AppRig rig;
+        rig.settings(zvtest::localSettings());
+        QFile blocker(rig.folder.file("music"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        rig.start();
+        const QStringList shown = rig.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("music") && !shown[0].contains("local"), qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains("по умолчанию"), qPrintable(shown[0]));   // setting.ini was read
+    }
+
     void failedSaveKeepsFileAndBells()
     {
         AppRig rig;

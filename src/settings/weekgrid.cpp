@@ -182,6 +182,9 @@ void WeekGrid::DenClick(int den)
 {
     storeDay(s_.shema, shownDay(), texts());
     Label1->setText(QString::number(den));
+    // Also for a button that does not check it: the copy-day menu copies into the checked day,
+    // which must be the day shown.
+    denradbut[den]->setChecked(true);
     LoadDen(den);
 }
 

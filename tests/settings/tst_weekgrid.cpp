@@ -103,6 +103,7 @@ private slots:
         // Tuesday, with the right button: Monday's edits go into the table, Tuesday is shown.
         QTest::mouseClick(g->denradbut[2], Qt::RightButton, {}, QPoint(8, 8));
         QCOMPARE(g->shownDay(), 2);
+        QVERIFY(g->denradbut[2]->isChecked());   // so a day copy lands on the day shown
         QCOMPARE(row(g, 2), QString(" | | | | | "));
         QTest::mouseClick(g->denradbut[1], Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(row(g, 2), QString("9|15|10|00|45| "));

@@ -18,6 +18,7 @@ class QTreeView;
 
 namespace zv {
 
+class ServerLink;
 class StripWindow;
 class ToggleSwitch;
 
@@ -74,6 +75,8 @@ public:
     QGroupBox *sGroupBox5;
     QCheckBox *CheckBox6;
     QTreeView *sListView2;
+    // The school server link of the server source.
+    ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
 

@@ -353,6 +353,41 @@ private slots:
         QCOMPARE(link.state(), ServerLink::State::Idle);
     }
 
+    // No reply on an open connection: the greeting goes again at each refresh, on the same connection.
+    void greetingRepeated()
+    {
+        RawServer tcp;
+        ServerLink link(prog.path());
+        ServerLink::Timing t = quick();
+        t.refreshMs = 200;
+        link.setTiming(t);
+        link.start("127.0.0.1", tcp.portText());
+        QTRY_VERIFY_WITH_TIMEOUT(!tcp.received.isEmpty() && tcp.received.last() == greeting().repeated(3), 3000);
+        QCOMPARE(tcp.connections, 1);
+        QCOMPARE(link.state(), ServerLink::State::AwaitingReply);
+    }
+
+    // A file that cannot be written: the others are stored, the old copy stays, a message says which.
+    void failedWrite()
+    {
+        School school;
+        school.schemes({"Один", "Два"});
+        school.start();
+        QVERIFY(QDir().mkpath(serverDir() + "/Один.ini"));   // a folder where the file should go
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        QSignalSpy problem(&link, &ServerLink::problem);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        QVERIFY(QFileInfo(serverDir() + "/Один.ini").isDir());
+        QCOMPARE(readFile(serverDir() + "/Два.ini"), schemeBytes("8:00:3:") + "\r\n");
+        QCOMPARE(problem.size(), 1);
+        const QString text = problem.first().first().toString();
+        QVERIFY2(text.contains("Один.ini") && text.contains("прежние копии"), qPrintable(text));
+        QVERIFY(!text.contains("s3cret"));
+    }
+
     // The server is away at start: the list stored by an earlier exchange rings until it answers.
     void storedCopy()
     {

@@ -50,6 +50,14 @@ QString printable(const QByteArray &b)
     return s;
 }
 
+// The peer's address, IPv4 ones without their IPv6 dress.
+QString peerText(const QTcpSocket *s)
+{
+    bool v4 = false;
+    const quint32 ip4 = s->peerAddress().toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString() : s->peerAddress().toString();
+}
+
 // Closes a connection that stays silent too long.
 void closeWhenIdle(QTcpSocket *s, int ms)
 {
@@ -104,17 +112,35 @@ QString SchoolServer::listen(const Options &o)
     return {};
 }
 
-void SchoolServer::greetingConnection()
+QTcpSocket *SchoolServer::accept(QTcpServer &server)
 {
-    while (QTcpSocket *s = tcp_.nextPendingConnection()) {
+    while (QTcpSocket *s = server.nextPendingConnection()) {
+        if (open_ >= kMaxConnections) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        ++open_;
+        connect(s, &QObject::destroyed, this, [this] { --open_; });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         closeWhenIdle(s, o_.idleMs);
+        return s;
+    }
+    return nullptr;
+}
+
+void SchoolServer::greetingConnection()
+{
+    while (QTcpSocket *s = accept(tcp_)) {
         s->setReadBufferSize(kMaxGreetingBytes);
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
             while (s->canReadLine()) {
                 const QByteArray line = s->readLine(kMaxGreetingBytes).trimmed();
-                if (line == "conecZvon")
+                if (line == "conecZvon") {
                     s->write(buildReply(http_.serverPort(), o_.user, o_.password));
+                    log(QStringLiteral("%1 %2 greeting answered")
+                            .arg(QDateTime::currentDateTime().toString(Qt::ISODate), peerText(s)));
+                }
             }
             if (s->bytesAvailable() >= kMaxGreetingBytes)
                 s->abort();   // no line end within the limit
@@ -124,14 +150,9 @@ void SchoolServer::greetingConnection()
 
 void SchoolServer::httpConnection()
 {
-    while (QTcpSocket *s = http_.nextPendingConnection()) {
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        closeWhenIdle(s, o_.idleMs);
+    while (QTcpSocket *s = accept(http_)) {
         s->setReadBufferSize(kMaxRequestBytes + 1);
-        const QHostAddress a = s->peerAddress();
-        bool v4 = false;
-        const quint32 ip4 = a.toIPv4Address(&v4);
-        const QString peer = v4 ? QHostAddress(ip4).toString() : a.toString();
+        const QString peer = peerText(s);
         auto buffer = std::make_shared<QByteArray>();
         connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, peer] {
             if (s->property("answered").toBool()) {

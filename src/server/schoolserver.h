@@ -26,6 +26,7 @@ public:
     static constexpr qsizetype kMaxRequestBytes = 8 * 1024;
     static constexpr qsizetype kMaxGreetingBytes = 1024;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxConnections = 64;   // open at once; more are closed at once
 
     explicit SchoolServer(QObject *parent = nullptr);
     // Why the options cannot be used, or empty.
@@ -38,6 +39,8 @@ public:
     std::function<void(const QString &)> log;
 
 private:
+    // The next connection of that listener, or nothing when too many are open.
+    QTcpSocket *accept(QTcpServer &server);
     void greetingConnection();
     void httpConnection();
     QByteArray answer(const QByteArray &head, const QString &peer);
@@ -47,6 +50,7 @@ private:
     QString rootCanonical_;
     QByteArray expectedHash_;
     QTcpServer tcp_, http_;
+    int open_ = 0;
 };
 
 } // namespace zv

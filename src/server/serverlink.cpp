@@ -47,7 +47,6 @@ void ServerLink::start(const QString &ip, const QString &port)
 
 void ServerLink::stop()
 {
-    ++generation_;
     Timer2.stop();
     abortDownload();
     TCPDis();
@@ -219,6 +218,7 @@ void ServerLink::get(const QByteArray &url, Done done)
 
 void ServerLink::abortDownload()
 {
+    ++generation_;   // the aborted request's own report is dropped
     pending_.clear();
     transferTimer_.stop();
     if (QNetworkReply *r = current_) {

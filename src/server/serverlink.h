@@ -45,7 +45,6 @@ public:
     bool onStoredCopy() const { return hasList_ && !fresh_; }
     // The HTTP port and credentials of the last reply, for the pages the server also serves.
     const ServerReply &credentials() const { return reply_; }
-    QString folder() const { return folder_; }
 
 signals:
     void noServerData();                       // address or port empty: nothing is tried

@@ -123,6 +123,8 @@ private slots:
         QCOMPARE(readFile(serverDir() + "/Обычный день.ini"), schemeBytes("8:00:12:") + "\r\n");
         QCOMPARE(readFile(serverDir() + "/Короткий.ini"), schemeBytes("8:00:8:") + "\r\n");
         QCOMPARE(link.state(), ServerLink::State::RefreshWait);
+        QCOMPARE(link.credentials().portHttp, QString::number(school.server->httpPort()));
+        QCOMPARE(link.credentials().user, QString("school"));
         QVERIFY(link.hasList());
         QVERIFY(!link.onStoredCopy());
         const QString seen = school.log.join('\n');
@@ -222,7 +224,7 @@ private slots:
         QVERIFY(stored.wait(5000));
         QCOMPARE(stored.first().first().toStringList().size(), 4);
         QCOMPARE(QDir(serverDir()).entryList(QDir::Files, QDir::Name), QStringList({"spisok.ini", "Второй.ini", "Хороший.ini"}));
-        QCOMPARE(school.log.size(), 3);   // the list and the two good schemes
+        QCOMPARE(school.log.filter(" GET ").size(), 3);   // the list and the two good schemes
         QCOMPARE(problem.size(), 1);
         const QString text = problem.first().first().toString();
         for (const char *name : {"..", "SPISOK", "a:b", "CON"})

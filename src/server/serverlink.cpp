@@ -52,6 +52,7 @@ void ServerLink::stop()
     TCPDis();
     hasList_ = false;
     fresh_ = false;
+    toldRefused_.clear();
     setState(State::Idle);
 }
 
@@ -272,10 +273,12 @@ void ServerLink::finishList()
 {
     emit listStored(refused_);
     QStringList notes;
-    if (!refused_.isEmpty())
+    // Refused names are told once per start of the link, not at every refresh.
+    if (!refused_.isEmpty() && refused_ != toldRefused_)
         notes << QStringLiteral("Схемы сервера с недопустимыми именами не загружены:\n") + refused_.join(QLatin1Char('\n'));
     if (!writeErrors_.isEmpty())
         notes << writeErrors_.join(QLatin1Char('\n')) + QStringLiteral("\nОстаются прежние копии этих схем.");
+    toldRefused_ = refused_;
     if (!notes.isEmpty())
         emit problem(notes.join(QStringLiteral("\n\n")));
 }

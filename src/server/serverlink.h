@@ -88,7 +88,7 @@ private:
     QPointer<QNetworkReply> current_;
     QTimer transferTimer_;
     ServerReply reply_;
-    QStringList pending_, refused_, writeErrors_;
+    QStringList pending_, refused_, toldRefused_, writeErrors_;
     bool hasList_ = false;   // the list view holds schemes
     bool fresh_ = false;     // and they came from the server in this run
     quint64 generation_ = 0; // ends callbacks of an abandoned exchange

@@ -229,6 +229,16 @@ private slots:
         const QString text = problem.first().first().toString();
         for (const char *name : {"..", "SPISOK", "a:b", "CON"})
             QVERIFY2(text.contains(QString("«%1»").arg(name)), qPrintable(text));
+
+        // The refresh brings the same names: no second message.
+        ServerLink::Timing t = quick();
+        t.refreshMs = 100;
+        link.setTiming(t);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        QCOMPARE(problem.size(), 2);   // a new start tells again
+        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 4, 3000);
+        QCOMPARE(problem.size(), 2);
     }
 
     // A server that accepts and then says nothing: the request ends at the time-out; a loaded list stays.

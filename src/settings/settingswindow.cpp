@@ -3,6 +3,8 @@
 #include "engine/errors.h"
 #include "engine/stripwindow.h"
 #include "engine/textfile.h"
+#include "server/linkwiring.h"
+#include "server/serverlink.h"
 #include "settings/autostart.h"
 #include "settings/namedcombo.h"
 #include "settings/toggleswitch.h"
@@ -205,6 +207,9 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     connect(sSpeedButton5, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton5Click);
     updateVolumeLabels();
     GroupBox3->hide();
+
+    link = new ServerLink(s_.programDir, this);
+    wireServerLink(link, this, form1_, s_);
     layOutWindow();
     nameControls();
 }
@@ -385,6 +390,15 @@ void SettingsWindow::updateSoundGroups()
 
 void SettingsWindow::sSpeedButton5Click()
 {
+    const std::optional<qint64> port = wholeNumber(sEdit3->text());
+    if (!port) {
+        sEdit3->clear();
+    } else if (*port < 1 || *port > 65535) {
+        showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
+        return;
+    }
+    if (!IpRes(sEdit2->text()))
+        sEdit2->clear();
     form1_->Timer2.setEnabled(false);
     sGroupBox5->setEnabled(false);
     const QString err = SaveSetting();
@@ -407,10 +421,11 @@ void SettingsWindow::ServLockal()
         s_.spisok.setStringList({});
         form1_->N3->setEnabled(true);
         form1_->N6->setEnabled(true);
-        form1_->hideArrows();
-        form1_->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+        link->start(s_.ip_serv, s_.port_serv);
         return;
     }
+    link->stop();
+    clearStoredCopyNote(form1_);
     s_.tek_spis.clear();
     s_.dir_spis = QStringLiteral("local");
     form1_->N3->setEnabled(false);

@@ -20,6 +20,7 @@ class QAction;
 
 namespace zv {
 
+class ServerLink;
 class StripWindow;
 class ToggleSwitch;
 class WeekGrid;
@@ -99,6 +100,8 @@ public:
     QMenu *PopupMenu3;            // the list's context menu
     QAction *E1;                  // "Удалить"
     WeekGrid *sGroupBox6;         // the week editor "Время"
+    // The school server link of the server source.
+    ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
 

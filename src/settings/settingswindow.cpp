@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/stripwindow.h"
 #include "engine/textfile.h"
+#include "engine/windowsystem.h"
 #include "settings/autostart.h"
 #include "settings/toggleswitch.h"
 #include "settings/voicefiles.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -439,8 +439,7 @@ void SettingsWindow::openSettings()
 {
     sGroupBox2->show();
     setFixedSize(890, 710);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    fitOnDesktop(this);
     show();
     raise();
     activateWindow();

@@ -23,6 +23,8 @@ void PlacementRoutine::Timer3Timer()
     form1_->move(stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), form1_->size()));
     if (stripMayComeForward(form1_->frontState()))
         form1_->bringBack();
+    // A tray may come or go while the program runs; the text takes clicks only without one.
+    form1_->updateInputMask();
 }
 
 } // namespace zv

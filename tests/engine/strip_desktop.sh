@@ -199,15 +199,35 @@ case_states_and_focus() {
     return $ok
 }
 
-# A point on the strip's text over the panel (tint2 is the bottom 30 pixels) reaches the panel:
-# its left-click toggles the window whose button lies there, so the active window changes.
+# A point on the strip's text over the panel (tint2 is the bottom 30 pixels) belongs to the panel:
+# the pointer there is in tint2's window, and tint2's left click toggles the window whose button
+# lies there, so the active window changes.
+pointer_window() { norm "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"; }
+# The window manager's frame around window $1 (the window itself if it has none).
+frame_of() {
+    local parent
+    parent=$(xwininfo -tree -id "$1" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    if [ -n "$parent" ] && [ "$(norm "$parent")" != "$(norm "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')")" ]; then
+        norm "$parent"
+    else
+        norm "$1"
+    fi
+}
+pointer_in() { [ "$(pointer_window)" = "$1" ]; }
 case_click_through() {
-    local before after x y
+    local before after x y panel
+    panel=$(frame_of "$(wmctrl -l | awk '/ tint2$/ { print $1 }')")
     x=$(xwininfo -id "$strip" | sed -n 's/^ *Absolute upper-left X: *//p')
     x=$((x + 151))
     y=753
+    xdotool mousemove "$x" "$y"
+    if ! wait_for 3 pointer_in "$panel"; then
+        problem "b: the pointer at ($x,$y) on the strip's text is in window $(pointer_window), not in the panel $panel"
+        shot click-through.png
+        return 1
+    fi
     before=$(active_window)
-    xdotool mousemove "$x" "$y" click 1
+    xdotool click 1
     sleep 1
     after=$(active_window)
     if [ "$after" = "$before" ] && ! wm_state "$before" | grep -q _NET_WM_STATE_HIDDEN; then
@@ -218,7 +238,6 @@ case_click_through() {
     xdotool mousemove 10 10
     wmctrl -i -a "$typing"
     wait_for 5 is_active "$typing"
-    return 0
 }
 
 tray_icon() {
@@ -287,7 +306,7 @@ case_settings_on_taskbar() {
 }
 
 case_back_on_top() {
-    local cover i
+    local cover
     xmessage -geometry 500x80+430+700 -title "cover" "always on top" >/dev/null 2>&1 &
     pids+=($!)
     if ! wait_for 10 has_window cover; then
@@ -296,23 +315,17 @@ case_back_on_top() {
     fi
     cover=$(norm "$(window_named cover)")
     wmctrl -i -r "$cover" -b add,above
-    # Raised just before the strip's next round it may be covered only briefly: try a few times.
-    local covered=
-    for _ in 1 2 3 4 5; do
-        wmctrl -i -a "$cover"
-        sleep 0.05
-        if above "$cover" "$strip"; then
-            covered=1
-            break
-        fi
-        sleep 0.3
-    done
-    if [ -z "$covered" ]; then
+    # The program is held still while the other window is raised over the strip, so that the strip's
+    # next round cannot come first; then it runs on and must raise the strip itself.
+    kill -STOP "$prog_pid"
+    wmctrl -i -a "$cover"
+    if ! wait_for 3 above "$cover" "$strip"; then
+        kill -CONT "$prog_pid"
         problem "d: the always-on-top window $cover never got above the strip $strip, so the test shows nothing"
         xprop -root _NET_CLIENT_LIST_STACKING >&2
-        wm_state "$cover" >&2
         return 1
     fi
+    kill -CONT "$prog_pid"
     local begin=$SECONDS
     if ! wait_for 2 above "$strip" "$cover"; then
         problem "d: 2 s after another always-on-top window covered it, the strip is still below it"

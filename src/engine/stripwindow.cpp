@@ -135,7 +135,7 @@ void StripWindow::bringBack()
 {
     show();
     raise();
-    // Otherwise the raise waits in the queue until the strip next repaints.
+    // Qt sends queued requests when it next handles window-system events: the raise must go now.
     flushWindowSystem();
 }
 

@@ -150,12 +150,12 @@ QRegion StripWindow::inputRegion() const
     return r;
 }
 
-void StripWindow::updateInputMask()
+void StripWindow::updateInputMask(bool again)
 {
     if (!testAttribute(Qt::WA_WState_Created))
         return;   // showEvent sets it
     const QRegion r = inputRegion();
-    if (inputRegion_ == r)
+    if (inputRegion_ == r && !again)
         return;
     inputRegion_ = r;
     setInputRegion(this, r);

@@ -53,7 +53,8 @@ public:
     // Where the strip takes clicks: its visible arrows, and its text while no tray offers the menu.
     // Elsewhere clicks reach the taskbar below.
     QRegion inputRegion() const;
-    void updateInputMask();
+    // Gives the region to the window system when it changed, or in any case with again.
+    void updateInputMask(bool again = false);
 
     void Timer2Timer(const QDateTime &now);
     void Image1Click();

@@ -216,7 +216,6 @@ frame_of() {
 pointer_in() { [ "$(pointer_window)" = "$1" ]; }
 case_click_through() {
     local before after x y panel
-    local try
     panel=$(frame_of "$(wmctrl -l | awk '/ tint2$/ { print $1 }')")
     x=$(xwininfo -id "$strip" | sed -n 's/^ *Absolute upper-left X: *//p')
     x=$((x + 151))
@@ -227,14 +226,10 @@ case_click_through() {
         shot click-through.png
         return 1
     fi
-    # tint2 now and then misses the very first click of its life: a second try.
-    for try in 1 2; do
-        before=$(active_window)
-        xdotool click 1
-        sleep 1
-        after=$(active_window)
-        [ "$after" != "$before" ] || wm_state "$before" | grep -q _NET_WM_STATE_HIDDEN && break
-    done
+    before=$(active_window)
+    xdotool click 1
+    sleep 1
+    after=$(active_window)
     if [ "$after" = "$before" ] && ! wm_state "$before" | grep -q _NET_WM_STATE_HIDDEN; then
         problem "b: a click at ($x,$y) on the strip's text changed nothing on the panel under it"
         shot click-through.png

@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" \
-    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime xclip
+    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime xclip \
+    openbox tint2 xcompmgr wmctrl
 build_all
 
 cd "$BUILD_DIR"

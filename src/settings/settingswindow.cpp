@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/stripwindow.h"
 #include "engine/textfile.h"
+#include "engine/windowsystem.h"
 #include "server/linkwiring.h"
 #include "server/serverlink.h"
 #include "settings/autostart.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -500,8 +499,7 @@ void SettingsWindow::openSettings()
     sGroupBox6->showDay(QDate::currentDate().dayOfWeek());
     sGroupBox2->show();
     setFixedSize(kWindowWidth, kFullHeight);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    fitOnDesktop(this);
     show();
     raise();
     activateWindow();

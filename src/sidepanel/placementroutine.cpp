@@ -23,6 +23,10 @@ void PlacementRoutine::Timer3Timer()
     form1_->move(stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), form1_->size()));
     if (stripMayComeForward(form1_->frontState()))
         form1_->bringBack();
+    // A tray may come or go while the program runs; the text takes clicks only without one. The
+    // window manager copies the strip's input shape to its frame only once it manages the strip, so
+    // a shape set around the strip's mapping can be lost: it is given again each round.
+    form1_->updateInputMask(true);
 }
 
 } // namespace zv

@@ -1,4 +1,6 @@
 // Zvonok: the school bell informer.
+#include "engine/clocksanity.h"
+#include "engine/clockwarningview.h"
 #include "engine/stripwindow.h"
 #include "settings/settingswindow.h"
 #include "sidepanel/placementroutine.h"
@@ -37,5 +39,10 @@ int main(int argc, char *argv[])
 
     form3.buildVoiceLists();
     form3.LoadSetting();
+
+    // Warns, without blocking, when the computer's clock is not to be trusted.
+    zv::ClockWatch clockWatch;
+    zv::ClockWarningView clockWarning(form1, clockWatch);
+    clockWatch.start();
     return app.exec();
 }

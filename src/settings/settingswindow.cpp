@@ -456,10 +456,11 @@ void SettingsWindow::LoadSpisok()
     const int chosen = chooseScheme(f.names, s_.tek_spis);
     s_.shem_num = chosen + 1;
     selectScheme(chosen);
-    LoadShema(f.names[chosen]);
+    const LoadStatus shown = LoadShema(f.names[chosen]);
     ListView2Click();
     const LoadStatus st = s_.loadScheme(f.names[chosen]);
-    if (!st.error.isEmpty())
+    // Both read the same file: its trouble is told once.
+    if (!st.error.isEmpty() && st.error != shown.error)
         showError(st.error);
     form1_->Timer2.setEnabled(true);
 }
@@ -475,14 +476,15 @@ bool SettingsWindow::SaveSpisokLocal()
     return true;
 }
 
-void SettingsWindow::LoadShema(const QString &name)
+LoadStatus SettingsWindow::LoadShema(const QString &name)
 {
     const QString path = s_.schemeFile(name);
     if (path.isEmpty())
-        return;
+        return {};
     const LoadStatus st = zv::LoadShema(s_.shema, path);
     if (!st.error.isEmpty())
         showError(st.error);
+    return st;
 }
 
 bool SettingsWindow::selectScheme(int row)

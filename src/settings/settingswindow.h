@@ -50,7 +50,8 @@ public:
     void ServLockal();
     void LoadSpisok();
     bool SaveSpisokLocal();
-    void LoadShema(const QString &name);
+    // Reads the scheme into the editor table; its trouble is shown and returned.
+    LoadStatus LoadShema(const QString &name);
 
     // Opens the window from the tray menu: the whole window, settings group included.
     void openSettings();

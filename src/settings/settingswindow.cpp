@@ -456,8 +456,8 @@ void SettingsWindow::LoadSpisok()
     const int chosen = chooseScheme(f.names, s_.tek_spis);
     s_.shem_num = chosen + 1;
     selectScheme(chosen);
-    const LoadStatus shown = LoadShema(f.names[chosen]);
-    ListView2Click();
+    // selectScheme made it the current row: the grid shows it.
+    const LoadStatus shown = ListView2Click();
     const LoadStatus st = s_.loadScheme(f.names[chosen]);
     // Both read the same file: its trouble is told once.
     if (!st.error.isEmpty() && st.error != shown.error)

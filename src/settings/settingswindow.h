@@ -60,7 +60,8 @@ public:
     void openSchedule();
 
     // The schemes of the local source: choose, add, save, delete.
-    void ListView2Click();
+    // Shows the selected scheme in the grid; returns how reading its file went.
+    LoadStatus ListView2Click();
     void sSpeedButton1Click();
     void sSpeedButton2Click();
     void E1Click();

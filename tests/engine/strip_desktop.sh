@@ -257,7 +257,9 @@ case_settings_on_taskbar() {
     eval "$(xdotool getwindowgeometry --shell "$icon")"   # X Y WIDTH HEIGHT
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
     sleep 0.7
-    xdotool key Down Right Return   # "Звонки" > "Настройки"
+    # From the bottom, so a clock warning at the top does not shift the items; "Расписание уроков"
+    # and "Меню" are disabled in the local source and skipped.
+    xdotool key Up Up Right Return   # "Выход", "Звонки" > "Настройки"
     if ! wait_for 5 has_window 'Расписание звонков'; then
         problem "c: the settings window did not open from the tray menu"
         shot no-settings.png

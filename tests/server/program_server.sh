@@ -122,7 +122,8 @@ start_server "$tcp_port" "$http_port" 3
 read -r x y w h < <(xwininfo -id "$strip" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
 sleep 0.5
-xdotool key Down Right
+# From the bottom, so a clock warning at the top does not shift the items.
+xdotool key Up Up Up Up Right   # "Выход", "Меню", "Расписание уроков", "Звонки"
 sleep 0.3
 import -window root "$tmp/screen-menu.png"
 xdotool key Down Return

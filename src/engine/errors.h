@@ -6,3 +6,9 @@ namespace zv {
 // the bells while it waits to be closed.
 void showError(const QString &text);
 } // namespace zv
+
+namespace zv {
+// As showError, but the message closes itself after `msecs`, so an unattended computer does not
+// collect a pile of them.
+void showErrorBriefly(const QString &text, int msecs = 60000);
+} // namespace zv

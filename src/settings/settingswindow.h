@@ -47,6 +47,7 @@ public:
     void FormClose();
 
     Settings controlsSettings() const;
+    const Shared &sharedValues() const { return s_; }
     QString settingPath() const;
 
     // Settings group.

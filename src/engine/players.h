@@ -1,0 +1,89 @@
+#pragma once
+// The strip window's players: MediaPlayer1 rings bells and voices, MediaPlayer2 plays the break
+// music, Timer1 delays the music after a break bell.
+#include "engine/bellengine.h"
+#include "engine/journal.h"
+#include "engine/playlist.h"
+#include "engine/soundchoice.h"
+
+#include <QMediaPlayer>
+#include <QTimer>
+#include <functional>
+
+class QAudioOutput;
+
+namespace zv {
+
+// What the players read from the settings window when they act.
+struct PlayerInputs {
+    std::function<SoundChoice()> choice;
+    std::function<bool()> announce;      // "Оповещение"
+    std::function<bool()> musicOn;       // "Музыка во время перемены"
+    std::function<int()> bellVolume;     // 0..1000
+    std::function<int()> musicVolume;
+};
+
+class Players : public QObject, public SoundOut {
+    Q_OBJECT
+public:
+    // A bell is opened this many seconds before it is due, so play() at its second only starts it.
+    static constexpr int kPrepareSeconds = 3;
+
+    Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
+    void setInputs(PlayerInputs inputs) { in_ = std::move(inputs); }
+    // Where problems go: something that shows them without waiting for anyone.
+    void setErrorSink(std::function<void(const QString &)> sink) { error_ = std::move(sink); }
+
+    // SoundOut.
+    void StopMusic() override;
+    void PlaySignal(const QString &kind) override;
+    void startMusicDelay() override { Timer1.start(); }
+
+    // Called every engine tick: opens the next bell's file when it is a few seconds away.
+    void lookAhead(const QDateTime &now);
+    void Timer1Timer();
+    static void SetMPVolume(QMediaPlayer *mp, int volume);
+
+    MusicPlaylist playlist;
+    QMediaPlayer *MediaPlayer1;
+    QMediaPlayer *MediaPlayer2;
+    QTimer Timer1;
+    Journal journal;
+
+signals:
+    // A bell's playback began (its first position report) or failed; for the journal and tests.
+    void bellStarted(const QString &file);
+    void bellFailed(const QString &file, const QString &why);
+
+private:
+    struct Pending {
+        JournalEntry entry;
+        bool open = false;
+    };
+    void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
+    void MediaPlayer2Notify(QMediaPlayer::MediaStatus status);
+    void bellError(const QString &why);
+    void finishJournal(const QString &outcome);
+    void startNextTrack(int run);
+    void musicFailed(const QString &file, const QString &why);
+    void report(const QString &text);
+
+    Shared &s_;
+    SecondTimer::Clock clock_;
+    PlayerInputs in_;
+    std::function<void(const QString &)> error_;
+    SignalDraw draw_;
+    // The bell opened ahead of time.
+    QDateTime preparedFor_;
+    QString preparedKind_, preparedFile_;
+    Pending pending_;
+    QString bellFile_;
+    bool bellErrorShown_ = false;
+    int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
+    QString musicFile_;
+    bool musicErrorHandled_ = false;
+    bool musicSkipReported_ = false;   // one skipped-track message a break
+    bool journalErrorShown_ = false;
+};
+
+} // namespace zv

@@ -41,31 +41,59 @@ void closeLater(QMediaPlayer *mp)
 } // namespace
 
 Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), MediaPlayer1(newPlayer(this)), MediaPlayer2(newPlayer(this)), journal(shared.programDir), s_(shared),
-      clock_(std::move(clock))
+    : QObject(parent), journal(shared.programDir), s_(shared), clock_(std::move(clock))
 {
     Timer1.setSingleShot(true);
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(10000);
     connect(&Timer1, &QTimer::timeout, this, &Players::Timer1Timer);
+    newBellPlayer();
+    newMusicPlayer();
+}
 
+// A player that reported an error fails every later file too (Qt 6.4 on GStreamer), so each
+// error gets a fresh player.
+void Players::newBellPlayer()
+{
+    if (MediaPlayer1) {
+        MediaPlayer1->disconnect(this);
+        MediaPlayer1->deleteLater();
+    }
+    MediaPlayer1 = newPlayer(this);
     connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &Players::MediaPlayer1Notify);
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &text) { bellError(text); });
+    connect(MediaPlayer1, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+        if (st == QMediaPlayer::PlayingState)
+            emit bellPlaying(MediaPlayer1->source().toLocalFile());
+    });
     connect(MediaPlayer1, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
         if (pos > 0 && pending_.open && MediaPlayer1->playbackState() == QMediaPlayer::PlayingState) {
             finishJournal(QStringLiteral("звучит"));
             emit bellStarted(bellFile_);
         }
     });
+}
 
+void Players::newMusicPlayer()
+{
+    const float volume = MediaPlayer2 ? MediaPlayer2->audioOutput()->volume() : 1.0f;
+    if (MediaPlayer2) {
+        MediaPlayer2->disconnect(this);
+        MediaPlayer2->deleteLater();
+    }
+    MediaPlayer2 = newPlayer(this);
+    MediaPlayer2->audioOutput()->setVolume(volume);
     connect(MediaPlayer2, &QMediaPlayer::mediaStatusChanged, this, &Players::MediaPlayer2Notify);
     connect(MediaPlayer2, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         if (musicErrorHandled_ || musicFile_.isEmpty())
             return;
         musicErrorHandled_ = true;
-        MediaPlayer2->stop();
-        musicFailed(musicFile_, text);
+        musicFailed(musicFile_, text, true);
+    });
+    connect(MediaPlayer2, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+        if (st == QMediaPlayer::PlayingState)
+            emit musicPlaying(MediaPlayer2->source().toLocalFile());
     });
     connect(MediaPlayer2, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
         if (pos > 0)
@@ -144,7 +172,6 @@ void Players::PlaySignal(const QString &kind)
         return;
     }
     if (const QString why = unplayable(im); !why.isEmpty()) {
-        MediaPlayer1->stop();
         bellError(why);
         return;
     }
@@ -156,15 +183,17 @@ void Players::PlaySignal(const QString &kind)
 
 void Players::bellError(const QString &why)
 {
-    MediaPlayer1->stop();
     if (bellErrorShown_ || bellFile_.isEmpty())
         return;
     bellErrorShown_ = true;
     preparedFor_ = {};
+    const float volume = MediaPlayer1->audioOutput()->volume();
+    MediaPlayer1->stop();
+    newBellPlayer();
+    MediaPlayer1->audioOutput()->setVolume(volume);
     finishJournal(QStringLiteral("не звучит: ") + why);
     emit bellFailed(bellFile_, why);
     report(QStringLiteral("Звонок не прозвучал: %1\n%2").arg(bellFile_, why));
-    closeLater(MediaPlayer1);
 }
 
 void Players::finishJournal(const QString &outcome)
@@ -188,6 +217,7 @@ void Players::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
             finishJournal(QStringLiteral("звучит"));
             emit bellStarted(bellFile_);
         }
+        emit bellEnded(MediaPlayer1->source().toLocalFile());
         // Each bell opens its file afresh.
         closeLater(MediaPlayer1);
     } else if (status == QMediaPlayer::InvalidMedia) {
@@ -216,7 +246,7 @@ void Players::startNextTrack(int run)
     musicErrorHandled_ = false;
     if (const QString why = unplayable(file); !why.isEmpty()) {
         musicErrorHandled_ = true;
-        musicFailed(file, why);
+        musicFailed(file, why, false);
         return;
     }
     MediaPlayer2->setSource(QUrl::fromLocalFile(file));
@@ -231,14 +261,17 @@ void Players::MediaPlayer2Notify(QMediaPlayer::MediaStatus status)
         QMetaObject::invokeMethod(this, [this, run] { startNextTrack(run); }, Qt::QueuedConnection);
     } else if (status == QMediaPlayer::InvalidMedia && !musicErrorHandled_ && !musicFile_.isEmpty()) {
         musicErrorHandled_ = true;
-        MediaPlayer2->stop();
-        musicFailed(musicFile_, MediaPlayer2->errorString());
+        musicFailed(musicFile_, MediaPlayer2->errorString(), true);
     }
 }
 
-void Players::musicFailed(const QString &file, const QString &why)
+void Players::musicFailed(const QString &file, const QString &why, bool reachedPlayer)
 {
     const int run = musicRun_;
+    if (reachedPlayer) {
+        MediaPlayer2->stop();
+        newMusicPlayer();
+    }
     if (playlist.failed()) {
         if (!std::exchange(musicSkipReported_, true))
             report(QStringLiteral("Музыкальный файл пропущен: %1\n%2").arg(file, why));

@@ -45,8 +45,9 @@ public:
     static void SetMPVolume(QMediaPlayer *mp, int volume);
 
     MusicPlaylist playlist;
-    QMediaPlayer *MediaPlayer1;
-    QMediaPlayer *MediaPlayer2;
+    // Replaced by a fresh player after an error: do not keep these pointers.
+    QMediaPlayer *MediaPlayer1 = nullptr;
+    QMediaPlayer *MediaPlayer2 = nullptr;
     QTimer Timer1;
     Journal journal;
 
@@ -54,18 +55,24 @@ signals:
     // A bell's playback began (its first position report) or failed; for the journal and tests.
     void bellStarted(const QString &file);
     void bellFailed(const QString &file, const QString &why);
+    // A player was told to play this file.
+    void bellPlaying(const QString &file);
+    void bellEnded(const QString &file);   // played to its end
+    void musicPlaying(const QString &file);
 
 private:
     struct Pending {
         JournalEntry entry;
         bool open = false;
     };
+    void newBellPlayer();
+    void newMusicPlayer();
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
     void MediaPlayer2Notify(QMediaPlayer::MediaStatus status);
     void bellError(const QString &why);
     void finishJournal(const QString &outcome);
     void startNextTrack(int run);
-    void musicFailed(const QString &file, const QString &why);
+    void musicFailed(const QString &file, const QString &why, bool reachedPlayer);
     void report(const QString &text);
 
     Shared &s_;

@@ -16,9 +16,9 @@
 namespace zv {
 
 SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *parent)
-    : QObject(parent), MediaPlayer1(new QMediaPlayer(this)), form3_(form3), players_(players)
+    : QObject(parent), form3_(form3), players_(players)
 {
-    MediaPlayer1->setAudioOutput(new QAudioOutput(MediaPlayer1));
+    newPreviewPlayer();
     const QString music = QDir(form3->sharedValues().programDir).filePath(QStringLiteral("music"));
     players->playlist.build(GetAllFiles(music, [] { QCoreApplication::processEvents(); }));
     players->setInputs(inputs());
@@ -30,10 +30,25 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     }
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
     connect(form3->ScrollBar2, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar2Scroll);
+}
+
+// After an error the player fails every later file too, so a fresh one takes its place.
+void SoundControls::newPreviewPlayer()
+{
+    if (MediaPlayer1) {
+        MediaPlayer1->disconnect(this);
+        MediaPlayer1->deleteLater();
+    }
+    MediaPlayer1 = new QMediaPlayer(this);
+    MediaPlayer1->setAudioOutput(new QAudioOutput(MediaPlayer1));
     connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &SoundControls::MediaPlayer1Notify);
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this] {
-        if (previewing_)
-            MediaPlayer1Notify(QMediaPlayer::InvalidMedia);
+        if (!previewing_)
+            return;
+        previewing_ = false;
+        MediaPlayer1->stop();
+        newPreviewPlayer();
+        MPlay(true);
     });
 }
 

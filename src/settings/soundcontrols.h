@@ -25,9 +25,10 @@ public:
     void ScrollBar1Scroll(int position);
     void ScrollBar2Scroll(int position);
 
-    QMediaPlayer *MediaPlayer1;   // the preview player
+    QMediaPlayer *MediaPlayer1 = nullptr;   // the preview player; replaced after an error
 
 private:
+    void newPreviewPlayer();
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
     SettingsWindow *form3_;
     Players *players_;

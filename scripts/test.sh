@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" \
-    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime
+    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime pulseaudio pulseaudio-utils
 build_all
 
 cd "$BUILD_DIR"

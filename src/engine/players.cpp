@@ -5,6 +5,7 @@
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 namespace zv {
 
@@ -47,6 +48,14 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(10000);
     connect(&Timer1, &QTimer::timeout, this, &Players::Timer1Timer);
+    earlyStart_.setSingleShot(true);
+    earlyStart_.setTimerType(Qt::PreciseTimer);
+    connect(&earlyStart_, &QTimer::timeout, this, [this] {
+        if (!preparedFor_.isValid() || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
+            return;
+        startedEarly_ = true;
+        startPlayer();
+    });
     newBellPlayer();
     newMusicPlayer();
 }
@@ -68,7 +77,19 @@ void Players::newBellPlayer()
             emit bellPlaying(MediaPlayer1->source().toLocalFile());
     });
     connect(MediaPlayer1, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
-        if (pos > 0 && pending_.open && MediaPlayer1->playbackState() == QMediaPlayer::PlayingState) {
+        if (pos <= 0 || MediaPlayer1->playbackState() != QMediaPlayer::PlayingState)
+            return;
+        if (measuring_) {
+            // The player is `pos` into the file now, so its first sample sounded that long ago.
+            measuring_ = false;
+            const qint64 delay = QDateTime::currentMSecsSinceEpoch() - pos - playCalledAt_;
+            onsetDelays_.append(int(qBound(qint64(0), delay, qint64(1000))));
+            if (onsetDelays_.size() > 9)
+                onsetDelays_.removeFirst();
+        }
+        if (startedEarly_ && !pending_.open)
+            heardEarly_ = true;
+        if (pending_.open) {
             finishJournal(QStringLiteral("звучит"));
             emit bellStarted(bellFile_);
         }
@@ -134,19 +155,44 @@ void Players::lookAhead(const QDateTime &now)
         const SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts, false);
         if (o.bell == Bell::None)
             continue;
-        // One bell at a time: never cut a bell or voice that is still playing.
-        if (preparedFor_ == t || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
-            return;
-        const QString kind = bellKind(o.bell);
-        const QString file = chooseSignalFile(kind, in_.choice(), draw_);
-        if (file.isEmpty() || !unplayable(file).isEmpty())
-            return;   // the bell itself reports it
-        preparedFor_ = t;
-        preparedKind_ = kind;
-        preparedFile_ = file;
-        MediaPlayer1->setSource(QUrl::fromLocalFile(file));
+        prepare(bellKind(o.bell), t);
         return;
     }
+}
+
+void Players::prepare(const QString &kind, const QDateTime &due)
+{
+    // One bell at a time: never cut a bell or voice that is still playing.
+    if (preparedFor_ == due || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState || !in_.choice)
+        return;
+    const QString file = chooseSignalFile(kind, in_.choice(), draw_);
+    if (file.isEmpty() || !unplayable(file).isEmpty())
+        return;   // the bell itself reports it
+    preparedFor_ = due;
+    preparedKind_ = kind;
+    preparedFile_ = file;
+    startedEarly_ = heardEarly_ = false;
+    MediaPlayer1->setSource(QUrl::fromLocalFile(file));
+    const qint64 toStart = clock_().msecsTo(due) - leadMs();
+    if (leadMs() > 0 && toStart > 0)
+        earlyStart_.start(int(toStart));
+}
+
+int Players::leadMs() const
+{
+    if (onsetDelays_.isEmpty())
+        return 0;
+    QList<int> d = onsetDelays_;
+    std::sort(d.begin(), d.end());
+    return d[d.size() / 2];
+}
+
+void Players::startPlayer()
+{
+    SetMPVolume(MediaPlayer1, in_.bellVolume ? in_.bellVolume() : 1000);
+    playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
+    measuring_ = true;
+    MediaPlayer1->play();
 }
 
 void Players::PlaySignal(const QString &kind)
@@ -162,7 +208,12 @@ void Players::PlaySignal(const QString &kind)
         im = preparedFile_;
     else if (in_.choice)
         im = chooseSignalFile(kind, in_.choice(), draw_);
+    earlyStart_.stop();
+    const bool early = prepared && startedEarly_;
+    if (startedEarly_ && !prepared)
+        MediaPlayer1->stop();   // started for a bell that did not come after all
     preparedFor_ = {};
+    startedEarly_ = false;
 
     pending_ = {{second, s_.caption(), kind, im, {}}, true};
     bellFile_ = im;
@@ -175,10 +226,17 @@ void Players::PlaySignal(const QString &kind)
         bellError(why);
         return;
     }
+    if (early) {
+        // Already sounding (or about to): only the journal is left to do.
+        if (std::exchange(heardEarly_, false)) {
+            finishJournal(QStringLiteral("звучит"));
+            emit bellStarted(bellFile_);
+        }
+        return;
+    }
     if (!prepared || MediaPlayer1->source() != QUrl::fromLocalFile(im))
         MediaPlayer1->setSource(QUrl::fromLocalFile(im));
-    SetMPVolume(MediaPlayer1, in_.bellVolume ? in_.bellVolume() : 1000);
-    MediaPlayer1->play();
+    startPlayer();
 }
 
 void Players::bellError(const QString &why)

@@ -41,6 +41,12 @@ public:
 
     // Called every engine tick: opens the next bell's file when it is a few seconds away.
     void lookAhead(const QDateTime &now);
+    // Opens the file of the bell `kind` due at the whole second `due`, choosing it now, and
+    // starts it early by the onset delay the player showed on earlier bells, so its sound
+    // begins at the second rather than a few hundred milliseconds after it.
+    void prepare(const QString &kind, const QDateTime &due);
+    // The current head start, in milliseconds: the median of recent onset delays.
+    int leadMs() const;
     void Timer1Timer();
     static void SetMPVolume(QMediaPlayer *mp, int volume);
 
@@ -66,6 +72,7 @@ private:
         bool open = false;
     };
     void newBellPlayer();
+    void startPlayer();
     void newMusicPlayer();
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
     void MediaPlayer2Notify(QMediaPlayer::MediaStatus status);
@@ -83,6 +90,12 @@ private:
     // The bell opened ahead of time.
     QDateTime preparedFor_;
     QString preparedKind_, preparedFile_;
+    QTimer earlyStart_;
+    bool startedEarly_ = false;     // the prepared bell was started before its second
+    bool heardEarly_ = false;       // ... and has already reported its position
+    qint64 playCalledAt_ = 0;       // wall clock of the last play(), in ms
+    bool measuring_ = false;
+    QList<int> onsetDelays_;        // recent delays from play() to the first sample, ms
     Pending pending_;
     QString bellFile_;
     bool bellErrorShown_ = false;

@@ -53,6 +53,8 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
     connect(&earlyStart_, &QTimer::timeout, this, [this] {
         if (!preparedFor_.isValid() || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
             return;
+        // Every bell silences the break music, this one a moment before its second.
+        StopMusic();
         startedEarly_ = true;
         startPlayer();
     });

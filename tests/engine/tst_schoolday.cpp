@@ -34,8 +34,8 @@ private slots:
         real.start();
         qint64 offset = 0;
         const auto clock = [&] { return base.addMSecs(real.elapsed() + offset); };
-        const auto second = [&] {
-            QDateTime t = clock();
+        const auto second = [&](int aheadMs = 0) {
+            QDateTime t = clock().addMSecs(aheadMs);
             t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
             return t.time().toString("H:mm:ss");
         };
@@ -54,7 +54,8 @@ private slots:
 
         QStringList bells, music;
         connect(&players, &Players::bellPlaying, this, [&](const QString &f) {
-            bells << second() + " " + QDir(folder.path()).relativeFilePath(f)
+            // A bell may start early by the player's onset delay, so that it sounds at its second.
+            bells << second(players.leadMs()) + " " + QDir(folder.path()).relativeFilePath(f)
                          + (players.MediaPlayer2->playbackState() == QMediaPlayer::PlayingState ? " with music" : "");
         });
         connect(&players, &Players::musicPlaying, this, [&](const QString &) { music << second(); });
@@ -96,6 +97,7 @@ private slots:
             QVERIFY2((m >= QTime(8, 1, 10) && m < QTime(8, 2)) || (m >= QTime(8, 3, 10) && m < QTime(8, 4)), qPrintable(t));
         }
         QCOMPARE(players.MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(players.leadMs() > 0);   // later bells started ahead
 
         QFile journal(players.journal.fileFor(base));
         QVERIFY(journal.open(QIODevice::ReadOnly));

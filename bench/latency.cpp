@@ -75,9 +75,13 @@ int main(int argc, char **argv)
         QString programDir;
         bool prepare;
     };
-    QList<Mode> modes{{"tone, opened ahead", dir.filePath("tone"), true}, {"tone, opened at the second", dir.filePath("tone"), false}};
-    if (!resources.isEmpty())
-        modes << Mode{"shipped sound/2/begin.mp3, opened ahead", resources, true};
+    QList<Mode> modes{{"tone, started ahead", dir.filePath("tone"), true}, {"tone, started at the second", dir.filePath("tone"), false}};
+    if (!resources.isEmpty()) {
+        // A copy, so the bench's journal stays in its own folder.
+        QDir().mkpath(dir.filePath("mp3/sound/2"));
+        QFile::copy(resources + "/sound/2/begin.mp3", dir.filePath("mp3/sound/2/begin.mp3"));
+        modes << Mode{"shipped sound/2/begin.mp3, started ahead", dir.filePath("mp3"), true};
+    }
 
     // The sink's monitor, timestamped as its samples arrive.
     QProcess rec;

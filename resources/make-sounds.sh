@@ -10,7 +10,8 @@ trap 'rm -rf "$tmp"' EXIT
 
 mp3() { lame --quiet -m m -b "$2" --resample 22.05 "$1" "$3"; }
 
-# Bells: a few plucked notes with a fade, different for each kind.
+# Bells: a few plucked notes with a fade, different for each kind; no silence before the first
+# note, so a bell is heard the moment it starts.
 bell() {
     local out=$1; shift
     local parts=() i=0 n
@@ -19,7 +20,7 @@ bell() {
         parts+=("$tmp/n$i.wav")
         i=$((i + 1))
     done
-    sox "${parts[@]}" "$tmp/bell.wav" pad 0.05 0.2 norm -1
+    sox "${parts[@]}" "$tmp/bell.wav" pad 0 0.2 norm -1
     mp3 "$tmp/bell.wav" 64 "$out"
 }
 mkdir -p sound/2
@@ -30,7 +31,7 @@ bell sound/2/end.mp3 C6 G5 E5 C5 C5
 # Voices: espeak-ng's Russian voice, a little slower than its default.
 voice() {
     espeak-ng -v ru -s 140 -w "$tmp/v.wav" "$2"
-    sox "$tmp/v.wav" -r 44100 "$tmp/v44.wav" pad 0.1 0.2 norm -1
+    sox "$tmp/v.wav" -r 44100 "$tmp/v44.wav" silence 1 0.01 0.5% pad 0 0.2 norm -1
     mkdir -p "$(dirname "$1")"
     mp3 "$tmp/v44.wav" 48 "$1"
 }

@@ -56,6 +56,7 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
         // Every bell silences the break music, this one a moment before its second.
         StopMusic();
         startedEarly_ = true;
+        MediaPlayer1->setSource(QUrl::fromLocalFile(preparedFile_));
         startPlayer();
     });
     newBellPlayer();
@@ -174,7 +175,8 @@ void Players::prepare(const QString &kind, const QDateTime &due)
     preparedKind_ = kind;
     preparedFile_ = file;
     startedEarly_ = heardEarly_ = false;
-    MediaPlayer1->setSource(QUrl::fromLocalFile(file));
+    // The file is opened only when it starts: a player left open and paused for a few seconds
+    // here sounded that much later than it was told to play.
     const qint64 toStart = clock_().msecsTo(due) - leadMs();
     if (leadMs() > 0 && toStart > 0)
         earlyStart_.start(int(toStart));

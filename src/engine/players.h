@@ -26,7 +26,7 @@ struct PlayerInputs {
 class Players : public QObject, public SoundOut {
     Q_OBJECT
 public:
-    // A bell is opened this many seconds before it is due, so play() at its second only starts it.
+    // A bell is chosen this many seconds before it is due.
     static constexpr int kPrepareSeconds = 3;
 
     Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
@@ -39,11 +39,11 @@ public:
     void PlaySignal(const QString &kind) override;
     void startMusicDelay() override { Timer1.start(); }
 
-    // Called every engine tick: opens the next bell's file when it is a few seconds away.
+    // Called every engine tick: prepares the next bell when it is a few seconds away.
     void lookAhead(const QDateTime &now);
-    // Opens the file of the bell `kind` due at the whole second `due`, choosing it now, and
-    // starts it early by the onset delay the player showed on earlier bells, so its sound
-    // begins at the second rather than a few hundred milliseconds after it.
+    // Chooses the file of the bell `kind` due at the whole second `due` and starts it early by
+    // the onset delay the player showed on earlier bells, so its sound begins at the second
+    // rather than a few hundred milliseconds after it.
     void prepare(const QString &kind, const QDateTime &due);
     // The current head start, in milliseconds: the median of recent onset delays.
     int leadMs() const;

@@ -56,6 +56,9 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
         // Every bell silences the break music, this one a moment before its second.
         StopMusic();
         startedEarly_ = true;
+        earlyError_.clear();
+        bellFile_ = preparedFile_;
+        bellErrorShown_ = false;
         MediaPlayer1->setSource(QUrl::fromLocalFile(preparedFile_));
         startPlayer();
     });
@@ -221,7 +224,8 @@ void Players::PlaySignal(const QString &kind)
 
     pending_ = {{second, s_.caption(), kind, im, {}}, true};
     bellFile_ = im;
-    bellErrorShown_ = false;
+    if (!early)
+        bellErrorShown_ = false;
     if (im.isEmpty()) {
         finishJournal(QStringLiteral("нет файла: папка голоса пуста или ничего не выбрано"));
         return;
@@ -232,7 +236,9 @@ void Players::PlaySignal(const QString &kind)
     }
     if (early) {
         // Already sounding (or about to): only the journal is left to do.
-        if (std::exchange(heardEarly_, false)) {
+        if (!earlyError_.isEmpty())
+            finishJournal(QStringLiteral("не звучит: ") + std::exchange(earlyError_, QString()));
+        else if (std::exchange(heardEarly_, false)) {
             finishJournal(QStringLiteral("звучит"));
             emit bellStarted(bellFile_);
         }
@@ -248,7 +254,10 @@ void Players::bellError(const QString &why)
     if (bellErrorShown_ || bellFile_.isEmpty())
         return;
     bellErrorShown_ = true;
-    preparedFor_ = {};
+    if (startedEarly_ && !pending_.open)
+        earlyError_ = why;   // told to the journal when the bell's second comes
+    else
+        preparedFor_ = {};
     const float volume = MediaPlayer1->audioOutput()->volume();
     MediaPlayer1->stop();
     newBellPlayer();

@@ -93,6 +93,7 @@ private:
     QTimer earlyStart_;
     bool startedEarly_ = false;     // the prepared bell was started before its second
     bool heardEarly_ = false;       // ... and has already reported its position
+    QString earlyError_;            // ... or failed
     qint64 playCalledAt_ = 0;       // wall clock of the last play(), in ms
     bool measuring_ = false;
     QList<int> onsetDelays_;        // recent delays from play() to the first sample, ms

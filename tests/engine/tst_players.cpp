@@ -180,6 +180,44 @@ private slots:
         QVERIFY(rig.journal().contains("08:45:00\tОсновное\tperemena\t" + rig.folder.file("sound/2/peremena.mp3") + "\tзвучит"));
     }
 
+    // After a first bell shows the player's onset delay, later bells start that much early.
+    void bellsStartEarlyByTheMeasuredDelay()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        QCOMPARE(rig.players->leadMs(), 0);
+        rig.ring("begin");
+        QVERIFY(rig.players->leadMs() > 0);
+
+        QFile bad(rig.folder.file("sound/2/peremena.mp3"));
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray("garbage").repeated(300));
+        bad.close();
+        QSignalSpy failed(rig.players.get(), &Players::bellFailed);
+        const QDateTime t1 = rig.now.addSecs(60);
+        rig.now = t1.addSecs(-1);
+        rig.players->prepare("peremena", t1);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);   // failed while starting early
+        rig.now = t1;
+        rig.players->PlaySignal("peremena");
+        QVERIFY(rig.journal().contains("08:01:00\tОсновное\tperemena\t" + bad.fileName() + "\tне звучит: "));
+        QCOMPARE(rig.errors.size(), 1);
+
+        const QDateTime t2 = rig.now.addSecs(60);
+        rig.now = t2.addSecs(-1);
+        const int ends = rig.bellEnds;
+        rig.players->prepare("begin", t2);
+        // The broken bell was handed to the player too; this one starts before its second.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 3, 5000);
+        rig.now = t2;
+        rig.players->PlaySignal("begin");
+        QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
+        QCOMPARE(rig.bellSources.size(), 3);
+        QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/begin.mp3"));
+        QVERIFY(rig.journal().endsWith("08:02:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\r\n"));
+        QCOMPARE(failed.size(), 1);
+    }
+
     void emptyVoiceFolderIsSilentAndJournalled()
     {
         SoundRig rig;

@@ -11,6 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 if [ -n "${DISPLAY:-}" ]; then
     ensure_packages "${BUILD_PACKAGES[@]}"
     build_all
+    bash "$ROOT/scripts/demo-scheme.sh" "$BUILD_DIR/demo"
     exec "$BUILD_DIR/demo/zvonok"
 fi
 
@@ -57,6 +58,7 @@ trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pi
 pids+=($!)
 sleep 0.5
 
+bash "$ROOT/scripts/demo-scheme.sh" "$BUILD_DIR/demo"
 echo "Starting $BUILD_DIR/demo/zvonok"
 "$BUILD_DIR/demo/zvonok" &
 program_pid=$!

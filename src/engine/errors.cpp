@@ -14,3 +14,19 @@ void showError(const QString &text)
 }
 
 } // namespace zv
+
+#include <QTimer>
+
+namespace zv {
+
+void showErrorBriefly(const QString &text, int msecs)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Кварелла"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(msecs, box, &QMessageBox::close);
+    box->show();
+}
+
+} // namespace zv

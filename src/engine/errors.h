@@ -5,4 +5,7 @@ namespace zv {
 // Tells the user about a problem without stopping anything: a message box that does not block
 // the bells while it waits to be closed.
 void showError(const QString &text);
+// As showError, but the message closes itself after `msecs`, so an unattended computer does not
+// collect a pile of them.
+void showErrorBriefly(const QString &text, int msecs = 60000);
 } // namespace zv

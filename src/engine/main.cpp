@@ -1,8 +1,11 @@
 // Zvonok: the school bell informer.
 #include "engine/clocksanity.h"
 #include "engine/clockwarningview.h"
+#include "engine/errors.h"
+#include "engine/players.h"
 #include "engine/stripwindow.h"
 #include "settings/settingswindow.h"
+#include "settings/soundcontrols.h"
 #include "sidepanel/placementroutine.h"
 
 #include <QApplication>
@@ -31,15 +34,23 @@ int main(int argc, char *argv[])
     zv::Shared shared;
     shared.programDir = QCoreApplication::applicationDirPath();
 
-    zv::StripWindow form1(shared, [] { return QDateTime::currentDateTime(); });
+    const auto clock = [] { return QDateTime::currentDateTime(); };
+    zv::StripWindow form1(shared, clock);
     zv::SettingsWindow form3(shared, &form1);
     form1.setSettingsWindow(&form3);
+    // The bells and the break music; problems show in a message that closes itself.
+    zv::Players players(shared, clock);
+    players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
+    zv::SoundControls soundControls(&form3, &players);
+    form1.engine.setSound(&players);
+    QObject::connect(&form1.Timer2, &zv::SecondTimer::timeout, &players, &zv::Players::lookAhead);
     zv::PlacementRoutine placement(&form1);
     placement.Timer3.start();
     placement.Timer3Timer();
 
     form3.buildVoiceLists();
     form3.LoadSetting();
+    players.playlist.mus_pl2_stop = 0;
     // Without a tray and with the strip off nothing would be on screen: show the settings.
     if (!QSystemTrayIcon::isSystemTrayAvailable() && form1.isHidden())
         form3.openSettings();
@@ -47,6 +58,9 @@ int main(int argc, char *argv[])
     // Warns, without blocking, when the computer's clock is not to be trusted.
     zv::ClockWatch clockWatch;
     zv::ClockWarningView clockWarning(form1, clockWatch);
+    QObject::connect(&clockWatch, &zv::ClockWatch::trouble, &players, [&](const QString &line) {
+        players.journal.append({QDateTime::currentDateTime(), shared.caption(), QStringLiteral("часы"), {}, line});
+    });
     clockWatch.start();
     return app.exec();
 }

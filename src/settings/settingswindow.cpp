@@ -221,10 +221,13 @@ QString SettingsWindow::settingPath() const
 void SettingsWindow::buildVoiceLists()
 {
     for (const SoundKind &k : kinds_) {
-        *k.voices = GetAllFiles(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)));
+        *k.voices = GetAllFiles(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)),
+                                [] { QCoreApplication::processEvents(); });
         k.picker->clear();
         for (const QString &f : std::as_const(*k.voices))
             k.picker->addItem(del_slesh(f));
+        // A combo box selects the first item it is given; only the end-of-lessons picker starts so.
+        k.picker->setCurrentIndex(-1);
     }
     ComboBox3->setCurrentIndex(ComboBox3->count() > 0 ? 0 : -1);
 }

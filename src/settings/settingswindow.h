@@ -70,6 +70,7 @@ public:
     void applyListMode(bool local);
 
     Settings controlsSettings() const;
+    const Shared &sharedValues() const { return s_; }
     QString settingPath() const;
 
     // Settings group.

@@ -30,6 +30,9 @@ private slots:
         AppRig rig;
         rig.voice("end", "b-end.mp3");
         rig.voice("end", "a-end.mp3");
+        // Only the end-of-lessons picker starts on its first item: lines 16 and 17 stay empty.
+        rig.voice("begin", "begin.mp3");
+        rig.voice("peremena", "peremena.mp3");
         rig.start();
         QCOMPARE(rig.settingBytes(), QByteArray("0\r\n0\r\n1\r\n\r\n\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n"
                                                 "\r\n\r\na-end.mp3\r\n0\r\n0\r\n0\r\n"));

@@ -1,0 +1,169 @@
+// Bell latency: from the wall-clock second a bell is due to its first audible sample on the
+// PulseAudio sink, for bells opened ahead of time and for bells opened at their second.
+// Run with bench/latency.sh (it starts a null sink); prints medians and 99th percentiles.
+#include "engine/bellengine.h"
+#include "engine/players.h"
+#include "settings/voicefiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+using namespace zv;
+
+namespace {
+constexpr int kRate = 44100;
+
+qint64 wallUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void writeTone(const QString &path)
+{
+    const int n = kRate / 2;
+    QByteArray pcm(n * 2, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        qToLittleEndian<qint16>(qint16(16000 * std::sin(2 * M_PI * 880 * i / kRate)), pcm.data() + 2 * i);
+    QByteArray h("RIFF");
+    const auto u32 = [&h](quint32 v) { char b[4]; qToLittleEndian(v, b); h.append(b, 4); };
+    const auto u16 = [&h](quint16 v) { char b[2]; qToLittleEndian(v, b); h.append(b, 2); };
+    u32(36 + pcm.size());
+    h += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(kRate); u32(kRate * 2); u16(2); u16(16);
+    h += "data";
+    u32(pcm.size());
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(h + pcm);
+}
+
+struct Stats {
+    QList<double> v;
+    QString text() const
+    {
+        if (v.isEmpty())
+            return "no data";
+        QList<double> s = v;
+        std::sort(s.begin(), s.end());
+        const auto at = [&](double q) { return s[qMin(int(s.size()) - 1, int(std::ceil(q * s.size())) - 1)]; };
+        return QString("median %1 ms, p99 %2 ms, min %3, max %4 (n=%5)")
+            .arg(at(0.5), 0, 'f', 1).arg(at(0.99), 0, 'f', 1).arg(s.first(), 0, 'f', 1).arg(s.last(), 0, 'f', 1).arg(s.size());
+    }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int bells = argc > 1 ? QString(argv[1]).toInt() : 30;
+    const QString resources = argc > 2 ? QString(argv[2]) : QString();
+
+    QTemporaryDir dir;
+    Shared shared;
+    shared.programDir = dir.path();
+    writeTone(dir.filePath("tone/sound/2/begin.mp3"));   // a WAV under the bell's name: onset at its first sample
+    struct Mode {
+        const char *name;
+        QString programDir;
+        bool prepare;
+    };
+    QList<Mode> modes{{"tone, started ahead", dir.filePath("tone"), true}, {"tone, started at the second", dir.filePath("tone"), false}};
+    if (!resources.isEmpty()) {
+        // A copy, so the bench's journal stays in its own folder.
+        QDir().mkpath(dir.filePath("mp3/sound/2"));
+        QFile::copy(resources + "/sound/2/begin.mp3", dir.filePath("mp3/sound/2/begin.mp3"));
+        modes << Mode{"shipped sound/2/begin.mp3, started ahead", dir.filePath("mp3"), true};
+    }
+
+    // The sink's monitor, timestamped as its samples arrive.
+    QProcess rec;
+    rec.start("parec", {"-d", "nullsink.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=5"});
+    if (!rec.waitForStarted()) {
+        std::fprintf(stderr, "parec did not start\n");
+        return 1;
+    }
+    qint64 due = 0;           // wall-clock µs of the bell due now, 0 when none is awaited
+    qint64 onset = -1;
+    QByteArray carry;
+    QObject::connect(&rec, &QProcess::readyReadStandardOutput, [&] {
+        const qint64 arrived = wallUs();
+        QByteArray data = carry + rec.readAllStandardOutput();
+        const int n = int(data.size() / 2);
+        carry = data.mid(n * 2);
+        for (int i = 0; i < n; ++i) {
+            const int x = qFromLittleEndian<qint16>(data.constData() + 2 * i);
+            if (due && onset < 0 && std::abs(x) > 1000) {
+                const qint64 t = arrived - qint64(n - i) * 1000000 / kRate;
+                if (t > due - 500000)
+                    onset = t;
+            }
+        }
+    });
+
+    SecondTimer tick([] { return QDateTime::currentDateTime(); });
+    for (const Mode &mode : modes) {
+        Shared s;
+        s.programDir = mode.programDir;
+        SoundChoice choice;
+        choice.programDir = mode.programDir;
+        choice.voice = false;
+        Players players(s, [] { return QDateTime::currentDateTime(); });
+        players.setInputs({[&] { return choice; }, [] { return true; }, [] { return false; }, [] { return 1000; }, [] { return 0; }});
+        players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
+        Stats audible, playing, started;
+        qint64 playingAt = -1, startedAt = -1;
+        QObject::connect(&players, &Players::bellPlaying, [&] { playingAt = wallUs(); });
+        QObject::connect(&players, &Players::bellStarted, [&] { startedAt = wallUs(); });
+
+        QDateTime next = QDateTime::currentDateTime().addSecs(Players::kPrepareSeconds + 2);
+        next.setTime(QTime(next.time().hour(), next.time().minute(), next.time().second()));
+        int done = 0;
+        QEventLoop loop;
+        QObject::connect(&tick, &SecondTimer::timeout, &loop, [&](const QDateTime &now) {
+            QDateTime sec = now;
+            sec.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            if (sec.secsTo(next) == Players::kPrepareSeconds) {
+                due = next.toMSecsSinceEpoch() * 1000;
+                onset = playingAt = startedAt = -1;
+                if (mode.prepare)
+                    players.prepare("begin", next);
+            }
+            if (sec == next)
+                players.PlaySignal("begin");
+            if (sec == next.addSecs(2)) {
+                if (onset > 0)
+                    audible.v << (onset - due) / 1000.0;
+                if (playingAt > 0)
+                    playing.v << (playingAt - due) / 1000.0;
+                if (startedAt > 0)
+                    started.v << (startedAt - due) / 1000.0;
+                due = 0;
+                next = next.addSecs(8);   // the shipped bell lasts 4 s
+                if (++done == bells)
+                    loop.quit();
+            }
+        });
+        tick.setEnabled(true);
+        loop.exec();
+        tick.setEnabled(false);
+        std::printf("  head start at the end: %d ms\n", players.leadMs());
+        // The first bell of a run has no measured delay to start early by.
+        Stats later{audible.v.mid(1)};
+        std::printf("%s\n  first audible sample: %s\n    after the first bell: %s\n  player 'playing' state: %s\n"
+                    "  first position report: %s\n",
+                    mode.name, qPrintable(audible.text()), qPrintable(later.text()), qPrintable(playing.text()),
+                    qPrintable(started.text()));
+        std::fflush(stdout);
+    }
+    rec.kill();
+    rec.waitForFinished();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The journal of bells: one line a bell, appended to journal/<year>-<month>.txt beside the program.
+#include <QDateTime>
+#include <QString>
+
+namespace zv {
+
+struct JournalEntry {
+    QDateTime when;      // the bell's second
+    QString scheme;      // the scheme in use
+    QString kind;        // "begin", "peremena" or "end"
+    QString file;        // the file played, empty when there was none
+    QString outcome;     // "звучит", or why not
+};
+
+class Journal {
+public:
+    explicit Journal(QString programDir) : dir_(std::move(programDir)) {}
+    // The month file for `when`.
+    QString fileFor(const QDateTime &when) const;
+    static QString line(const JournalEntry &e);
+    // Appends one line (UTF-8, CR LF). Returns why it failed, or empty; a failure loses only the line.
+    QString append(const JournalEntry &e) const;
+
+private:
+    QString dir_;
+};
+
+} // namespace zv

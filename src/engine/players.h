@@ -1,0 +1,110 @@
+#pragma once
+// The strip window's players: MediaPlayer1 rings bells and voices, MediaPlayer2 plays the break
+// music, Timer1 delays the music after a break bell.
+#include "engine/bellengine.h"
+#include "engine/journal.h"
+#include "engine/playlist.h"
+#include "engine/soundchoice.h"
+
+#include <QMediaPlayer>
+#include <QTimer>
+#include <functional>
+
+class QAudioOutput;
+
+namespace zv {
+
+// What the players read from the settings window when they act.
+struct PlayerInputs {
+    std::function<SoundChoice()> choice;
+    std::function<bool()> announce;      // "Оповещение"
+    std::function<bool()> musicOn;       // "Музыка во время перемены"
+    std::function<int()> bellVolume;     // 0..1000
+    std::function<int()> musicVolume;
+};
+
+class Players : public QObject, public SoundOut {
+    Q_OBJECT
+public:
+    // A bell is chosen this many seconds before it is due.
+    static constexpr int kPrepareSeconds = 3;
+
+    Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
+    void setInputs(PlayerInputs inputs) { in_ = std::move(inputs); }
+    // Where problems go: something that shows them without waiting for anyone.
+    void setErrorSink(std::function<void(const QString &)> sink) { error_ = std::move(sink); }
+
+    // SoundOut.
+    void StopMusic() override;
+    void PlaySignal(const QString &kind) override;
+    void startMusicDelay() override { Timer1.start(); }
+
+    // Called every engine tick: prepares the next bell when it is a few seconds away.
+    void lookAhead(const QDateTime &now);
+    // Chooses the file of the bell `kind` due at the whole second `due` and starts it early by
+    // the onset delay the player showed on earlier bells, so its sound begins at the second
+    // rather than a few hundred milliseconds after it.
+    void prepare(const QString &kind, const QDateTime &due);
+    // The current head start, in milliseconds: the median of recent onset delays.
+    int leadMs() const;
+    void Timer1Timer();
+    static void SetMPVolume(QMediaPlayer *mp, int volume);
+
+    MusicPlaylist playlist;
+    // Replaced by a fresh player after an error: do not keep these pointers.
+    QMediaPlayer *MediaPlayer1 = nullptr;
+    QMediaPlayer *MediaPlayer2 = nullptr;
+    QTimer Timer1;
+    Journal journal;
+
+signals:
+    // A bell's playback began (its first position report) or failed; for the journal and tests.
+    void bellStarted(const QString &file);
+    void bellFailed(const QString &file, const QString &why);
+    // A player was told to play this file.
+    void bellPlaying(const QString &file);
+    void bellEnded(const QString &file);   // played to its end
+    void musicPlaying(const QString &file);
+
+private:
+    struct Pending {
+        JournalEntry entry;
+        bool open = false;
+    };
+    void newBellPlayer();
+    void startPlayer();
+    void newMusicPlayer();
+    void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
+    void MediaPlayer2Notify(QMediaPlayer::MediaStatus status);
+    void bellError(const QString &why);
+    void finishJournal(const QString &outcome);
+    void startNextTrack(int run);
+    void musicFailed(const QString &file, const QString &why, bool reachedPlayer);
+    void report(const QString &text);
+
+    Shared &s_;
+    SecondTimer::Clock clock_;
+    PlayerInputs in_;
+    std::function<void(const QString &)> error_;
+    SignalDraw draw_;
+    // The bell opened ahead of time.
+    QDateTime preparedFor_;
+    QString preparedKind_, preparedFile_;
+    QTimer earlyStart_;
+    bool startedEarly_ = false;     // the prepared bell was started before its second
+    bool heardEarly_ = false;       // ... and has already reported its position
+    QString earlyError_;            // ... or failed
+    qint64 playCalledAt_ = 0;       // wall clock of the last play(), in ms
+    bool measuring_ = false;
+    QList<int> onsetDelays_;        // recent delays from play() to the first sample, ms
+    Pending pending_;
+    QString bellFile_;
+    bool bellErrorShown_ = false;
+    int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
+    QString musicFile_;
+    bool musicErrorHandled_ = false;
+    bool musicSkipReported_ = false;   // one skipped-track message a break
+    bool journalErrorShown_ = false;
+};
+
+} // namespace zv

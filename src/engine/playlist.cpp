@@ -1,0 +1,30 @@
+#include "engine/playlist.h"
+
+namespace zv {
+
+void MusicPlaylist::build(const QStringList &files)
+{
+    Memo1 = files;
+    mus_pl2_num = -1;
+    mus_pl2_stop = 1;
+    mus_pl2_kol = int(Memo1.size());
+    failures_ = 0;
+}
+
+QString MusicPlaylist::startNext()
+{
+    if (mus_pl2_kol <= 0)
+        return {};
+    mus_pl2_num += 1;
+    if (mus_pl2_num > mus_pl2_kol - 1)
+        mus_pl2_num = 0;
+    return Memo1.value(mus_pl2_num);
+}
+
+bool MusicPlaylist::failed()
+{
+    failures_ += 1;
+    return failures_ < mus_pl2_kol;
+}
+
+} // namespace zv

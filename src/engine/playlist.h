@@ -1,0 +1,31 @@
+#pragma once
+// The break-music playlist: every file under the music folder, played in turn across the day.
+#include <QStringList>
+
+namespace zv {
+
+class MusicPlaylist {
+public:
+    // Takes the playlist once per run; starts before the first track.
+    void build(const QStringList &files);
+
+    // The track to start next (the one after the last started, wrapping), or empty with no tracks.
+    QString startNext();
+    // The track last handed out cannot be played. True while another track may still be tried:
+    // after a whole round of failures in a row the music stops for this break.
+    bool failed();
+    // The track last handed out has started playing.
+    void started() { failures_ = 0; }
+    // A new break: every track gets its chance again.
+    void newBreak() { failures_ = 0; }
+
+    QStringList Memo1;          // the playlist: one full path a line
+    int mus_pl2_kol = 0;        // number of tracks
+    int mus_pl2_num = -1;       // index of the track started last; -1 before the first
+    int mus_pl2_stop = 1;       // 1 while the program itself stops the music, and until the settings are loaded
+
+private:
+    int failures_ = 0;
+};
+
+} // namespace zv

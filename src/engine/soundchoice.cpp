@@ -1,0 +1,77 @@
+#include "engine/soundchoice.h"
+
+#include "settings/voicefiles.h"
+
+#include <QDir>
+#include <chrono>
+
+namespace zv {
+
+int soundKindIndex(const QString &kind)
+{
+    for (int i = 0; i < int(kSoundKinds.size()); ++i)
+        if (kind == QLatin1String(kSoundKinds[i]))
+            return i;
+    return -1;
+}
+
+QString voiceFolder(const QString &kind)
+{
+    return QStringLiteral("sound/1/") + kind;
+}
+
+QString bellFile(const QString &kind)
+{
+    return QStringLiteral("sound/2/") + kind + QStringLiteral(".mp3");
+}
+
+SignalDraw::SignalDraw()
+    : gen_(quint64(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
+{
+}
+
+QString voiceKindFor(const QString &kind, const SoundChoice &c)
+{
+    if (kind == QLatin1String("end") && c.breakInstead && c.shemNum != c.schemeCount)
+        return QStringLiteral("peremena");
+    return kind;
+}
+
+namespace {
+QString pickedFile(const QString &kind, const VoiceChoice &v, const QString &programDir)
+{
+    if (v.pickedText.isEmpty())
+        return {};
+    if (v.picked >= 0 && v.picked < v.voices.size() && del_slesh(v.voices[v.picked]) == v.pickedText)
+        return v.voices[v.picked];
+    // The name alone must not lead out of the voice folder.
+    if (v.pickedText.contains(QLatin1Char('/')) || v.pickedText.contains(QLatin1Char('\\')) || v.pickedText == QLatin1String("..")
+        || v.pickedText == QLatin1String("."))
+        return {};
+    return QDir(programDir).filePath(voiceFolder(kind) + QLatin1Char('/') + v.pickedText);
+}
+} // namespace
+
+QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw)
+{
+    if (soundKindIndex(kind) < 0)
+        return {};
+    if (!c.voice)
+        return QDir(c.programDir).filePath(bellFile(kind));
+    const QString v = voiceKindFor(kind, c);
+    const VoiceChoice &vc = c.kinds[soundKindIndex(v)];
+    QString im;
+    if (vc.chosen)
+        im = pickedFile(v, vc, c.programDir);
+    if (vc.random && !vc.voices.isEmpty())
+        im = vc.voices[draw(int(vc.voices.size()))];
+    return im;
+}
+
+QString previewFile(const QString &kind, const SoundChoice &c)
+{
+    const int i = soundKindIndex(kind);
+    return i < 0 ? QString() : pickedFile(kind, c.kinds[i], c.programDir);
+}
+
+} // namespace zv

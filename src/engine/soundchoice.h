@@ -1,0 +1,60 @@
+#pragma once
+// Which file a bell plays: a voice announcement (the picked one or a random one) or the bell file.
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace zv {
+
+// The sound kinds, in the order of their controls: "begin", "peremena", "end".
+constexpr std::array<const char *, 3> kSoundKinds{"begin", "peremena", "end"};
+// 0, 1 or 2 for a kind name; -1 for anything else.
+int soundKindIndex(const QString &kind);
+// "sound/1/<kind>" and "sound/2/<kind>.mp3", relative to the program folder.
+QString voiceFolder(const QString &kind);
+QString bellFile(const QString &kind);
+
+// What the settings window holds for one kind.
+struct VoiceChoice {
+    bool chosen = false;     // "Выбранное"
+    bool random = false;     // "Случайное"
+    int picked = -1;         // the picker's current index
+    QString pickedText;      // the picker's text
+    QStringList voices;      // the voice list: full paths
+};
+
+struct SoundChoice {
+    QString programDir;
+    bool voice = true;             // "Голос", else "Звонок"
+    bool breakInstead = false;     // "Перемена вместо окончания уроков"
+    int shemNum = 1;               // scheme in use, 1-based
+    int schemeCount = 1;
+    std::array<VoiceChoice, 3> kinds;
+};
+
+// Draws a number in 0..n-1. Seeded once per run from the high-resolution clock.
+class SignalDraw {
+public:
+    SignalDraw();
+    explicit SignalDraw(quint64 seed) : gen_(seed) {}
+    int operator()(int n) { return n > 0 ? int(gen_.bounded(quint32(n))) : 0; }
+
+private:
+    QRandomGenerator64 gen_;
+};
+
+// The voice kind played for a bell: with "Перемена вместо окончания уроков" the end of lessons
+// of any scheme but the last one announces a break.
+QString voiceKindFor(const QString &kind, const SoundChoice &c);
+
+// The file of the bell `kind`, or empty when there is none to play (an empty voice folder).
+// "Выбранное" plays the voice-list line under the picker's entry, so a file in a subfolder plays
+// from where it lies; a picker that does not match its list (it never should) falls back to the
+// voice folder plus the picked name.
+QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw);
+
+// The file the preview button of `kind` plays, or empty.
+QString previewFile(const QString &kind, const SoundChoice &c);
+
+} // namespace zv

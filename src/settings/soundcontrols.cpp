@@ -1,0 +1,126 @@
+#include "settings/soundcontrols.h"
+
+#include "settings/settingswindow.h"
+#include "settings/voicefiles.h"
+
+#include <QAudioOutput>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace zv {
+
+SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *parent)
+    : QObject(parent), form3_(form3), players_(players)
+{
+    newPreviewPlayer();
+    const QString music = QDir(form3->sharedValues().programDir).filePath(QStringLiteral("music"));
+    players->playlist.build(GetAllFiles(music, [] { QCoreApplication::processEvents(); }));
+    players->setInputs(inputs());
+
+    const std::array<QToolButton *, 3> buttons{form3->SpeedButton4, form3->SpeedButton5, form3->SpeedButton6};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setToolTip(QStringLiteral("Прослушать"));
+        connect(buttons[i], &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i); });
+    }
+    connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
+    connect(form3->ScrollBar2, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar2Scroll);
+}
+
+// After an error the player fails every later file too, so a fresh one takes its place.
+void SoundControls::newPreviewPlayer()
+{
+    if (MediaPlayer1) {
+        MediaPlayer1->disconnect(this);
+        MediaPlayer1->deleteLater();
+    }
+    MediaPlayer1 = new QMediaPlayer(this);
+    MediaPlayer1->setAudioOutput(new QAudioOutput(MediaPlayer1));
+    connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &SoundControls::MediaPlayer1Notify);
+    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this] {
+        if (!previewing_)
+            return;
+        previewing_ = false;
+        MediaPlayer1->stop();
+        newPreviewPlayer();
+        MPlay(true);
+    });
+}
+
+SoundChoice SoundControls::choice() const
+{
+    SoundChoice c;
+    const SettingsWindow *f = form3_;
+    c.programDir = f->sharedValues().programDir;
+    c.voice = f->sRadioButton3->isChecked();
+    c.breakInstead = f->CheckBox7->isChecked();
+    c.shemNum = f->sharedValues().shem_num;
+    c.schemeCount = f->sharedValues().spisok.rowCount();
+    const std::array<QRadioButton *, 3> chosen{f->RadioButton1, f->RadioButton3, f->RadioButton5};
+    const std::array<QRadioButton *, 3> random{f->RadioButton2, f->RadioButton4, f->RadioButton6};
+    const std::array<QComboBox *, 3> pickers{f->ComboBox1, f->ComboBox2, f->ComboBox3};
+    const std::array<const QStringList *, 3> lists{&f->Memo2, &f->Memo3, &f->Memo4};
+    for (int i = 0; i < 3; ++i)
+        c.kinds[i] = {chosen[i]->isChecked(), random[i]->isChecked(), pickers[i]->currentIndex(), pickers[i]->currentText(),
+                      *lists[i]};
+    return c;
+}
+
+PlayerInputs SoundControls::inputs() const
+{
+    SettingsWindow *f = form3_;
+    return {[this] { return choice(); }, [f] { return f->CheckBox1->isChecked(); }, [f] { return f->CheckBox3->isChecked(); },
+            [f] { return f->ScrollBar1->value(); }, [f] { return f->ScrollBar2->value(); }};
+}
+
+void SoundControls::MPlay(bool a)
+{
+    previewing_ = false;
+    MediaPlayer1->stop();
+    MediaPlayer1->setSource(QUrl());
+    for (QWidget *w : {static_cast<QWidget *>(form3_->SpeedButton4), static_cast<QWidget *>(form3_->SpeedButton5),
+                       static_cast<QWidget *>(form3_->SpeedButton6), static_cast<QWidget *>(form3_->ComboBox1),
+                       static_cast<QWidget *>(form3_->ComboBox2), static_cast<QWidget *>(form3_->ComboBox3)})
+        w->setEnabled(a);
+}
+
+void SoundControls::SpeedButtonClick(int kind)
+{
+    MPlay(false);
+    const QString file = previewFile(QLatin1String(kSoundKinds[kind]), choice());
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile()) {
+        MPlay(true);
+        return;
+    }
+    previewing_ = true;
+    MediaPlayer1->setSource(QUrl::fromLocalFile(file));
+    Players::SetMPVolume(MediaPlayer1, form3_->ScrollBar1->value());
+    MediaPlayer1->play();
+}
+
+void SoundControls::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
+{
+    if (!previewing_ || (status != QMediaPlayer::EndOfMedia && status != QMediaPlayer::InvalidMedia))
+        return;
+    previewing_ = false;
+    // Not from inside the player's own report.
+    QMetaObject::invokeMethod(this, [this] { MPlay(true); }, Qt::QueuedConnection);
+}
+
+void SoundControls::ScrollBar1Scroll(int position)
+{
+    Players::SetMPVolume(players_->MediaPlayer1, position);
+}
+
+void SoundControls::ScrollBar2Scroll(int position)
+{
+    Players::SetMPVolume(players_->MediaPlayer2, position);
+}
+
+} // namespace zv

@@ -1,0 +1,38 @@
+#pragma once
+// The sound group of the settings window wired to the players: the preview player and its
+// buttons, the volume bars acting on what plays, and the options the players read at each bell.
+#include "engine/players.h"
+
+#include <QMediaPlayer>
+#include <QObject>
+
+namespace zv {
+
+class SettingsWindow;
+
+class SoundControls : public QObject {
+    Q_OBJECT
+public:
+    // Builds the break-music playlist from the program folder's music folder, once per run.
+    SoundControls(SettingsWindow *form3, Players *players, QObject *parent = nullptr);
+
+    // The sound options as the window holds them now.
+    SoundChoice choice() const;
+    PlayerInputs inputs() const;
+
+    void SpeedButtonClick(int kind);   // preview of "begin", "peremena" or "end" (0..2)
+    void MPlay(bool a);
+    void ScrollBar1Scroll(int position);
+    void ScrollBar2Scroll(int position);
+
+    QMediaPlayer *MediaPlayer1 = nullptr;   // the preview player; replaced after an error
+
+private:
+    void newPreviewPlayer();
+    void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
+    SettingsWindow *form3_;
+    Players *players_;
+    bool previewing_ = false;
+};
+
+} // namespace zv

@@ -1,0 +1,346 @@
+// The real players on a real audio sink (run by tests/common/nullsink.sh).
+#include "common/apprig.h"
+#include "common/sounds.h"
+#include "engine/players.h"
+#include "settings/soundcontrols.h"
+#include "settings/voicefiles.h"
+
+#include <QAudioOutput>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace zv;
+using namespace zvtest;
+
+namespace {
+
+struct SoundRig {
+    ProgramFolder folder;
+    Shared shared;
+    QDateTime now{QDate(2026, 12, 14), QTime(8, 0, 0)};
+    SoundChoice choice;
+    bool music = true;
+    QStringList errors;
+    std::unique_ptr<Players> players;
+    QStringList bellSources, musicSources;   // what each player was given to play, in order
+    int bellEnds = 0;
+
+    SoundRig()
+    {
+        shared.programDir = folder.path();
+        shared.spisok.setStringList({"Основное"});
+        players = std::make_unique<Players>(shared, [this] { return now; });
+        copyShippedSounds(folder.path());
+        choice.programDir = folder.path();
+        for (int i = 0; i < 3; ++i) {
+            choice.kinds[i].voices = GetAllFiles(folder.file(voiceFolder(kSoundKinds[i])));
+            choice.kinds[i].chosen = true;
+            choice.kinds[i].picked = 0;
+            choice.kinds[i].pickedText = del_slesh(choice.kinds[i].voices.value(0));
+        }
+        players->setInputs({[this] {
+                                SoundChoice c = choice;
+                                c.shemNum = shared.shem_num;
+                                c.schemeCount = shared.spisok.rowCount();
+                                return c;
+                            },
+                            [] { return true; }, [this] { return music; }, [] { return 700; }, [] { return 600; }});
+        players->setErrorSink([this](const QString &e) { errors << e; });
+        players->playlist.mus_pl2_stop = 0;
+        QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) { bellSources << f; });
+        QObject::connect(players.get(), &Players::bellEnded, [this] { ++bellEnds; });
+        QObject::connect(players.get(), &Players::musicPlaying,
+                         [this](const QString &f) { musicSources << QFileInfo(f).fileName(); });
+    }
+    // Plays one bell and waits for the player's end-of-media report.
+    void ring(const QString &kind)
+    {
+        const int ends = bellEnds;
+        players->PlaySignal(kind);
+        QTRY_VERIFY_WITH_TIMEOUT(bellEnds > ends, 15000);
+    }
+    QString journal() const
+    {
+        QFile f(players->journal.fileFor(now));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void tracks(const QStringList &names)
+    {
+        QStringList files;
+        for (const QString &n : names) {
+            writeTone(folder.file("music/" + n), 0.6, 300 + 100 * files.size());
+            files << folder.file("music/" + n);
+        }
+        players->playlist.build(GetAllFiles(folder.file("music")));
+        players->playlist.mus_pl2_stop = 0;
+        players->Timer1.setInterval(10);
+    }
+};
+
+} // namespace
+
+class TstPlayers : public QObject {
+    Q_OBJECT
+private slots:
+    void eachKindPlaysToItsEnd_data()
+    {
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("voice begin") << true << "begin" << "sound/1/begin/Начало урока.mp3";
+        QTest::newRow("voice break") << true << "peremena" << "sound/1/peremena/Перемена.mp3";
+        QTest::newRow("voice end") << true << "end" << "sound/1/end/Уроки окончены.mp3";
+        QTest::newRow("bell begin") << false << "begin" << "sound/2/begin.mp3";
+        QTest::newRow("bell break") << false << "peremena" << "sound/2/peremena.mp3";
+        QTest::newRow("bell end") << false << "end" << "sound/2/end.mp3";
+    }
+    void eachKindPlaysToItsEnd()
+    {
+        QFETCH(bool, voice);
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        SoundRig rig;
+        rig.choice.voice = voice;
+        rig.ring(kind);
+        QCOMPARE(rig.bellSources, QStringList{rig.folder.file(file)});
+        QCOMPARE(rig.players->MediaPlayer1->audioOutput()->volume(), 0.7f);
+        QTRY_COMPARE(rig.players->MediaPlayer1->source(), QUrl());   // closed after each bell
+        QCOMPARE(rig.journal(), QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\r\n").arg(kind, rig.folder.file(file)));
+        QCOMPARE(rig.errors, QStringList());
+    }
+
+    void randomVoiceFromAFolderOfThree()
+    {
+        SoundRig rig;
+        QDir(rig.folder.file("sound/1/peremena")).removeRecursively();
+        QStringList files;
+        for (int i = 0; i < 3; ++i) {
+            files << rig.folder.file(QString("sound/1/peremena/%1.wav").arg(i));
+            writeTone(files.last(), 0.3, 500 + 200 * i);
+        }
+        rig.choice.kinds[1] = {false, true, 0, "0.wav", files};
+        for (int i = 0; i < 5; ++i)
+            rig.ring("peremena");
+        QCOMPARE(rig.bellSources.size(), 5);
+        for (const QString &f : rig.bellSources)
+            QVERIFY2(files.contains(f), qPrintable(f));
+    }
+
+    void breakVoiceInsteadOfEndUnlessLastScheme()
+    {
+        SoundRig rig;
+        rig.shared.spisok.setStringList({"Первая", "Вторая"});
+        rig.choice.breakInstead = true;
+        rig.shared.shem_num = 1;
+        rig.ring("end");
+        rig.shared.shem_num = 2;
+        rig.ring("end");
+        rig.choice.voice = false;
+        rig.shared.shem_num = 1;
+        rig.ring("end");
+        QCOMPARE(rig.bellSources, QStringList({rig.folder.file("sound/1/peremena/Перемена.mp3"),
+                                               rig.folder.file("sound/1/end/Уроки окончены.mp3"),
+                                               rig.folder.file("sound/2/end.mp3")}));
+    }
+
+    // A missing or broken file is told without waiting for anyone, and the next bell rings.
+    void badFilesAreSkippedAndTheNextBellRings_data()
+    {
+        QTest::addColumn<QByteArray>("content");   // empty: the file is missing
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a sound") << QByteArray("this is not an mp3 file at all").repeated(50);
+    }
+    void badFilesAreSkippedAndTheNextBellRings()
+    {
+        QFETCH(QByteArray, content);
+        SoundRig rig;
+        rig.choice.voice = false;
+        const QString bell = rig.folder.file("sound/2/begin.mp3");
+        QFile::remove(bell);
+        if (!content.isEmpty()) {
+            QFile f(bell);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QSignalSpy failed(rig.players.get(), &Players::bellFailed);
+        rig.players->PlaySignal("begin");
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(failed.first().first().toString(), bell);
+        QTRY_COMPARE(rig.errors.size(), 1);
+        QVERIFY(rig.errors.first().contains(bell));
+        QVERIFY(rig.journal().contains("\tbegin\t" + bell + "\tне звучит: "));
+        rig.now = rig.now.addSecs(2700);
+        rig.ring("peremena");
+        QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/peremena.mp3"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(rig.journal().contains("08:45:00\tОсновное\tperemena\t" + rig.folder.file("sound/2/peremena.mp3") + "\tзвучит"));
+    }
+
+    // After a first bell shows the player's onset delay, later bells start that much early.
+    void bellsStartEarlyByTheMeasuredDelay()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        QCOMPARE(rig.players->leadMs(), 0);
+        rig.ring("begin");
+        QVERIFY(rig.players->leadMs() > 0);
+
+        QFile bad(rig.folder.file("sound/2/peremena.mp3"));
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray("garbage").repeated(300));
+        bad.close();
+        QSignalSpy failed(rig.players.get(), &Players::bellFailed);
+        const QDateTime t1 = rig.now.addSecs(60);
+        rig.now = t1.addSecs(-1);
+        rig.players->prepare("peremena", t1);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);   // failed while starting early
+        rig.now = t1;
+        rig.players->PlaySignal("peremena");
+        QVERIFY(rig.journal().contains("08:01:00\tОсновное\tperemena\t" + bad.fileName() + "\tне звучит: "));
+        QCOMPARE(rig.errors.size(), 1);
+
+        const QDateTime t2 = rig.now.addSecs(60);
+        rig.now = t2.addSecs(-1);
+        const int ends = rig.bellEnds;
+        rig.players->prepare("begin", t2);
+        // The broken bell was handed to the player too; this one starts before its second.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 3, 5000);
+        rig.now = t2;
+        rig.players->PlaySignal("begin");
+        QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
+        QCOMPARE(rig.bellSources.size(), 3);
+        QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/begin.mp3"));
+        QVERIFY(rig.journal().endsWith("08:02:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\r\n"));
+        QCOMPARE(failed.size(), 1);
+    }
+
+    void emptyVoiceFolderIsSilentAndJournalled()
+    {
+        SoundRig rig;
+        rig.choice.kinds[0] = {};
+        rig.choice.kinds[0].random = true;
+        rig.players->PlaySignal("begin");
+        QTest::qWait(300);
+        QCOMPARE(rig.bellSources, QStringList());
+        QVERIFY(rig.journal().contains("\tbegin\t-\tнет файла"));
+    }
+
+    void playlistPlaysInTurnAndResumesAfterACut()
+    {
+        SoundRig rig;
+        rig.tracks({"1.wav", "2.wav", "3.wav"});
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 4, 15000);
+        QCOMPARE(rig.musicSources, QStringList({"1.wav", "2.wav", "3.wav", "1.wav"}));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 5, 5000);   // now track 2
+        rig.players->StopMusic();
+        // Stopping starts nothing, not even after the stopped track's length.
+        QTest::qWait(1500);
+        QCOMPARE(rig.musicSources.size(), 5);
+        QCOMPARE(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 6, 5000);
+        QCOMPARE(rig.musicSources.last(), QString("3.wav"));
+        QCOMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
+        rig.players->StopMusic();
+        // Music switched off: the next break stays quiet.
+        rig.music = false;
+        rig.players->startMusicDelay();
+        QTest::qWait(500);
+        QCOMPARE(rig.musicSources.size(), 6);
+        QCOMPARE(rig.errors, QStringList());
+    }
+
+    void unplayableTrackSkipsToTheNext()
+    {
+        SoundRig rig;
+        rig.tracks({"1.wav", "3.wav"});
+        QFile bad(rig.folder.file("music/2.mp3"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray("garbage").repeated(200));
+        bad.close();
+        rig.players->playlist.build(GetAllFiles(rig.folder.file("music")));
+        rig.players->playlist.mus_pl2_stop = 0;
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 4, 15000);
+        QCOMPARE(rig.musicSources.filter(".wav"), QStringList({"1.wav", "3.wav", "1.wav"}));
+        QCOMPARE(rig.errors.size(), 1);   // told once a break
+        rig.players->StopMusic();
+    }
+
+    void musicStopsAfterARoundOfFailures()
+    {
+        SoundRig rig;
+        for (const char *n : {"a.mp3", "b.mp3"}) {
+            QFile f(rig.folder.file(QString("music/") + n));
+            QDir().mkpath(rig.folder.file("music"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("garbage").repeated(200));
+        }
+        QDir().mkpath(rig.folder.file("music/folder.mp3"));   // listed as a folder, not a track
+        rig.players->playlist.build(GetAllFiles(rig.folder.file("music")));
+        QCOMPARE(rig.players->playlist.mus_pl2_kol, 2);
+        rig.players->playlist.mus_pl2_stop = 0;
+        rig.players->Timer1.setInterval(10);
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.errors.size(), 2, 10000);
+        QVERIFY(rig.errors.last().contains("не играет"));
+        QTest::qWait(1000);
+        QCOMPARE(rig.errors.size(), 2);
+        QCOMPARE(rig.players->playlist.mus_pl2_num, 1);   // one round, then quiet
+    }
+
+    void volumeBarsActAtOnce()
+    {
+        AppRig app;
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        app.settings(localSettings());
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.form1->engine.setSound(&players);
+        app.start();
+        app.form3->ScrollBar1->setValue(1000);
+        QCOMPARE(app.form3->Label14->text(), QString("Оповещение - 100"));
+        QCOMPARE(players.MediaPlayer1->audioOutput()->volume(), 1.0f);
+        app.form3->ScrollBar1->setValue(5);
+        QCOMPARE(app.form3->Label14->text(), QString("Оповещение - 0"));
+        QCOMPARE(players.MediaPlayer1->audioOutput()->volume(), 0.005f);
+        app.form3->ScrollBar2->setValue(370);
+        QCOMPARE(app.form3->Label15->text(), QString("Музыка - 37"));
+        QCOMPARE(players.MediaPlayer2->audioOutput()->volume(), 0.37f);
+    }
+
+    void previewDisablesPickersUntilItEnds()
+    {
+        AppRig app;
+        copyShippedSounds(app.folder.path());
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        QStringList lines = localSettings();
+        lines[12] = "2";   // "Выбранное" for the lesson start
+        app.settings(lines);
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.start();
+        QVERIFY(app.form3->SpeedButton4->isEnabled());
+        app.form3->ComboBox1->setCurrentIndex(app.form3->ComboBox1->findText("Урок начинается.mp3"));
+        QSignalSpy status(controls.MediaPlayer1, &QMediaPlayer::mediaStatusChanged);
+        QTest::mouseClick(app.form3->SpeedButton4, Qt::LeftButton);
+        QCOMPARE(controls.MediaPlayer1->source().toLocalFile(), app.folder.file("sound/1/begin/Урок начинается.mp3"));
+        for (QWidget *w : {static_cast<QWidget *>(app.form3->SpeedButton4), static_cast<QWidget *>(app.form3->ComboBox1),
+                           static_cast<QWidget *>(app.form3->ComboBox3)})
+            QVERIFY(!w->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(app.form3->ComboBox1->isEnabled(), 15000);
+        QVERIFY(status.contains({QVariant::fromValue(QMediaPlayer::EndOfMedia)}));
+        // All six come back, even under "Случайное".
+        QVERIFY(app.form3->ComboBox3->isEnabled() && app.form3->SpeedButton6->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstPlayers)
+#include "tst_players.moc"

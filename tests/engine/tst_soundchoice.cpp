@@ -1,0 +1,179 @@
+// The sound choice, the break-music playlist and the journal: plain code, no players.
+#include "engine/journal.h"
+#include "engine/playlist.h"
+#include "engine/soundchoice.h"
+
+#include <QtTest>
+
+using namespace zv;
+
+namespace {
+// Voice lists of all three kinds, "Случайное" off, the first file picked.
+SoundChoice choiceIn(const QString &dir)
+{
+    SoundChoice c;
+    c.programDir = dir;
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = dir + "/" + voiceFolder(kSoundKinds[i]);
+        c.kinds[i].voices = {folder + "/a.mp3", folder + "/sub/b.mp3", folder + "/c.mp3"};
+        c.kinds[i].chosen = true;
+        c.kinds[i].picked = 0;
+        c.kinds[i].pickedText = "a.mp3";
+    }
+    return c;
+}
+} // namespace
+
+class TstSoundChoice : public QObject {
+    Q_OBJECT
+private slots:
+    void kinds_data()
+    {
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("voice begin") << true << "begin" << "/p/sound/1/begin/a.mp3";
+        QTest::newRow("voice break") << true << "peremena" << "/p/sound/1/peremena/a.mp3";
+        QTest::newRow("voice end") << true << "end" << "/p/sound/1/end/a.mp3";
+        QTest::newRow("bell begin") << false << "begin" << "/p/sound/2/begin.mp3";
+        QTest::newRow("bell break") << false << "peremena" << "/p/sound/2/peremena.mp3";
+        QTest::newRow("bell end") << false << "end" << "/p/sound/2/end.mp3";
+        QTest::newRow("unknown kind") << false << "../x" << "";
+    }
+    void kinds()
+    {
+        QFETCH(bool, voice);
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        SoundChoice c = choiceIn("/p");
+        c.voice = voice;
+        SignalDraw draw(1);
+        QCOMPARE(chooseSignalFile(kind, c, draw), file);
+    }
+
+    void pickedFileInSubfolderPlaysFromThere()
+    {
+        SoundChoice c = choiceIn("/p");
+        c.kinds[0].picked = 1;
+        c.kinds[0].pickedText = "b.mp3";
+        SignalDraw draw(1);
+        QCOMPARE(chooseSignalFile("begin", c, draw), QString("/p/sound/1/begin/sub/b.mp3"));
+        QCOMPARE(previewFile("begin", c), QString("/p/sound/1/begin/sub/b.mp3"));
+        // A picker out of step with its list: the folder and the name, never a path outside it.
+        c.kinds[0].picked = -1;
+        QCOMPARE(chooseSignalFile("begin", c, draw), QString("/p/sound/1/begin/b.mp3"));
+        c.kinds[0].pickedText = "..";
+        QCOMPARE(chooseSignalFile("begin", c, draw), QString());
+        c.kinds[0].pickedText = "";
+        QCOMPARE(chooseSignalFile("begin", c, draw), QString());
+    }
+
+    void randomDrawsEveryFileOfTheFolder()
+    {
+        SoundChoice c = choiceIn("/p");
+        c.kinds[1].chosen = false;
+        c.kinds[1].random = true;
+        c.kinds[1].pickedText = "not consulted.mp3";
+        SignalDraw draw(42);
+        QSet<QString> seen;
+        for (int i = 0; i < 300; ++i) {
+            const QString f = chooseSignalFile("peremena", c, draw);
+            QVERIFY2(c.kinds[1].voices.contains(f), qPrintable(f));
+            seen << f;
+        }
+        QCOMPARE(seen.size(), 3);
+        // Two runs draw different sequences.
+        SignalDraw a, b;
+        QStringList sa, sb;
+        for (int i = 0; i < 40; ++i) {
+            sa << chooseSignalFile("peremena", c, a);
+            sb << chooseSignalFile("peremena", c, b);
+        }
+        QVERIFY(sa != sb);
+        c.kinds[1].voices.clear();
+        QCOMPARE(chooseSignalFile("peremena", c, draw), QString());
+    }
+
+    void breakInsteadOfEnd_data()
+    {
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<int>("shemNum");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("first of two: break voice") << true << 1 << "/p/sound/1/peremena/a.mp3";
+        QTest::newRow("last of two: end voice") << true << 2 << "/p/sound/1/end/a.mp3";
+        QTest::newRow("bells ignore it, first") << false << 1 << "/p/sound/2/end.mp3";
+        QTest::newRow("bells ignore it, last") << false << 2 << "/p/sound/2/end.mp3";
+    }
+    void breakInsteadOfEnd()
+    {
+        QFETCH(bool, voice);
+        QFETCH(int, shemNum);
+        QFETCH(QString, file);
+        SoundChoice c = choiceIn("/p");
+        c.voice = voice;
+        c.breakInstead = true;
+        c.shemNum = shemNum;
+        c.schemeCount = 2;
+        SignalDraw draw(1);
+        QCOMPARE(chooseSignalFile("end", c, draw), file);
+        c.breakInstead = false;
+        QCOMPARE(chooseSignalFile("end", c, draw), voice ? QString("/p/sound/1/end/a.mp3") : QString("/p/sound/2/end.mp3"));
+    }
+
+    void playlistOverADay()
+    {
+        MusicPlaylist p;
+        QCOMPARE(p.startNext(), QString());   // nothing to play
+        p.build({"1", "2", "3"});
+        QCOMPARE(p.mus_pl2_kol, 3);
+        QCOMPARE(p.mus_pl2_num, -1);
+        QStringList played;
+        for (int i = 0; i < 4; ++i)
+            played << p.startNext();
+        QCOMPARE(played, QStringList({"1", "2", "3", "1"}));
+        // Cut during track 2: the next break starts with track 3.
+        QCOMPARE(p.startNext(), QString("2"));
+        QCOMPARE(p.startNext(), QString("3"));
+    }
+
+    void playlistGivesUpAfterARoundOfFailures()
+    {
+        MusicPlaylist p;
+        p.build({"1", "2", "3"});
+        p.startNext();
+        QVERIFY(p.failed());
+        p.startNext();
+        p.started();   // track 2 plays: the count starts again
+        p.startNext();
+        QVERIFY(p.failed());
+        p.startNext();
+        QVERIFY(p.failed());
+        p.startNext();
+        QVERIFY(!p.failed());   // 3, 1, 2 failed in a row
+        p.newBreak();
+        QVERIFY(p.failed());
+    }
+
+    void journalAppendsMonthlyLines()
+    {
+        QTemporaryDir dir;
+        Journal j(dir.path());
+        const QDateTime t(QDate(2026, 12, 14), QTime(8, 0, 0));
+        QVERIFY(j.append({t, "Основное", "begin", "/p/sound/2/begin.mp3", "звучит"}).isEmpty());
+        QVERIFY(j.append({t.addSecs(2700), "Основное", "peremena", "", "нет файла"}).isEmpty());
+        QVERIFY(j.append({t.addDays(20), "Осн\tовное", "end", "/p/a\nb.mp3", "не звучит: файл не найден"}).isEmpty());
+        QFile dec(dir.filePath("journal/2026-12.txt")), jan(dir.filePath("journal/2027-01.txt"));
+        QVERIFY(dec.open(QIODevice::ReadOnly) && jan.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(dec.readAll()),
+                 QString("2026-12-14 08:00:00\tОсновное\tbegin\t/p/sound/2/begin.mp3\tзвучит\r\n"
+                         "2026-12-14 08:45:00\tОсновное\tperemena\t-\tнет файла\r\n"));
+        QCOMPARE(QString::fromUtf8(jan.readAll()),
+                 QString("2027-01-03 08:00:00\tОсн овное\tend\t/p/a b.mp3\tне звучит: файл не найден\r\n"));
+        // A journal that cannot be written says so and changes nothing else.
+        QVERIFY(QDir(dir.path()).mkpath("journal/2027-02.txt"));
+        QVERIFY(!j.append({QDateTime(QDate(2027, 2, 1), QTime(8, 0)), "x", "begin", "", ""}).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSoundChoice)
+#include "tst_soundchoice.moc"

@@ -1,0 +1,68 @@
+// Listing the voice and music folders.
+#include "settings/voicefiles.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace zv;
+
+class TstVoiceFiles : public QObject {
+    Q_OBJECT
+    static void touch(const QString &path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+private slots:
+    void listsEveryFileInNameOrder()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("b.mp3"));
+        touch(dir.filePath("a/z.mp3"));
+        touch(dir.filePath("c.wav"));
+        QCOMPARE(GetAllFiles(dir.path()),
+                 QStringList({dir.filePath("a/z.mp3"), dir.filePath("b.mp3"), dir.filePath("c.wav")}));
+        QCOMPARE(GetAllFiles(dir.filePath("missing")), QStringList());
+        QCOMPARE(del_slesh("C:\\x\\y.mp3"), QString("y.mp3"));
+        QCOMPARE(del_slesh("/x/y.mp3"), QString("y.mp3"));
+    }
+
+    // Two links to "." made the listing recurse exponentially.
+    void linksIntoFoldersAreListedOnce()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("voice.mp3"));
+        touch(dir.filePath("sub/deep.mp3"));
+        QVERIFY(QFile::link(".", dir.filePath("loop1")));
+        QVERIFY(QFile::link(".", dir.filePath("loop2")));
+        QVERIFY(QFile::link("..", dir.filePath("sub/up")));
+        QElapsedTimer t;
+        t.start();
+        int idles = 0;
+        const QStringList files = GetAllFiles(dir.path(), [&] { ++idles; });
+        QVERIFY(t.elapsed() < 5000);
+        QCOMPARE(files, QStringList({dir.filePath("sub/deep.mp3"), dir.filePath("voice.mp3")}));
+    }
+
+    void depthAndCountAreBounded()
+    {
+        QTemporaryDir dir;
+        QString deep = dir.path();
+        for (int i = 0; i <= kListMaxDepth + 2; ++i) {
+            deep += "/d";
+            touch(deep + "/f" + QString::number(i));
+        }
+        const QStringList files = GetAllFiles(dir.path());
+        QCOMPARE(files.size(), kListMaxDepth);   // folders 1..16 deep are entered
+        for (int i = 0; i < kListMaxFiles + 5; ++i)
+            touch(dir.filePath(QString("many/%1").arg(i)));
+        int idles = 0;
+        QCOMPARE(GetAllFiles(dir.filePath("many"), [&] { ++idles; }).size(), kListMaxFiles);
+        QVERIFY(idles > 0);   // the caller's windows get their turn during a long listing
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVoiceFiles)
+#include "tst_voicefiles.moc"

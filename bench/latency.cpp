@@ -154,13 +154,12 @@ int main(int argc, char **argv)
         tick.setEnabled(true);
         loop.exec();
         tick.setEnabled(false);
-        std::printf("  head start at the end: %d ms\n", players.leadMs());
         // The first bell of a run has no measured delay to start early by.
         Stats later{audible.v.mid(1)};
         std::printf("%s\n  first audible sample: %s\n    after the first bell: %s\n  player 'playing' state: %s\n"
-                    "  first position report: %s\n",
+                    "  first position report: %s\n  head start at the end: %d ms\n",
                     mode.name, qPrintable(audible.text()), qPrintable(later.text()), qPrintable(playing.text()),
-                    qPrintable(started.text()));
+                    qPrintable(started.text()), players.leadMs());
         std::fflush(stdout);
     }
     rec.kill();

@@ -26,6 +26,7 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     const std::array<QToolButton *, 3> buttons{form3->SpeedButton4, form3->SpeedButton5, form3->SpeedButton6};
     for (int i = 0; i < 3; ++i) {
         buttons[i]->setToolTip(QStringLiteral("Прослушать"));
+        buttons[i]->setAccessibleName(QStringLiteral("Прослушать"));
         connect(buttons[i], &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i); });
     }
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);

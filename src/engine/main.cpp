@@ -1,7 +1,7 @@
 // Zvonok: the school bell informer.
 #include "engine/stripwindow.h"
 #include "settings/settingswindow.h"
-#include "sidepanel/placementroutine.h"
+#include "sidepanel/sidepanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,9 +32,9 @@ int main(int argc, char *argv[])
     zv::StripWindow form1(shared, [] { return QDateTime::currentDateTime(); });
     zv::SettingsWindow form3(shared, &form1);
     form1.setSettingsWindow(&form3);
-    zv::PlacementRoutine placement(&form1);
-    placement.Timer3.start();
-    placement.Timer3Timer();
+    // The side panel's window runs the placement routine from here on.
+    zv::SidePanel form4(&form1, &form3);
+    form4.placement.Timer3Timer();
 
     form3.buildVoiceLists();
     form3.LoadSetting();

@@ -67,10 +67,10 @@ void PanelImage::mouseReleaseEvent(QMouseEvent *e)
 }
 
 SidePanel::SidePanel(StripWindow *form1, SettingsWindow *form3, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
       placement(form1), form1_(form1), form3_(form3)
 {
-    // Tool: no taskbar button. Where no picture is, the window is see-through and the mask lets
+    // A click on a picture never takes the keyboard from what the user is typing in. Where no picture is, the window is see-through and the mask lets
     // the mouse through to what lies beneath.
     setWindowTitle(QStringLiteral("Боковая панель"));
     setAttribute(Qt::WA_TranslucentBackground);

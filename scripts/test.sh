@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" \
-    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime xclip
+    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime xclip \
+    openbox tint2 xcompmgr wmctrl
 build_all
 
 cd "$BUILD_DIR"
@@ -14,4 +15,17 @@ set +e
 ctest --output-on-failure -j2
 rc=$?
 set -e
+
+# The core's unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of their own, so memory errors fail the run.
+sanitized=$BUILD_DIR-sanitize
+mapfile -t core_tests < <(ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: //p')
+cmake -S "$ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVONOK_SANITIZE=ON
+cmake --build "$sanitized" --parallel "$(nproc)" --target "${core_tests[@]}"
+cd "$sanitized"
+set +e
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -L core --output-on-failure -j2
+sanitized_rc=$?
+set -e
+[ $rc -ne 0 ] || rc=$sanitized_rc
 exit $rc

@@ -8,8 +8,9 @@ TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options
     if (!s_.schemeInUse())
         return report;
 
-    QDateTime now = nowIn;
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // Cut to whole seconds through the instant: setting the wall time again could pick the other
+    // occurrence of a repeated autumn hour.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(nowIn.toSecsSinceEpoch());
 
     // Seconds a late timer skipped are evaluated for their bells before the current one.
     QDateTime from = now;
@@ -32,12 +33,13 @@ TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options
 void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report)
 {
     if (o.bell != Bell::None) {
-        if (rung_.contains(second))
+        const qint64 key = firstOccurrence(second);
+        if (rung_.contains(key))
             return;
         // Forget bells far from now in either direction, so the set stays small.
         for (auto it = rung_.begin(); it != rung_.end();)
-            it = qAbs(it->secsTo(second)) > 2 * 86400 ? rung_.erase(it) : std::next(it);
-        rung_.insert(second);
+            it = qAbs(*it - key) > 2 * 86400 ? rung_.erase(it) : std::next(it);
+        rung_.insert(key);
     }
     if (o.stopMusic && sound_)
         sound_->StopMusic();
@@ -50,6 +52,24 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
         if (!st.error.isEmpty())
             report.errors << st.error;
     }
+}
+
+qint64 BellEngine::firstOccurrence(const QDateTime &second)
+{
+    const qint64 at = second.toSecsSinceEpoch();
+    const QTimeZone zone = second.timeZone();
+    if (!zone.isValid() || !zone.hasTransitions())
+        return at;
+    // After the clocks went back by `back` seconds, the wall times of the first `back` seconds
+    // were already shown once, `back` seconds earlier.
+    const QTimeZone::OffsetData last = zone.previousTransition(second.addSecs(1));
+    if (!last.atUtc.isValid())
+        return at;
+    const qint64 change = last.atUtc.toSecsSinceEpoch();
+    const int back = zone.offsetFromUtc(last.atUtc.addSecs(-1)) - last.offsetFromUtc;
+    if (back > 0 && at >= change && at < change + back)
+        return at - back;
+    return at;
 }
 
 SecondTimer::SecondTimer(Clock clock, QObject *parent) : QObject(parent), clock_(std::move(clock))

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -44,13 +45,18 @@ public:
     // One tick at the wall-clock time `now`.
     TickReport Soob(const QDateTime &now, const EngineOptions &options);
 
+    // The instant (seconds since the epoch) at which the wall-clock time of `second` was first
+    // shown: in the hour repeated when the clocks go back, the instant of its first pass.
+    // Bells are remembered by it, so a bell in that hour rings once, at its first occurrence.
+    static qint64 firstOccurrence(const QDateTime &second);
+
 private:
     void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report);
 
     Shared &s_;
     SoundOut *sound_ = nullptr;
     QDateTime last_;               // the last second evaluated
-    QSet<QDateTime> rung_;         // bell seconds already acted on, so none rings twice
+    QSet<qint64> rung_;            // bell seconds already acted on (firstOccurrence), so none rings twice
 };
 
 // The tick timer: fires just after each whole second of the clock, re-armed every time, so a

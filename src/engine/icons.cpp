@@ -45,18 +45,24 @@ QPixmap canvas(int size)
 }
 } // namespace
 
+QImage programIconImage(int size)
+{
+    // resources/zvonok.svg is the same picture for the desktop: change both together.
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8a, 0x5a, 0x00), qMax(1.0, size / 24.0)));
+    p.setBrush(QColor(0xf2, 0xb8, 0x1d));
+    p.drawPath(bellPath(size));
+    return img;
+}
+
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 22, 32, 48, 64}) {
-        QPixmap pm = canvas(size);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x8a, 0x5a, 0x00), qMax(1.0, size / 24.0)));
-        p.setBrush(QColor(0xf2, 0xb8, 0x1d));
-        p.drawPath(bellPath(size));
-        icon.addPixmap(pm);
-    }
+    for (int size : {16, 22, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(programIconImage(size)));
     return icon;
 }
 

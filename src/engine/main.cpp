@@ -1,4 +1,6 @@
 // Zvonok: the school bell informer.
+#include "engine/clocksanity.h"
+#include "engine/clockwarningview.h"
 #include "engine/stripwindow.h"
 #include "settings/settingswindow.h"
 #include "sidepanel/sidepanel.h"
@@ -41,5 +43,10 @@ int main(int argc, char *argv[])
     // Without a tray and with the strip off nothing would be on screen: show the settings.
     if (!QSystemTrayIcon::isSystemTrayAvailable() && form1.isHidden())
         form3.openSettings();
+
+    // Warns, without blocking, when the computer's clock is not to be trusted.
+    zv::ClockWatch clockWatch;
+    zv::ClockWarningView clockWarning(form1, clockWatch);
+    clockWatch.start();
     return app.exec();
 }

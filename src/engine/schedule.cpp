@@ -42,9 +42,11 @@ QString takeField(QStringView &rest)
     return f;
 }
 
+// Blanks around the hour or the minute are dropped, so the strip shows the time as the engine reads it.
 QString timeText(const QString &hour, const QString &minute)
 {
-    return hour == QLatin1String(" ") ? QString() : hour + QLatin1Char(':') + minute;
+    const QString h = hour.trimmed();
+    return h.isEmpty() ? QString() : h + QLatin1Char(':') + minute.trimmed();
 }
 } // namespace
 
@@ -69,9 +71,14 @@ LoadStatus LoadFile(Zvon &zvon, const QString &path)
     const ReadResult r = readAnsiLines(path);
     if (!r.exists || !r.ok)
         return {false, r.error};
-    for (int i = 1; i <= kRows; ++i)
-        loadZvonRow(zvon, i, i <= r.lines.size() ? r.lines[i - 1] : QString());
+    zvonFromLines(zvon, r.lines);
     return {true, {}};
+}
+
+void zvonFromLines(Zvon &zvon, const QStringList &lines)
+{
+    for (int i = 1; i <= kRows; ++i)
+        loadZvonRow(zvon, i, i <= lines.size() ? lines[i - 1] : QString());
 }
 
 LoadStatus LoadShema(Shema &shema, const QString &path)
@@ -79,9 +86,15 @@ LoadStatus LoadShema(Shema &shema, const QString &path)
     const ReadResult r = readAnsiLines(path);
     if (!r.exists || !r.ok)
         return {false, r.error};
+    shemaFromLines(shema, r.lines);
+    return {true, {}};
+}
+
+void shemaFromLines(Shema &shema, const QStringList &lines)
+{
     for (int i = 1; i <= kRows; ++i) {
         QStringView rest;
-        const QString line = i <= r.lines.size() ? r.lines[i - 1] : QString();
+        const QString line = i <= lines.size() ? lines[i - 1] : QString();
         rest = line;
         for (int j = 1; j <= kFields; ++j) {
             const qsizetype p = rest.indexOf(QLatin1Char(':'));
@@ -94,7 +107,6 @@ LoadStatus LoadShema(Shema &shema, const QString &path)
             rest = rest.sliced(p + 1);
         }
     }
-    return {true, {}};
 }
 
 QStringList shemaLines(const Shema &shema)

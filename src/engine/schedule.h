@@ -54,11 +54,14 @@ struct LoadStatus {
 
 // LoadFile: fills rows 1..10 of zvon from the scheme file; a missing file changes nothing.
 LoadStatus LoadFile(Zvon &zvon, const QString &path);
+// The lines of a scheme file into rows 1..10 of zvon.
+void zvonFromLines(Zvon &zvon, const QStringList &lines);
 // One line of a scheme file into row `row` of zvon; an empty line leaves the row as it was.
 void loadZvonRow(Zvon &zvon, int row, const QString &line);
 
 // LoadShema: reads a scheme file into the editor table; a missing file changes nothing.
 LoadStatus LoadShema(Shema &shema, const QString &path);
+void shemaFromLines(Shema &shema, const QStringList &lines);
 
 // The lines of a scheme file for the editor table, and the lines of a new, empty scheme.
 QStringList shemaLines(const Shema &shema);

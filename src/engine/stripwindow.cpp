@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/icons.h"
+#include "engine/windowsystem.h"
 #include "settings/settingswindow.h"
 
 #include <QApplication>
@@ -19,10 +20,11 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 }
 
 StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
       Timer2(std::move(clock)), engine(shared), s_(shared)
 {
-    // Tool: no taskbar button, only the tray icon.
+    // The strip never takes the keyboard from what the user is typing in, at start or when brought back.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(caption());
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(302, 36);
@@ -59,6 +61,9 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     Label1->setFont(f);
     setTextColour(kWhite);
     setStripText(QStringLiteral("Перейдите в настройки"));
+    for (QLabel *l : {static_cast<QLabel *>(Image1), static_cast<QLabel *>(Image2), static_cast<QLabel *>(Image3),
+                      static_cast<QLabel *>(Image4), Label1})
+        l->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     QMenu *bells = PopupMenu1->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
@@ -151,6 +156,60 @@ void StripWindow::bringBack()
 {
     show();
     raise();
+    // Qt sends queued requests when it next handles window-system events: the raise must go now.
+    flushWindowSystem();
+}
+
+QRegion StripWindow::inputRegion() const
+{
+    QRegion r;
+    for (QLabel *l : {Image1, Image2, Image3, Image4})
+        if (l->isVisibleTo(this))
+            r += l->geometry();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        r += Label1->geometry();
+    return r;
+}
+
+void StripWindow::updateInputMask(bool again)
+{
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;   // showEvent sets it
+    const QRegion r = inputRegion();
+    if (inputRegion_ == r && !again)
+        return;
+    inputRegion_ = r;
+    setInputRegion(this, r);
+}
+
+void StripWindow::showEvent(QShowEvent *e)
+{
+    // Still unmapped here: the states go out with the map request.
+    keepOffTaskbar(this);
+    inputRegion_.reset();
+    updateInputMask();
+    QWidget::showEvent(e);
+}
+
+void StripWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    updateInputMask();
+}
+
+bool StripWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        updateInputMask();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void StripWindow::Timer2Timer(const QDateTime &now)

@@ -4,7 +4,10 @@
 #include "sidepanel/placement.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QWidget>
+
+#include <optional>
 
 class QMenu;
 class QAction;
@@ -49,6 +52,11 @@ public:
     // Whether the strip may come to the front now (no window or menu of ours in the way).
     FrontState frontState() const;
     void bringBack();
+    // Where the strip takes clicks: its visible arrows, and its text while no tray offers the menu.
+    // Elsewhere clicks reach the taskbar below.
+    QRegion inputRegion() const;
+    // Gives the region to the window system when it changed, or in any case with again.
+    void updateInputMask(bool again = false);
 
     void Timer2Timer(const QDateTime &now);
     void Image1Click();
@@ -68,6 +76,9 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void stepScheme(int delta);
@@ -76,6 +87,7 @@ private:
     Shared &s_;
     SettingsWindow *form3_ = nullptr;
     QString text_;
+    std::optional<QRegion> inputRegion_;   // as last given to the window system
 };
 
 } // namespace zv

@@ -34,16 +34,42 @@ QStringList splitLines(const QString &text)
 ReadResult readAnsiLines(const QString &path)
 {
     ReadResult r;
-    QFileInfo info(path);
+    const QFileInfo info(path);
     r.exists = info.exists() && !info.isDir();
     if (!r.exists)
         return r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(QFileInfo(path).absoluteFilePath(), f.errorString());
+    const QString where = info.absoluteFilePath();
+    // A FIFO blocks open() until a writer comes, and a device such as /dev/zero never ends:
+    // only regular files are opened (isFile() follows links and opens nothing).
+    if (!info.isFile()) {
+        r.error = QStringLiteral("Не удалось прочитать файл %1: это не обычный файл").arg(where);
         return r;
     }
-    r.lines = splitLines(fromAnsi(f.readAll()));
+    if (info.size() > kMaxFileBytes) {
+        r.error = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
+        return r;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(where, f.errorString());
+        return r;
+    }
+    // The file may grow after the size check: read no more than the cap allows.
+    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        r.error = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
+        return r;
+    }
+    const QStringList lines = splitLines(fromAnsi(bytes));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > kMaxLineChars) {
+            r.error = QStringLiteral("Не удалось прочитать файл %1: строка %2 длиннее %3 знаков")
+                          .arg(where)
+                          .arg(i + 1)
+                          .arg(kMaxLineChars);
+            return r;
+        }
+    r.lines = lines;
     r.ok = true;
     return r;
 }

@@ -12,7 +12,13 @@ struct ReadResult {
     QString error;         // why it could not be read
 };
 
+// No file of the program comes near these; anything bigger is garbage or hostile.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+constexpr qsizetype kMaxLineChars = 4096;
+
 // Reads a whole Windows-1251 text file into lines; a final line end adds no empty line.
+// Only a regular file of at most kMaxFileBytes whose lines are at most kMaxLineChars long is
+// read; anything else (a FIFO, a device, a huge file) exists but is reported as unreadable.
 ReadResult readAnsiLines(const QString &path);
 
 // Splits decoded text into lines, accepting CR LF and LF.

@@ -2,19 +2,31 @@
 
 namespace zv {
 
+namespace {
+// A field of one or two (max) ASCII digits, blanks around it already removed.
+int digits(QStringView f, qsizetype minSize)
+{
+    if (f.size() < minSize || f.size() > 2)
+        return -1;
+    int v = 0;
+    for (QChar c : f) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+} // namespace
+
 int timeSeconds(const QString &hm)
 {
     const qsizetype p = hm.indexOf(QLatin1Char(':'));
-    if (p <= 0)
+    if (p < 0)
         return -1;
-    bool okH = false, okM = false;
-    const QStringView h = QStringView(hm).first(p);
-    const QStringView m = QStringView(hm).sliced(p + 1);
-    if (h.size() > 2 || m.size() != 2 || !h.front().isDigit() || !m.front().isDigit())
-        return -1;
-    const int hour = h.toInt(&okH);
-    const int minute = m.toInt(&okM);
-    if (!okH || !okM || hour > 23 || minute > 59)
+    // Blanks around either number are ignored alike: "8 :00", "8:00 " and " 8:00" are 8:00.
+    const int hour = digits(QStringView(hm).first(p).trimmed(), 1);
+    const int minute = digits(QStringView(hm).sliced(p + 1).trimmed(), 2);
+    if (hour < 0 || minute < 0 || hour > 23 || minute > 59)
         return -1;
     return hour * 3600 + minute * 60;
 }

@@ -53,15 +53,16 @@ void SettingsWindow::applyListMode(bool local)
     sGroupBox6->setEditable(local);
 }
 
-void SettingsWindow::ListView2Click()
+LoadStatus SettingsWindow::ListView2Click()
 {
     const QModelIndex current = sListView2->currentIndex();
     if (!current.isValid())
-        return;
+        return {};
     const int d = sGroupBox6->shownDay();
     sGroupBox6->denradbut[d]->setChecked(true);
-    LoadShema(current.data().toString());
+    const LoadStatus st = LoadShema(current.data().toString());
     sGroupBox6->LoadDen(d);
+    return st;
 }
 
 bool SettingsWindow::CreateNewShema(const QString &name)

@@ -3,6 +3,9 @@
 #include "engine/errors.h"
 #include "engine/stripwindow.h"
 #include "engine/textfile.h"
+#include "engine/windowsystem.h"
+#include "server/linkwiring.h"
+#include "server/serverlink.h"
 #include "settings/autostart.h"
 #include "settings/namedcombo.h"
 #include "settings/toggleswitch.h"
@@ -17,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +27,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -205,6 +206,9 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     connect(sSpeedButton5, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton5Click);
     updateVolumeLabels();
     GroupBox3->hide();
+
+    link = new ServerLink(s_.programDir, this);
+    wireServerLink(link, this, form1_, s_);
     layOutWindow();
     nameControls();
 }
@@ -387,6 +391,15 @@ void SettingsWindow::updateSoundGroups()
 
 void SettingsWindow::sSpeedButton5Click()
 {
+    const std::optional<qint64> port = wholeNumber(sEdit3->text());
+    if (!port) {
+        sEdit3->clear();
+    } else if (*port < 1 || *port > 65535) {
+        showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
+        return;
+    }
+    if (!IpRes(sEdit2->text()))
+        sEdit2->clear();
     form1_->Timer2.setEnabled(false);
     sGroupBox5->setEnabled(false);
     const QString err = SaveSetting();
@@ -409,10 +422,11 @@ void SettingsWindow::ServLockal()
         s_.spisok.setStringList({});
         form1_->N3->setEnabled(true);
         form1_->N6->setEnabled(true);
-        form1_->hideArrows();
-        form1_->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+        link->start(s_.ip_serv, s_.port_serv);
         return;
     }
+    link->stop();
+    clearStoredCopyNote(form1_);
     s_.tek_spis.clear();
     s_.dir_spis = QStringLiteral("local");
     form1_->N3->setEnabled(false);
@@ -444,10 +458,11 @@ void SettingsWindow::LoadSpisok()
     const int chosen = chooseScheme(f.names, s_.tek_spis);
     s_.shem_num = chosen + 1;
     selectScheme(chosen);
-    LoadShema(f.names[chosen]);
-    ListView2Click();
+    // selectScheme made it the current row: the grid shows it.
+    const LoadStatus shown = ListView2Click();
     const LoadStatus st = s_.loadScheme(f.names[chosen]);
-    if (!st.error.isEmpty())
+    // Both read the same file: its trouble is told once.
+    if (!st.error.isEmpty() && st.error != shown.error)
         showError(st.error);
     form1_->Timer2.setEnabled(true);
 }
@@ -463,14 +478,15 @@ bool SettingsWindow::SaveSpisokLocal()
     return true;
 }
 
-void SettingsWindow::LoadShema(const QString &name)
+LoadStatus SettingsWindow::LoadShema(const QString &name)
 {
     const QString path = s_.schemeFile(name);
     if (path.isEmpty())
-        return;
+        return {};
     const LoadStatus st = zv::LoadShema(s_.shema, path);
     if (!st.error.isEmpty())
         showError(st.error);
+    return st;
 }
 
 bool SettingsWindow::selectScheme(int row)
@@ -487,8 +503,7 @@ void SettingsWindow::openSettings()
     sGroupBox6->showDay(QDate::currentDate().dayOfWeek());
     sGroupBox2->show();
     setFixedSize(kWindowWidth, kFullHeight);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    fitOnDesktop(this);
     show();
     raise();
     activateWindow();

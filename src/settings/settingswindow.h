@@ -20,6 +20,7 @@ class QAction;
 
 namespace zv {
 
+class ServerLink;
 class StripWindow;
 class ToggleSwitch;
 class WeekGrid;
@@ -49,7 +50,8 @@ public:
     void ServLockal();
     void LoadSpisok();
     bool SaveSpisokLocal();
-    void LoadShema(const QString &name);
+    // Reads the scheme into the editor table; its trouble is shown and returned.
+    LoadStatus LoadShema(const QString &name);
 
     // Opens the window from the tray menu: the whole window, settings group included.
     void openSettings();
@@ -58,7 +60,8 @@ public:
     void openSchedule();
 
     // The schemes of the local source: choose, add, save, delete.
-    void ListView2Click();
+    // Shows the selected scheme in the grid; returns how reading its file went.
+    LoadStatus ListView2Click();
     void sSpeedButton1Click();
     void sSpeedButton2Click();
     void E1Click();
@@ -99,6 +102,8 @@ public:
     QMenu *PopupMenu3;            // the list's context menu
     QAction *E1;                  // "Удалить"
     WeekGrid *sGroupBox6;         // the week editor "Время"
+    // The school server link of the server source.
+    ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
 

@@ -2,6 +2,8 @@
 
 #include "engine/textfile.h"
 
+#include <QFileInfo>
+
 namespace zv {
 
 void SpisokTexts::fillDefaults()
@@ -23,14 +25,30 @@ SpisokFile readSpisok(const QString &path, const SpisokTexts &previous)
     f.error = r.error;
     if (!r.ok)
         return f;
-    const auto line = [&](int n) { return n <= r.lines.size() ? r.lines[n - 1] : QString(); };
+    spisokFromLines(f, r.lines, QFileInfo(path).absoluteFilePath());
+    return f;
+}
+
+void spisokFromLines(SpisokFile &f, const QStringList &lines, const QString &where)
+{
+    const auto line = [&](int n) { return n <= lines.size() ? lines[n - 1] : QString(); };
     f.texts = {line(1), line(2), line(4), line(5)};
     f.texts.fillDefaults();
-    // Lines 7 to 16 hold the names; a blank line still counts as one of the ten.
-    for (int n = 7; n <= 6 + kMaxSchemes; ++n)
-        if (!line(n).isEmpty())
-            f.names << line(n);
-    return f;
+    // Lines 7 to 16 hold the names; a blank line still counts as one of the ten, and so does a
+    // name too long to be a file name, which is refused.
+    QStringList refused;
+    for (int n = 7; n <= 6 + kMaxSchemes; ++n) {
+        const QString name = line(n);
+        if (name.size() > kMaxNameChars)
+            refused << QString::number(n);
+        else if (!name.isEmpty())
+            f.names << name;
+    }
+    if (!refused.isEmpty())
+        f.error = QStringLiteral("В файле %1 имя схемы длиннее %2 знаков (строка %3): эта схема пропущена")
+                      .arg(where)
+                      .arg(kMaxNameChars)
+                      .arg(refused.join(QStringLiteral(", ")));
 }
 
 QStringList spisokLines(SpisokTexts texts, const QStringList &names)

@@ -6,6 +6,8 @@
 namespace zv {
 
 constexpr int kMaxSchemes = 10;
+// A scheme name is a file name (name + ".ini", up to 255 bytes in UTF-8): longer names are refused.
+constexpr int kMaxNameChars = 100;
 
 struct SpisokTexts {
     QString zakonch1 = defaultAfter();    // shown after the day's last lesson
@@ -21,13 +23,15 @@ struct SpisokTexts {
 
 struct SpisokFile {
     bool exists = false;
-    QString error;          // the file exists but could not be read
+    QString error;          // the file exists but could not be read, or names were refused
     SpisokTexts texts;
-    QStringList names;      // at most ten, blank lines dropped
+    QStringList names;      // at most ten, blank lines and over-long names dropped
 };
 
 // Reads a list file; without a file the texts keep the values of `previous`.
 SpisokFile readSpisok(const QString &path, const SpisokTexts &previous);
+// The texts and names of a list file's lines into f; `where` names the file in messages.
+void spisokFromLines(SpisokFile &f, const QStringList &lines, const QString &where);
 // The lines of a list file: the four texts (defaults for empty ones), "---" separators, the names.
 QStringList spisokLines(SpisokTexts texts, const QStringList &names);
 

@@ -1,5 +1,7 @@
 #include "sidepanel/placement.h"
 
+#include <algorithm>
+
 namespace zv {
 
 int halfToEven(int n)
@@ -15,6 +17,12 @@ int halfToEven(int n)
 QPoint stripPosition(int desktopHeight, int screenWidth, QSize strip)
 {
     return {halfToEven(screenWidth) - halfToEven(strip.width()), desktopHeight - strip.height()};
+}
+
+QPoint fitInside(const QRect &area, QSize frame)
+{
+    const auto axis = [](int start, int length, int size) { return start + std::max(0, (length - size) / 2); };
+    return {axis(area.left(), area.width(), frame.width()), axis(area.top(), area.height(), frame.height())};
 }
 
 bool stripMayComeForward(const FrontState &s)

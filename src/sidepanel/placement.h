@@ -1,6 +1,7 @@
 #pragma once
 // Where the strip sits and when windows are brought to the front: the once-a-second placement.
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 namespace zv {
@@ -10,6 +11,10 @@ int halfToEven(int n);
 
 // The strip on the bottom edge of the whole desktop, centred on the primary screen.
 QPoint stripPosition(int desktopHeight, int screenWidth, QSize strip);
+
+// Top-left corner for a window frame of the given size: centred in the area and wholly inside it.
+// A frame larger than the area keeps its top and left edges (title bar, menu) inside.
+QPoint fitInside(const QRect &area, QSize frame);
 
 struct FrontState {
     bool settingsVisible = false;   // the settings window is open

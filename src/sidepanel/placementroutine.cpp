@@ -26,6 +26,10 @@ void PlacementRoutine::Timer3Timer()
         form1_->bringBack();
     if (form4_)
         form4_->placeAtRest();
+    // A tray may come or go while the program runs; the text takes clicks only without one. The
+    // window manager copies the strip's input shape to its frame only once it manages the strip, so
+    // a shape set around the strip's mapping can be lost: it is given again each round.
+    form1_->updateInputMask(true);
 }
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #include "sidepanel/sidepanel.h"
 
 #include "engine/stripwindow.h"
+#include "engine/windowsystem.h"
 #include "settings/settingswindow.h"
 
 #include <QAction>
@@ -99,6 +100,13 @@ SidePanel::SidePanel(StripWindow *form1, SettingsWindow *form3, QWidget *parent)
     placeAtRest();
     placement.setSidePanel(this);
     placement.Timer3.start();
+}
+
+void SidePanel::showEvent(QShowEvent *e)
+{
+    // Still unmapped here: the states go out with the map request.
+    keepOffTaskbar(this);
+    QWidget::showEvent(e);
 }
 
 void SidePanel::follow()

@@ -57,6 +57,9 @@ public:
     QTimer Timer2;   // the time the panel stays out
     PlacementRoutine placement;   // its Timer3 runs from creation to the end
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     // Shows the motion's state: width, picture offsets, the clickable shape and the timers.
     void follow();

@@ -1,5 +1,6 @@
 #include "engine/schedule.h"
 #include "engine/textfile.h"
+#include "engine/tick.h"
 
 #include <QFile>
 #include <csignal>
@@ -77,7 +78,7 @@ private slots:
             longLine += QString("%1:05:%1:50:45:10:").arg(d).toLatin1();
         QTest::newRow("over-long line stops at column 14") << (longLine + "extra\r\n") << 1 << week;
         QStringList badMinute(14, QString());
-        badMinute[0] = "8: ";
+        badMinute[0] = "8:";
         QTest::newRow("hour without minute kept as text") << (QByteArray("8: : : : : :") + QByteArray(" :").repeated(36) + "\r\n")
                                                           << 1 << badMinute;
     }
@@ -95,6 +96,30 @@ private slots:
             QCOMPARE(z.at(row, c), cells[c - 1]);
         for (int c = 1; c <= 14; ++c)
             QCOMPARE(z.at(11, c), QString());
+    }
+
+    // The example line with blanks around its times reads, and rings, as the plain one.
+    void blanksAroundTimes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << kExample;
+        QTest::newRow("after hour") << "8 :00:8 :45:45:10:" + QStringLiteral(" :").repeated(36);
+        QTest::newRow("after minute") << "8:00 :8:45 :45:10:" + QStringLiteral(" :").repeated(36);
+        QTest::newRow("before both") << " 8: 00: 8: 45:45:10:" + QStringLiteral(" :").repeated(36);
+    }
+    void blanksAroundTimes()
+    {
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.ini");
+        QVERIFY(writeAnsiLines(path, QStringList{line} + QStringList(9, QStringLiteral(" :").repeated(42))).isEmpty());
+        Zvon z;
+        QVERIFY(LoadFile(z, path).loaded);
+        QCOMPARE(z.at(1, 1), QString("8:00"));
+        QCOMPARE(z.at(1, 2), QString("8:45"));
+        const TickTexts texts{"A", "after", "before", 0};
+        QCOMPARE(evaluateSecond(z, 1, 8 * 3600, texts, false).bell, Bell::Begin);
+        QCOMPARE(evaluateSecond(z, 1, 8 * 3600 + 45 * 60 + 1, texts, false).bell, Bell::End);
     }
 
     void missingFileChangesNothing()

@@ -36,7 +36,9 @@ private slots:
         QCOMPARE(w.size(), QSize(302, 36));
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(w.windowFlags() & Qt::WindowType_Mask, Qt::Tool);   // no taskbar button
+        QCOMPARE(w.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(w.windowFlags() & Qt::WindowDoesNotAcceptFocus);   // the user's typing goes on
+        QVERIFY(w.testAttribute(Qt::WA_ShowWithoutActivating));
         QVERIFY(w.testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(w.stripText(), QString("Перейдите в настройки"));
         QCOMPARE(w.textColour(), StripWindow::kWhite);
@@ -106,6 +108,29 @@ private slots:
         QApplication::sendEvent(rig.form1.get(), &e);
         QVERIFY(rig.form1->PopupMenu1->isVisible());
         rig.form1->PopupMenu1->hide();
+    }
+
+    // Clicks elsewhere go through to the taskbar under the strip. Offscreen has no tray, so the text
+    // (right click: the menu) takes clicks too.
+    void clicksTakenByArrowsAndText()
+    {
+        AppRig rig;
+        StripWindow &w = *rig.form1;
+        const QRegion text(w.Label1->geometry());
+        QCOMPARE(w.inputRegion(), text);
+        w.showArrows();
+        QCOMPARE(w.inputRegion(), text + w.Image1->geometry() + w.Image2->geometry());
+        QCOMPARE(w.Image2->geometry(), QRect(287, 0, 15, 36));
+        w.setTextColour(StripWindow::kNearBlack);
+        w.showArrows();
+        QCOMPARE(w.inputRegion(), text + QRect(15, 0, 15, 36) + QRect(272, 0, 15, 36));
+        // A wider strip with the arrows at its new edges: the clickable places follow them.
+        w.setFixedSize(402, 36);
+        w.Image4->move(372, 0);
+        QVERIFY(w.inputRegion().contains(QRect(372, 0, 15, 36)));
+        QVERIFY(!w.inputRegion().contains(QPoint(280, 18)));
+        w.hideArrows();
+        QCOMPARE(w.inputRegion(), text);
     }
 
     void arrows_data()

@@ -84,6 +84,14 @@ private slots:
         QTest::newRow("blank minute") << "8: " << -1;
         QTest::newRow("hour 24") << "24:00" << -1;
         QTest::newRow("garbage") << "ab:cd" << -1;
+        // Blanks around either number are ignored alike; what is left must still be a time.
+        QTest::newRow("blank after hour") << "8 :00" << 8 * 3600;
+        QTest::newRow("blank after minute") << "8:00 " << 8 * 3600;
+        QTest::newRow("blank before hour") << " 8:00" << 8 * 3600;
+        QTest::newRow("blank before minute") << "8: 05" << 8 * 3600 + 300;
+        QTest::newRow("one-digit minute") << "8:0" << -1;
+        QTest::newRow("one-digit minute, blank") << "8:0 " << -1;
+        QTest::newRow("blank inside") << "1 4:00" << -1;
     }
     void timesOfDay()
     {

@@ -45,6 +45,30 @@ private slots:
         QCOMPARE(stripPosition(desktopHeight, screenWidth, strip), pos);
     }
 
+    void windowInsideTheArea_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QPoint>("topLeft");
+        // 890 x 710 plus openbox's frame (1, 1, 20, 1) above tint2's 30 px panel at 1366 x 768.
+        QTest::newRow("settings over a bottom panel") << QRect(0, 0, 1366, 738) << QSize(892, 732) << QPoint(237, 3);
+        QTest::newRow("panel at the top") << QRect(0, 30, 1366, 738) << QSize(892, 732) << QPoint(237, 33);
+        QTest::newRow("exactly the area") << QRect(0, 0, 800, 600) << QSize(800, 600) << QPoint(0, 0);
+        QTest::newRow("odd room rounds down") << QRect(0, 0, 1365, 737) << QSize(892, 732) << QPoint(236, 2);
+        QTest::newRow("taller than the area: title bar stays in") << QRect(0, 0, 1024, 700) << QSize(892, 732)
+                                                                  << QPoint(66, 0);
+        QTest::newRow("larger both ways") << QRect(0, 24, 800, 576) << QSize(892, 732) << QPoint(0, 24);
+        QTest::newRow("area of a screen on the right") << QRect(1366, 0, 1920, 1050) << QSize(892, 732)
+                                                       << QPoint(1880, 159);
+    }
+    void windowInsideTheArea()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QSize, frame);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(fitInside(area, frame), topLeft);
+    }
+
     void comesForward_data()
     {
         QTest::addColumn<bool>("settings");

@@ -1,0 +1,43 @@
+#include "engine/clockwarningview.h"
+
+#include "engine/clocksanity.h"
+#include "engine/stripwindow.h"
+
+#include <QMenu>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+namespace zv {
+
+ClockWarningView::ClockWarningView(StripWindow &strip, ClockWatch &watch) : strip_(strip)
+{
+    QMenu *menu = strip.PopupMenu1;
+    QAction *first = menu->actions().value(0);
+    line_ = new QAction(strip.style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), menu);
+    // A message, not a command: it does nothing, but stays enabled so it reads as clearly as the rest.
+    separator_ = new QAction(menu);
+    separator_->setSeparator(true);
+    menu->insertAction(first, line_);
+    menu->insertAction(first, separator_);
+    connect(&watch, &ClockWatch::warningChanged, this, &ClockWarningView::show);
+    connect(&watch, &ClockWatch::trouble, this, &ClockWarningView::notify);
+    show(watch.warning());
+}
+
+void ClockWarningView::show(const QString &warning)
+{
+    line_->setText(warning);
+    line_->setVisible(!warning.isEmpty());
+    separator_->setVisible(!warning.isEmpty());
+    strip_.TrayIcon1->setToolTip(warning.isEmpty() ? QStringLiteral("Кварелла")
+                                                   : QStringLiteral("Кварелла\n") + warning);
+}
+
+void ClockWarningView::notify(const QString &line)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        strip_.TrayIcon1->showMessage(QStringLiteral("Кварелла: часы компьютера"), line, QSystemTrayIcon::Warning,
+                                      15000);
+}
+
+} // namespace zv

@@ -1,0 +1,12 @@
+#pragma once
+// What the windows show of the server link: the strip's texts, the tray's notices, the list reload.
+namespace zv {
+class ServerLink;
+class SettingsWindow;
+class StripWindow;
+struct Shared;
+
+void wireServerLink(ServerLink *link, SettingsWindow *form3, StripWindow *form1, Shared &shared);
+// The tray tooltip without the stored-copy note.
+void clearStoredCopyNote(StripWindow *form1);
+} // namespace zv

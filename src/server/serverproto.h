@@ -1,0 +1,60 @@
+#pragma once
+// The school server's protocol: the TCP greeting and its reply, the download URLs, the names the
+// server may give, the address check of the settings, and how a downloaded body is stored.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zv {
+
+constexpr qsizetype kMaxReplyBytes = 64 * 1024;   // a greeting reply larger than this is refused
+constexpr qsizetype kMaxBodyBytes = 1024 * 1024;  // a list or scheme body larger than this is refused
+
+// "conecZvon" and CR LF: what the client sends after each connection.
+QByteArray greeting();
+
+struct ServerReply {
+    QString portHttp;   // field 1
+    QString user;       // field 8
+    QString password;   // field 9
+};
+
+// The reply as received: ASCII, "conec" (exact case), then fields each ended by "$".
+// Returns nothing when the text does not begin with "conec".
+std::optional<ServerReply> parseReply(const QByteArray &received);
+
+// The reply a school server sends: its HTTP port and credentials in fields 1, 8 and 9.
+QByteArray buildReply(quint16 httpPort, const QString &user, const QString &password);
+
+// "http://" + ip + ":" + port + "/zvonok/spisok.ini", unencoded.
+QString listUrl(const QString &ip, const QString &portHttp);
+// The scheme's URL with its path percent-encoded (UTF-8, upper-case hex): every byte below "!"
+// or above 127 and each of * < > # % " { } | \ ^ [ ] ` +; a "%" before two hex digits stays.
+QByteArray schemeUrl(const QString &ip, const QString &portHttp, const QString &name);
+QByteArray encodePath(const QString &path);
+
+// Why a name from the server's list may not become a file in server/, or empty when it may.
+QString refusedNameReason(const QString &name);
+
+// The bytes stored for a downloaded body. Without a declared charset the bytes are kept as they
+// are (the files are Windows-1251); with one the text is decoded and stored as Windows-1251.
+// A charset the program does not know keeps the bytes as they are. One CR LF is appended.
+QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType);
+
+struct ListNames {
+    QStringList accepted;   // names to download, in list order
+    QStringList refused;    // "name: reason" for each refused name
+    QByteArray stored;      // the list file to store: refused names' lines left blank
+};
+// Reads the names of a list as the program reads its stored list (Windows-1251, lines 7 to 16)
+// and blanks the lines of names that may not become files, so they are never read as schemes.
+ListNames screenList(const QByteArray &stored);
+
+// The settings window's checks of the server address and port.
+bool chis(const QString &s);
+bool IpRes(const QString &s0);
+// The port text as the settings read a whole number; nothing when it is not one.
+std::optional<qint64> wholeNumber(const QString &s);
+
+} // namespace zv

@@ -1,0 +1,86 @@
+// Bells around the daylight-saving changes, on a clock the test drives second by second.
+// Runs with TZ=Europe/Berlin: in 2026 the clocks go forward at 02:00 CET on 29 March and back at
+// 03:00 CEST on 25 October (both Sundays).
+#include "common/programfolder.h"
+#include "common/recordingsound.h"
+#include "engine/bellengine.h"
+
+#include <QtTest>
+
+using namespace zv;
+
+class TstDst : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Without the zone data the test would prove nothing.
+        QCOMPARE(QDateTime(QDate(2026, 1, 5), QTime(12, 0)).offsetFromUtc(), 3600);
+        QCOMPARE(QDateTime(QDate(2026, 7, 5), QTime(12, 0)).offsetFromUtc(), 7200);
+    }
+
+    void bells_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("lessons");
+        QTest::addColumn<int>("from");   // the first tick, in real seconds after 01:00
+
+        QTest::addColumn<QStringList>("plays");
+        const QDate autumn(2026, 10, 25), spring(2026, 3, 29);
+        const int night = 0;
+        QTest::newRow("autumn: lesson inside the repeated hour rings once")
+            << autumn << QStringList{"2:15-2:40"} << night << QStringList{"play begin", "play end"};
+        QTest::newRow("autumn: bell at the repeated hour's first second")
+            << autumn << QStringList{"2:00-2:30"} << night << QStringList{"play begin", "play end"};
+        QTest::newRow("autumn: a day across the change")
+            << autumn << QStringList{"1:30-2:10", "2:20-3:10"} << night
+            << QStringList{"play begin", "play peremena", "play begin", "play end"};
+        QTest::newRow("autumn: started in the second pass, the bell not yet rung rings")
+            << autumn << QStringList{"2:15-2:40"} << (2 * 3600 + 300) << QStringList{"play begin", "play end"};
+        QTest::newRow("spring: lesson inside the skipped hour is silent")
+            << spring << QStringList{"2:15-2:45"} << night << QStringList{};
+        QTest::newRow("spring: a day across the change skips only the missing bell")
+            << spring << QStringList{"1:30-2:30", "3:10-3:40"} << night
+            << QStringList{"play begin", "play begin", "play end"};
+    }
+    void bells()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QStringList, lessons);
+        QFETCH(int, from);
+        QFETCH(QStringList, plays);
+
+        zvtest::ProgramFolder folder;
+        folder.scheme("Ночь", lessons);
+        Shared shared;
+        shared.programDir = folder.path();
+        shared.dir_spis = "local";
+        shared.spisok.setStringList({"Ночь"});
+        shared.shem_num = 1;
+        QVERIFY(shared.loadScheme("Ночь").loaded);
+        zvtest::RecordingSound sound;
+        BellEngine engine(shared);
+        engine.setSound(&sound);
+
+        // 01:00 is unambiguous on both days; two real hours later it is 02:00 CET in autumn.
+        const qint64 start = QDateTime(day, QTime(1, 0)).toSecsSinceEpoch() + from;
+        const qint64 end = QDateTime(day, QTime(5, 0)).toSecsSinceEpoch();
+        for (qint64 e = start; e <= end; ++e)
+            engine.Soob(QDateTime::fromSecsSinceEpoch(e).addMSecs(7), {true, false});
+        QCOMPARE(sound.plays(), plays);
+    }
+
+    void firstOccurrence()
+    {
+        const QDateTime cest(QDate(2026, 10, 25), QTime(2, 15));   // Qt takes the first pass
+        const QDateTime cet = QDateTime::fromSecsSinceEpoch(cest.toSecsSinceEpoch() + 3600);
+        QCOMPARE(cet.time(), QTime(2, 15));
+        QCOMPARE(BellEngine::firstOccurrence(cet), cest.toSecsSinceEpoch());
+        QCOMPARE(BellEngine::firstOccurrence(cest), cest.toSecsSinceEpoch());
+        const QDateTime after = QDateTime(QDate(2026, 10, 25), QTime(3, 0));
+        QCOMPARE(BellEngine::firstOccurrence(after), after.toSecsSinceEpoch());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDst)
+#include "tst_dst.moc"

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Black-box test of the real zvonok program against the real zvonok-server, on its own X server:
+#   a. the server is down at start: the strip waits; the server comes up: the strip shows its scheme;
+#   b. the server stops: the program, its strip and its bells keep running;
+#   c. the server comes back with a changed list: "Обновить" brings the new scheme.
+# Usage: program_server.sh PATH_TO_ZVONOK PATH_TO_ZVONOK_SERVER
+set -u
+prog=${1:?usage: program_server.sh ZVONOK ZVONOK_SERVER}
+server=${2:?usage: program_server.sh ZVONOK ZVONOK_SERVER}
+name=program_server
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+
+for tool in Xvfb xdotool xwininfo iconv compare import; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$name: FAIL: missing tool $tool" >&2; exit 1; }
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-server-test.XXXXXX")
+progdir=$tmp/prog
+school=$tmp/school
+mkdir -p "$progdir" "$school/zvonok" "$tmp/home" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+cp "$prog" "$progdir/zvonok"
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_RUNTIME_DIR=$tmp/runtime
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+
+failed=0
+prog_pid= server_pid= XVFB_PID=
+cleanup() {
+    {
+        [ -n "$prog_pid" ] && kill -KILL "$prog_pid"
+        [ -n "$server_pid" ] && kill "$server_pid"
+        [ -n "$XVFB_PID" ] && kill "$XVFB_PID"
+        wait
+    } 2>/dev/null
+    if [ "$failed" -eq 0 ]; then rm -rf "$tmp"; else echo "$name: logs and screenshots kept in $tmp" >&2; fi
+}
+trap cleanup EXIT
+problem() { echo "$name: FAIL: $*" >&2; failed=1; }
+say() { echo "$name: $*"; }
+
+# Windows-1251 text files with CR LF, as a school keeps them.
+ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
+# One lesson half a day away from now, so the strip's text stays the same from minute to minute.
+lesson_hour=$(( (10#$(date +%H) + 12) % 24 ))
+lesson_line() { for _ in 1 2 3 4 5 6 7; do printf '%d:00:%d:45:45:10:' "$lesson_hour" "$lesson_hour"; done; }
+empty_line() { printf ' :%.0s' $(seq 42); }
+scheme() {
+    { lesson_line; printf '\r\n'; for _ in $(seq 9); do empty_line; printf '\r\n'; done; } >"$school/zvonok/$1.ini"
+}
+ansi "" "" "---" "" "" "---" "Первая смена" >"$school/zvonok/spisok.ini"
+scheme "Первая смена"
+printf 'pw-%s\n' "$RANDOM$RANDOM" >"$tmp/password"
+
+start_server() {
+    "$server" --folder "$school" --listen 127.0.0.1 --tcp-port "$1" --http-port "$2" --user school \
+        --password-file "$tmp/password" 2>>"$tmp/server.log" &
+    server_pid=$!
+    for _ in $(seq 50); do
+        grep -q 'greeting on TCP port' "$tmp/server.log" 2>/dev/null && [ "$(grep -c 'greeting on' "$tmp/server.log")" -ge "$3" ] && return 0
+        sleep 0.1
+    done
+    problem "zvonok-server did not start"; cat "$tmp/server.log" >&2; exit 1
+}
+stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null; server_pid=; }
+
+# Free ports: let the server choose them once, then keep them.
+start_server 0 0 1
+tcp_port=$(sed -n 's/.*greeting on TCP port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
+http_port=$(sed -n 's/.*HTTP on port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
+stop_server
+
+# Server source, strip shown, the address and port of the school server.
+lines=(1 0 1 127.0.0.1 "$tcp_port" 1 0 1 0 0 0 0 1 1 1 "" "" "" 0 0 0)
+printf '%s\r\n' "${lines[@]}" >"$progdir/setting.ini"
+
+start_xvfb "$tmp"
+say "virtual X server on $DISPLAY"
+(cd "$tmp" && exec "$progdir/zvonok") >"$tmp/program.log" 2>&1 &
+prog_pid=$!
+strip=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$prog_pid" --name '^Информер " Кварелла" v\. 1\.0\.5$' | head -n1)
+[ -n "$strip" ] || { problem "no strip window"; exit 1; }
+shot() { import -window "$strip" "$tmp/$1.png"; }
+same() { [ "$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1)" = 0 ]; }
+
+# a. Down at start: the waiting text; up: the scheme within one retry (10 s).
+sleep 2
+shot waiting
+import -window root "$tmp/screen-waiting.png"
+start_server "$tcp_port" "$http_port" 2
+for _ in $(seq 150); do
+    [ -f "$progdir/server/Первая смена.ini" ] && break
+    sleep 0.1
+done
+sleep 1.5
+shot first
+import -window root "$tmp/screen-first.png"
+if ! cmp -s "$progdir/server/Первая смена.ini" <(cat "$school/zvonok/Первая смена.ini"; printf '\r\n'); then
+    problem "a: server/Первая смена.ini is not the server's file plus CR LF"
+fi
+same waiting first && problem "a: the strip did not change when the server came up"
+grep -q 'GET /zvonok/%D0%9F%D0%B5%D1%80%D0%B2%D0%B0%D1%8F%20%D1%81%D0%BC%D0%B5%D0%BD%D0%B0.ini 200' "$tmp/server.log" \
+    || problem "a: the server did not serve the scheme"
+grep -qF "$(cat "$tmp/password")" "$tmp/server.log" "$tmp/program.log" && problem "a: the password reached a log"
+[ $failed -eq 0 ] && say "ok: a. the strip shows the server's scheme after the server comes up"
+
+# b. The server stops: the program and its strip go on.
+stop_server
+sleep 12
+shot stopped
+if ! kill -0 "$prog_pid" 2>/dev/null; then
+    problem "b: the program ended"; exit 1
+fi
+same first stopped || problem "b: the strip changed after the server stopped"
+[ $failed -eq 0 ] && say "ok: b. the strip and the bells go on without the server"
+
+# c. A changed list on the server, then "Обновить" from the strip's menu (no tray here).
+ansi "" "" "---" "" "" "---" "Вторая смена" >"$school/zvonok/spisok.ini"
+scheme "Вторая смена"
+start_server "$tcp_port" "$http_port" 3
+read -r x y w h < <(xwininfo -id "$strip" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+sleep 0.5
+# From the bottom, so a clock warning at the top does not shift the items.
+xdotool key Up Up Up Up Right   # "Выход", "Меню", "Расписание уроков", "Звонки"
+sleep 0.3
+import -window root "$tmp/screen-menu.png"
+xdotool key Down Return
+for _ in $(seq 50); do
+    [ -f "$progdir/server/Вторая смена.ini" ] && break
+    sleep 0.1
+done
+sleep 1.5
+shot second
+import -window root "$tmp/screen-second.png"
+[ -f "$progdir/server/Вторая смена.ini" ] || problem "c: \"Обновить\" did not bring the changed list"
+same first second && problem "c: the strip still shows the first scheme"
+[ $failed -eq 0 ] && say "ok: c. \"Обновить\" brings the changed scheme"
+[ -n "${KEEP_SHOTS:-}" ] && cp "$tmp"/*.png "$KEEP_SHOTS"/
+exit $failed

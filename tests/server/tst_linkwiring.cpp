@@ -1,0 +1,194 @@
+// The server source in the program's windows: the strip, the scheme list, the settings checks.
+#include "common/apprig.h"
+#include "common/rawserver.h"
+#include "engine/textfile.h"
+#include "server/schoolserver.h"
+#include "server/serverlink.h"
+
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+using namespace zv;
+using zvtest::AppRig;
+
+namespace {
+QStringList serverSettings(const QString &ip, const QString &port)
+{
+    QStringList l = zvtest::localSettings();
+    l[0] = "1";
+    l[3] = ip;
+    l[4] = port;
+    return l;
+}
+
+struct School {
+    QTemporaryDir root;
+    std::unique_ptr<SchoolServer> server;
+    quint16 tcpPort = 0;
+    void schemes(const QStringList &names, const QString &lesson)
+    {
+        QDir().mkpath(root.filePath("zvonok"));
+        QVERIFY(writeAnsiLines(root.filePath("zvonok/spisok.ini"),
+                               QStringList{"", "", "---", "", "", "---"} + names).isEmpty());
+        for (const QString &n : names)
+            QVERIFY(writeAnsiLines(root.filePath("zvonok/" + n + ".ini"), zvtest::ProgramFolder::everyDay(lesson)).isEmpty());
+    }
+    void start()
+    {
+        server = std::make_unique<SchoolServer>();
+        server->log = [](const QString &) {};
+        SchoolServer::Options o;
+        o.root = root.path();
+        o.address = QHostAddress::LocalHost;
+        o.tcpPort = tcpPort;
+        o.user = "school";
+        o.password = "pw";
+        QVERIFY(server->listen(o).isEmpty());
+        tcpPort = server->tcpPort();
+    }
+    QString port() const { return QString::number(tcpPort); }
+};
+
+void quick(AppRig &rig, int refreshMs = 60000)
+{
+    ServerLink::Timing t;
+    t.pollMs = 20;
+    t.retryMs = 200;
+    t.refreshMs = refreshMs;
+    t.transferMs = 500;
+    rig.form3->link->setTiming(t);
+}
+} // namespace
+
+class TstLinkWiring : public QObject {
+    Q_OBJECT
+    QTemporaryDir config;
+
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+
+    // The list comes from the server, the engine rings from it, and a refresh keeps the scheme in use.
+    void schemesFromServer()
+    {
+        School school;
+        school.schemes({"Первая смена", "Вторая смена"}, "10:00-10:45");
+        school.start();
+        AppRig rig;
+        quick(rig, 4000);
+        rig.settings(serverSettings("127.0.0.1", school.port()));
+        rig.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"Первая смена", "Вторая смена"}), 5000);
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        QCOMPARE(rig.shared.dir_spis, QString("server"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Первая смена\r\nИдет 1 урок"), 3000);
+
+        rig.form1->Image2Click();   // the next scheme
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Вторая смена\r\n"), 3000);
+        QSignalSpy stored(rig.form3->link, &ServerLink::listStored);
+        QVERIFY(stored.wait(8000));   // the refresh
+        QCOMPARE(rig.shared.tek_spis, QString("Вторая смена"));
+        QCOMPARE(rig.shared.shem_num, 2);
+        QVERIFY(rig.form1->Timer2.isEnabled());
+
+        // The server goes away: the bells and the strip go on.
+        school.server.reset();
+        QTest::qWait(2500);
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        QCOMPARE(rig.shared.spisok.rowCount(), 2);
+        QVERIFY(rig.form1->stripText().startsWith("Вторая смена\r\n"));
+    }
+
+    void strip_data()
+    {
+        QTest::addColumn<bool>("serverUp");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nobody listening") << false << "Ожидание подключения ...\r\nПроверьте настройки";
+        QTest::newRow("no list on the server") << true << "Список звонков отсутствует на сервере";
+    }
+    void strip()
+    {
+        QFETCH(bool, serverUp);
+        QFETCH(QString, text);
+        School school;
+        if (serverUp)
+            school.start();
+        AppRig rig;
+        quick(rig);
+        rig.settings(serverSettings("127.0.0.1", serverUp ? school.port() : QString::number(zvtest::closedPort())));
+        rig.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.form1->stripText(), text, 3000);
+        QVERIFY(!rig.form1->Timer2.isEnabled());
+        QVERIFY(rig.form1->Image1->isHidden());
+    }
+
+    // With the server away at start, the copy stored earlier rings and the tray says so.
+    void storedCopy()
+    {
+        School school;
+        school.schemes({"Копия"}, "10:00-10:45");
+        school.start();
+        AppRig rig;
+        quick(rig);
+        rig.settings(serverSettings("127.0.0.1", school.port()));
+        rig.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.rowCount(), 1, 5000);
+        school.server.reset();
+
+        rig.form1->N5Click();   // "Обновить" with the server away
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
+        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Копия"}));
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Копия\r\n"), 3000);
+        rig.messages();
+
+        school.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.form1->TrayIcon1->toolTip().contains("копии"), 3000);
+    }
+
+    // The settings' "Сохранить": address and port checks.
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("savedIp");
+        QTest::addColumn<QString>("savedPort");
+        QTest::newRow("typed with zeros") << "192.168.001.010" << "5100" << true << "192.168.001.010" << "5100";
+        QTest::newRow("three parts") << "192.168.1" << "5100" << true << "" << "5100";
+        QTest::newRow("256") << "256.1.1.1" << "5100" << true << "" << "5100";
+        QTest::newRow("port not a number") << "10.0.0.1" << "51a" << true << "10.0.0.1" << "";
+        QTest::newRow("port too large") << "10.0.0.1" << "70000" << false << "" << "";
+        QTest::newRow("port zero") << "10.0.0.1" << "0" << false << "" << "";
+    }
+    void saveChecks()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, port);
+        QFETCH(bool, saved);
+        AppRig rig;
+        quick(rig);
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        const QByteArray before = rig.settingBytes();
+        rig.form3->sEdit2->setText(ip);
+        rig.form3->sEdit3->setText(port);
+        rig.form3->sSpeedButton5->click();
+        QVERIFY(rig.form3->sGroupBox5->isEnabled());
+        const QStringList shown = rig.messages();
+        if (!saved) {
+            QCOMPARE(rig.settingBytes(), before);
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(shown.first().contains("от 1 до 65535"));
+            return;
+        }
+        const QStringList lines = readAnsiLines(rig.folder.file("setting.ini")).lines;
+        QTEST(lines[3], "savedIp");
+        QTEST(lines[4], "savedPort");
+    }
+};
+
+QTEST_MAIN(TstLinkWiring)
+#include "tst_linkwiring.moc"

@@ -1,0 +1,439 @@
+// The server link on loopback: against the project's own school server and small hostile servers.
+#include "common/rawserver.h"
+#include "engine/textfile.h"
+#include "server/schoolserver.h"
+#include "server/serverlink.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zv;
+using zvtest::RawServer;
+
+namespace {
+
+QByteArray listBytes(const QStringList &names)
+{
+    QByteArray b = toAnsi("Уроки закончились.\r\n\r\n---\r\nУроки еще не начались. Ожидайте.\r\n\r\n---\r\n");
+    for (const QString &n : names)
+        b += toAnsi(n) + "\r\n";
+    return b;
+}
+
+QByteArray schemeBytes(const QString &lesson)
+{
+    QByteArray b;
+    for (int r = 0; r < 10; ++r)
+        b += (r == 0 ? lesson.toLatin1() : QByteArray(" :").repeated(42)) + "\r\n";
+    return b;
+}
+
+// The project's school server over a temporary folder, started on free ports.
+struct School {
+    QTemporaryDir root;
+    std::unique_ptr<SchoolServer> server;
+    QStringList log;
+    quint16 tcpPort = 0;
+
+    void file(const QString &rel, const QByteArray &bytes)
+    {
+        const QString path = root.filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void schemes(const QStringList &names)
+    {
+        file("zvonok/spisok.ini", listBytes(names));
+        for (const QString &n : names)
+            if (refusedNameReason(n).isEmpty())
+                file("zvonok/" + n + ".ini", schemeBytes("8:00:" + QString::number(n.size()) + ":"));
+    }
+    void start(const QString &password = "s3cret")
+    {
+        server = std::make_unique<SchoolServer>();
+        server->log = [this](const QString &l) { log << l; };
+        SchoolServer::Options o;
+        o.root = root.path();
+        o.address = QHostAddress::LocalHost;
+        o.tcpPort = tcpPort;
+        o.user = "school";
+        o.password = password;
+        const QString err = server->listen(o);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        tcpPort = server->tcpPort();
+    }
+    QString port() const { return QString::number(tcpPort); }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+ServerLink::Timing quick()
+{
+    ServerLink::Timing t;
+    t.pollMs = 20;
+    t.retryMs = 200;
+    t.refreshMs = 60000;
+    t.transferMs = 500;
+    return t;
+}
+
+// The greeting server of a test: answers "conecZvon" with `reply` (the HTTP port filled in).
+RawServer::Handler greeter(std::function<QByteArray()> reply)
+{
+    return [reply](QTcpSocket *s, const QByteArray &seen) {
+        if (seen.endsWith("\r\n"))
+            s->write(reply());
+    };
+}
+
+} // namespace
+
+class TstServerLink : public QObject {
+    Q_OBJECT
+    QTemporaryDir prog;
+    QString serverDir() const { return prog.filePath("server"); }
+
+private slots:
+    void init()
+    {
+        QDir(serverDir()).removeRecursively();
+        QDir().mkpath(serverDir());
+    }
+
+    // The whole exchange with the project's server: stored bytes and the URLs the server saw.
+    void downloadsListAndSchemes()
+    {
+        School school;
+        school.schemes({"Обычный день", "Короткий"});
+        school.start();
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        QCOMPARE(readFile(serverDir() + "/spisok.ini"), readFile(school.root.filePath("zvonok/spisok.ini")) + "\r\n");
+        QCOMPARE(readFile(serverDir() + "/Обычный день.ini"), schemeBytes("8:00:12:") + "\r\n");
+        QCOMPARE(readFile(serverDir() + "/Короткий.ini"), schemeBytes("8:00:8:") + "\r\n");
+        QCOMPARE(link.state(), ServerLink::State::RefreshWait);
+        QCOMPARE(link.credentials().portHttp, QString::number(school.server->httpPort()));
+        QCOMPARE(link.credentials().user, QString("school"));
+        QVERIFY(link.hasList());
+        QVERIFY(!link.onStoredCopy());
+        const QString seen = school.log.join('\n');
+        QVERIFY2(seen.contains("GET /zvonok/spisok.ini 200"), qPrintable(seen));
+        QVERIFY2(seen.contains("GET /zvonok/%D0%9E%D0%B1%D1%8B%D1%87%D0%BD%D1%8B%D0%B9%20%D0%B4%D0%B5%D0%BD%D1%8C.ini 200"),
+                 qPrintable(seen));
+        QVERIFY2(!seen.contains("s3cret"), "the password reached the server's log");
+    }
+
+    // What goes over the wire: the greeting's 11 bytes, the request line and headers.
+    void greetingAndHeaders()
+    {
+        RawServer http([](QTcpSocket *s, const QByteArray &seen) {
+            if (!seen.contains("\r\n\r\n"))
+                return;
+            s->write(seen.startsWith("GET /zvonok/spisok.ini ") ? zvtest::httpOk(listBytes({"Тест день"}))
+                                                                 : zvtest::httpOk(schemeBytes("8:00:")));
+            s->disconnectFromHost();
+        });
+        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(stored.wait(5000));
+        QCOMPARE(tcp.received.first(), QByteArray("conecZvon\r\n"));
+        QCOMPARE(http.received.size(), 2);
+        const QByteArray list = http.received[0], scheme = http.received[1];
+        QVERIFY2(list.startsWith("GET /zvonok/spisok.ini HTTP/1.1\r\n"), list.constData());
+        QVERIFY2(scheme.startsWith("GET /zvonok/%D0%A2%D0%B5%D1%81%D1%82%20%D0%B4%D0%B5%D0%BD%D1%8C.ini HTTP/1.1\r\n"),
+                 scheme.constData());
+        for (const QByteArray &req : {list, scheme}) {
+            QVERIFY(req.contains("\r\nAuthorization: Basic " + QByteArray("u:p").toBase64() + "\r\n"));
+            QVERIFY(req.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
+            QVERIFY(req.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"));
+        }
+    }
+
+    // Replies of odd shapes: what the list request then carries.
+    void replyShapes_data()
+    {
+        QTest::addColumn<QByteArray>("first");    // "%1" is the HTTP port
+        QTest::addColumn<QByteArray>("second");   // sent 300 ms later
+        QTest::addColumn<bool>("closeAtOnce");
+        QTest::addColumn<QByteArray>("credentials");   // "" when no request may come
+        QTest::newRow("split over two polls") << QByteArray("conec$%1$") << QByteArray("$$$$$$u$p$") << false << QByteArray(":");
+        QTest::newRow("wrong letter case") << QByteArray("Conec$%1$$$$$$$u$p$") << QByteArray() << false << QByteArray();
+        QTest::newRow("ends after field 1") << QByteArray("conec$%1$") << QByteArray() << false << QByteArray(":");
+        QTest::newRow("more than ten fields") << QByteArray("conec$%1$$$$$$$u$p$x$y$") << QByteArray() << false << QByteArray("u:p");
+        QTest::newRow("closed right after") << QByteArray("conec$%1$$$$$$$u$p$") << QByteArray() << true << QByteArray("u:p");
+    }
+    void replyShapes()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, closeAtOnce);
+        QFETCH(QByteArray, credentials);
+        RawServer http([](QTcpSocket *s, const QByteArray &seen) {
+            if (seen.contains("\r\n\r\n"))
+                s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        });
+        RawServer tcp([&](QTcpSocket *s, const QByteArray &) {
+            s->write(QByteArray(first).replace("%1", QByteArray::number(http.port())));
+            if (closeAtOnce)
+                s->disconnectFromHost();
+            if (!second.isEmpty())
+                QTimer::singleShot(300, s, [s, second] { s->write(second); });
+        });
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy missing(&link, &ServerLink::listMissing);
+        link.start("127.0.0.1", tcp.portText());
+        if (credentials.isEmpty()) {
+            QTest::qWait(600);
+            QCOMPARE(http.connections, 0);
+            QCOMPARE(link.state(), ServerLink::State::AwaitingReply);
+            return;
+        }
+        QVERIFY(missing.wait(3000));
+        QCOMPARE(http.received.size(), 1);
+        QVERIFY2(http.received[0].contains("\r\nAuthorization: Basic " + credentials.toBase64() + "\r\n"),
+                 http.received[0].constData());
+    }
+
+    // Names that would leave server/ or overwrite the list are neither requested nor stored.
+    void refusedNames()
+    {
+        School school;
+        school.schemes({"Хороший", "..", "SPISOK", "a:b", "CON", "Второй"});
+        school.file("zvonok/...ini", "outside");
+        school.start();
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        QSignalSpy problem(&link, &ServerLink::problem);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        QCOMPARE(stored.first().first().toStringList().size(), 4);
+        QCOMPARE(QDir(serverDir()).entryList(QDir::Files, QDir::Name), QStringList({"spisok.ini", "Второй.ini", "Хороший.ini"}));
+        QCOMPARE(school.log.filter(" GET ").size(), 3);   // the list and the two good schemes
+        QCOMPARE(problem.size(), 1);
+        const QString text = problem.first().first().toString();
+        for (const char *name : {"..", "SPISOK", "a:b", "CON"})
+            QVERIFY2(text.contains(QString("«%1»").arg(name)), qPrintable(text));
+
+        // The refresh brings the same names: no second message.
+        ServerLink::Timing t = quick();
+        t.refreshMs = 100;
+        link.setTiming(t);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        QCOMPARE(problem.size(), 2);   // a new start tells again
+        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 4, 3000);
+        QCOMPARE(problem.size(), 2);
+    }
+
+    // A server that accepts and then says nothing: the request ends at the time-out; a loaded list stays.
+    void stalledServer()
+    {
+        int answered = 0;
+        RawServer http([&](QTcpSocket *s, const QByteArray &seen) {
+            if (!seen.contains("\r\n\r\n") || answered >= 2)
+                return;   // stalls from the third request on
+            ++answered;
+            s->write(seen.startsWith("GET /zvonok/spisok.ini ") ? zvtest::httpOk(listBytes({"Один"}))
+                                                                 : zvtest::httpOk(schemeBytes("8:00:")));
+            s->disconnectFromHost();
+        });
+        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        ServerLink link(prog.path());
+        ServerLink::Timing t = quick();
+        t.refreshMs = 300;
+        link.setTiming(t);
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        QSignalSpy failed(&link, &ServerLink::refreshFailed);
+        QSignalSpy missing(&link, &ServerLink::listMissing);
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(stored.wait(3000));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(failed.wait(3000));   // the refresh's list request stalled
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(link.hasList());
+        QCOMPARE(missing.size(), 0);
+        QCOMPARE(readFile(serverDir() + "/Один.ini"), schemeBytes("8:00:") + "\r\n");
+
+        // With nothing loaded the stall reads as a missing list, and a retry follows soon.
+        link.stop();
+        QDir(serverDir()).removeRecursively();
+        QDir().mkpath(serverDir());
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(missing.wait(3000));
+        QCOMPARE(link.state(), ServerLink::State::Retrying);
+    }
+
+    void oversized_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("Content-Length") << true;
+        QTest::newRow("streamed") << false;
+    }
+    // A body over 1 MiB is refused; nothing is stored.
+    void oversized()
+    {
+        QFETCH(bool, announced);
+        RawServer http([announced](QTcpSocket *s, const QByteArray &seen) {
+            if (!seen.contains("\r\n\r\n") || s->property("sent").toBool())
+                return;
+            s->setProperty("sent", true);
+            const QByteArray body(2 * 1024 * 1024, 'x');
+            s->write(announced ? zvtest::httpOk(body) : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+            s->disconnectFromHost();
+        });
+        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy missing(&link, &ServerLink::listMissing);
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(missing.wait(3000));
+        QVERIFY(!QFile::exists(serverDir() + "/spisok.ini"));
+    }
+
+    // A greeting reply over 64 KiB is refused before any download.
+    void oversizedReply()
+    {
+        RawServer tcp(greeter([] { return "conec$1$" + QByteArray(70 * 1024, 'x'); }));
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy problem(&link, &ServerLink::problem);
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(problem.wait(3000));
+        QCOMPARE(link.state(), ServerLink::State::RefreshWait);
+    }
+
+    // Credentials the HTTP service does not accept: 401, the list is missing.
+    void wrongCredentials()
+    {
+        School school;
+        school.schemes({"Один"});
+        school.start("right");
+        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(school.server->httpPort()) + "$$$$$$$school$wrong$"; }));
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy missing(&link, &ServerLink::listMissing);
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(missing.wait(3000));
+        QVERIFY2(school.log.join('\n').contains("GET /zvonok/spisok.ini 401"), qPrintable(school.log.join('\n')));
+    }
+
+    // No server: the waiting text and a new attempt every retry interval; with a server, a refresh
+    // every refresh interval.
+    void retryAndRefresh()
+    {
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy waiting(&link, &ServerLink::waiting);
+        QSignalSpy none(&link, &ServerLink::noServerData);
+        link.start("127.0.0.1", "");
+        QCOMPARE(none.size(), 1);
+        QCOMPARE(link.state(), ServerLink::State::Idle);
+
+        link.start("127.0.0.1", QString::number(zvtest::closedPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 3, 2000);   // at once, then each 200 ms
+        QCOMPARE(link.state(), ServerLink::State::Retrying);
+
+        School school;
+        school.schemes({"Один"});
+        school.start();
+        ServerLink::Timing t = quick();
+        t.refreshMs = 300;
+        link.setTiming(t);
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        QSignalSpy refreshing(&link, &ServerLink::refreshing);
+        link.start("127.0.0.1", school.port());
+        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 3, 3000);
+        QVERIFY(refreshing.size() >= 2);
+        link.stop();
+        QCOMPARE(link.state(), ServerLink::State::Idle);
+    }
+
+    // No reply on an open connection: the greeting goes again at each refresh, on the same connection.
+    void greetingRepeated()
+    {
+        RawServer tcp;
+        ServerLink link(prog.path());
+        ServerLink::Timing t = quick();
+        t.refreshMs = 200;
+        link.setTiming(t);
+        link.start("127.0.0.1", tcp.portText());
+        QTRY_VERIFY_WITH_TIMEOUT(!tcp.received.isEmpty() && tcp.received.last() == greeting().repeated(3), 3000);
+        QCOMPARE(tcp.connections, 1);
+        QCOMPARE(link.state(), ServerLink::State::AwaitingReply);
+    }
+
+    // A file that cannot be written: the others are stored, the old copy stays, a message says which.
+    void failedWrite()
+    {
+        School school;
+        school.schemes({"Один", "Два"});
+        school.start();
+        QVERIFY(QDir().mkpath(serverDir() + "/Один.ini"));   // a folder where the file should go
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        QSignalSpy problem(&link, &ServerLink::problem);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        QVERIFY(QFileInfo(serverDir() + "/Один.ini").isDir());
+        QCOMPARE(readFile(serverDir() + "/Два.ini"), schemeBytes("8:00:3:") + "\r\n");
+        QCOMPARE(problem.size(), 1);
+        const QString text = problem.first().first().toString();
+        QVERIFY2(text.contains("Один.ini") && text.contains("прежние копии"), qPrintable(text));
+        QVERIFY(!text.contains("s3cret"));
+    }
+
+    // The server is away at start: the list stored by an earlier exchange rings until it answers.
+    void storedCopy()
+    {
+        School school;
+        school.schemes({"Один"});
+        school.start();
+        {
+            ServerLink first(prog.path());
+            first.setTiming(quick());
+            QSignalSpy stored(&first, &ServerLink::listStored);
+            first.start("127.0.0.1", school.port());
+            QVERIFY(stored.wait(5000));
+        }
+        school.server.reset();
+        const QDateTime when = QFileInfo(serverDir() + "/spisok.ini").lastModified();
+
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy copy(&link, &ServerLink::storedCopyInUse);
+        QSignalSpy waiting(&link, &ServerLink::waiting);
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        link.start("127.0.0.1", school.port());
+        QTRY_COMPARE_WITH_TIMEOUT(copy.size(), 1, 2000);
+        QCOMPARE(copy.first().first().toDateTime(), when);
+        QVERIFY(link.onStoredCopy());
+        QTest::qWait(500);   // retries go on without another notice
+        QCOMPARE(copy.size(), 1);
+        QCOMPARE(waiting.size(), 0);
+
+        school.start();   // back on the same port
+        QVERIFY(stored.wait(3000));
+        QVERIFY(!link.onStoredCopy());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstServerLink)
+#include "tst_serverlink.moc"

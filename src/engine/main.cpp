@@ -6,7 +6,7 @@
 #include "engine/stripwindow.h"
 #include "settings/settingswindow.h"
 #include "settings/soundcontrols.h"
-#include "sidepanel/placementroutine.h"
+#include "sidepanel/sidepanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,9 +44,9 @@ int main(int argc, char *argv[])
     zv::SoundControls soundControls(&form3, &players);
     form1.engine.setSound(&players);
     QObject::connect(&form1.Timer2, &zv::SecondTimer::timeout, &players, &zv::Players::lookAhead);
-    zv::PlacementRoutine placement(&form1);
-    placement.Timer3.start();
-    placement.Timer3Timer();
+    // The side panel's window runs the placement routine from here on.
+    zv::SidePanel form4(&form1, &form3);
+    form4.placement.Timer3Timer();
 
     form3.buildVoiceLists();
     form3.LoadSetting();

@@ -264,6 +264,7 @@ QString SettingsWindow::SaveSetting()
     if (!err.isEmpty())
         return QStringLiteral("Настройки не сохранены.\n") + err;
     form1_->setVisible(s.strip);
+    emit sidePanelOption(s.sidePanel);
     stopMusicUnless(s.music);
     s_.nul_ur = s.zeroLesson ? 1 : 0;
     const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath());
@@ -325,6 +326,7 @@ void SettingsWindow::applySettings(const Settings &s)
     sEdit3->setText(s.port);
     applyColour(s.colour);
     sCheckBox1->setChecked(s.sidePanel);
+    emit sidePanelOption(s.sidePanel);
     CheckBox2->setChecked(s.strip);
     form1_->setVisible(s.strip);
     stopMusicUnless(s.music);

@@ -108,6 +108,10 @@ public:
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
 
+signals:
+    // "Отображать боковую панель" as loaded or saved.
+    void sidePanelOption(bool on);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 

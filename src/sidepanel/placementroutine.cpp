@@ -2,6 +2,7 @@
 
 #include "engine/stripwindow.h"
 #include "sidepanel/placement.h"
+#include "sidepanel/sidepanel.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,6 +24,8 @@ void PlacementRoutine::Timer3Timer()
     form1_->move(stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), form1_->size()));
     if (stripMayComeForward(form1_->frontState()))
         form1_->bringBack();
+    if (form4_)
+        form4_->placeAtRest();
     // A tray may come or go while the program runs; the text takes clicks only without one. The
     // window manager copies the strip's input shape to its frame only once it manages the strip, so
     // a shape set around the strip's mapping can be lost: it is given again each round.

@@ -1,0 +1,71 @@
+#pragma once
+// The side panel: three picture buttons resting at the left screen edge that slide out on hover.
+// Its window also runs the program's once-a-second placement routine.
+#include "sidepanel/panelpictures.h"
+#include "sidepanel/placementroutine.h"
+#include "sidepanel/sidepanelmotion.h"
+
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+namespace zv {
+
+class StripWindow;
+class SettingsWindow;
+
+// One picture of the panel: paints its image, reports mouse movement and clicks.
+class PanelImage : public QWidget {
+    Q_OBJECT
+public:
+    PanelImage(const QImage &image, const QString &name, QWidget *parent);
+    // Where the picture is not fully transparent, in its own coordinates.
+    QRegion opaque() const { return opaque_; }
+signals:
+    void mouseMoved();
+    void clicked();
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+private:
+    QImage image_;
+    QRegion opaque_;
+    bool pressed_ = false;
+};
+
+class SidePanel : public QWidget {
+    Q_OBJECT
+public:
+    SidePanel(StripWindow *form1, SettingsWindow *form3, QWidget *parent = nullptr);
+
+    void sImage1MouseMove();
+    void sImage1Click();
+    void sImage2Click();
+    void sImage3Click();
+    void Skrit();
+    void Timer1Timer();
+    void Timer2Timer();
+    // The panel back at its resting place, unless it is moving or out (the placement routine).
+    void placeAtRest();
+
+    const SidePanelMotion &motion() const { return motion_; }
+
+    PanelImage *sImage1, *sImage2, *sImage3;
+    QTimer Timer1;   // one animation step per tick
+    QTimer Timer2;   // the time the panel stays out
+    PlacementRoutine placement;   // its Timer3 runs from creation to the end
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    // Shows the motion's state: width, picture offsets, the clickable shape and the timers.
+    void follow();
+    SidePanelMotion motion_;
+    StripWindow *form1_;
+    SettingsWindow *form3_;
+};
+
+} // namespace zv

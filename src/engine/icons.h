@@ -13,7 +13,7 @@ QPixmap chevron(bool left, const QColor &colour);
 QIcon programIcon();
 QImage programIconImage(int size);
 
-// The tray menu's icons (the design's image list), by index.
+// The tray menu's icons, by index.
 enum class MenuIcon { Exit = 0, Menu = 1, Refresh = 2, Timetable = 3, Settings = 4, Bells = 5 };
 QIcon menuIcon(MenuIcon which);
 

@@ -55,7 +55,7 @@ int minutesLeft(int seconds)
     return m == 0 ? 1 : m;
 }
 
-// The "number" comparison of the design (HMMSS as an integer) orders valid times exactly as
+// Comparing times as HMMSS integers orders valid times exactly as
 // seconds do; an empty or invalid time counts as 0 there.
 int asNumber(int seconds) { return seconds < 0 ? 0 : seconds; }
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <QMenu>
 #include <QStyle>
-#include <QSystemTrayIcon>
 
 namespace zv {
 
@@ -29,15 +28,12 @@ void ClockWarningView::show(const QString &warning)
     line_->setText(warning);
     line_->setVisible(!warning.isEmpty());
     separator_->setVisible(!warning.isEmpty());
-    strip_.TrayIcon1->setToolTip(warning.isEmpty() ? QStringLiteral("Кварелла")
-                                                   : QStringLiteral("Кварелла\n") + warning);
+    strip_.setTrayNote(QStringLiteral("clock"), warning);
 }
 
 void ClockWarningView::notify(const QString &line)
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        strip_.TrayIcon1->showMessage(QStringLiteral("Кварелла: часы компьютера"), line, QSystemTrayIcon::Warning,
-                                      15000);
+    strip_.trayMessage(QStringLiteral("Кварелла: часы компьютера"), line, 15000);
 }
 
 } // namespace zv

@@ -260,4 +260,23 @@ void StripWindow::contextMenuEvent(QContextMenuEvent *e)
         PopupMenu1->popup(e->globalPos());
 }
 
+void StripWindow::setTrayNote(const QString &key, const QString &text)
+{
+    if (text.isEmpty())
+        trayNotes_.remove(key);
+    else
+        trayNotes_.insert(key, text);
+    QStringList lines{QStringLiteral("Кварелла")};
+    lines += trayNotes_.values();
+    TrayIcon1->setToolTip(lines.join(QLatin1Char('\n')));
+}
+
+bool StripWindow::trayMessage(const QString &title, const QString &text, int msecs)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Warning, msecs);
+    return true;
+}
+
 } // namespace zv

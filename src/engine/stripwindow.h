@@ -4,6 +4,7 @@
 #include "sidepanel/placement.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QRegion>
 #include <QWidget>
 
@@ -48,6 +49,12 @@ public:
     // Shows the arrow pair that goes with the text colour, or hides all four.
     void showArrows();
     void hideArrows();
+    // The tray tooltip is "Кварелла" and a line for each note in force; several parts of the
+    // program keep a note there (the clock, a stored copy of the server's schedule), so each sets
+    // or clears only its own, by key.
+    void setTrayNote(const QString &key, const QString &text);
+    // A balloon from the tray icon; false where there is no tray that shows one.
+    bool trayMessage(const QString &title, const QString &text, int msecs = 10000);
 
     // Whether the strip may come to the front now (no window or menu of ours in the way).
     FrontState frontState() const;
@@ -87,6 +94,7 @@ private:
     Shared &s_;
     SettingsWindow *form3_ = nullptr;
     QString text_;
+    QMap<QString, QString> trayNotes_;
     std::optional<QRegion> inputRegion_;   // as last given to the window system
 };
 

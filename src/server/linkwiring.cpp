@@ -5,17 +5,13 @@
 #include "server/serverlink.h"
 #include "settings/settingswindow.h"
 
-#include <QSystemTrayIcon>
-
 namespace zv {
 
 namespace {
 // A notice that never waits for the user: a tray balloon, or a non-modal box without a tray.
 void notify(StripWindow *form1, const QString &text)
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        form1->TrayIcon1->showMessage(QStringLiteral("Кварелла"), text, QSystemTrayIcon::Warning);
-    else
+    if (!form1->trayMessage(QStringLiteral("Кварелла"), text))
         showError(text);
 }
 
@@ -30,7 +26,7 @@ void waitWithout(StripWindow *form1, const QString &text)
 
 void clearStoredCopyNote(StripWindow *form1)
 {
-    form1->TrayIcon1->setToolTip(QStringLiteral("Кварелла"));
+    form1->setTrayNote(QStringLiteral("stored copy"), {});
 }
 
 void wireServerLink(ServerLink *link, SettingsWindow *form3, StripWindow *form1, Shared &shared)
@@ -56,7 +52,7 @@ void wireServerLink(ServerLink *link, SettingsWindow *form3, StripWindow *form1,
     QObject::connect(link, &ServerLink::storedCopyInUse, form3, [form1, form3](const QDateTime &when) {
         const QString note = QStringLiteral("Сервер недоступен. Звонки идут по сохраненной копии расписания от %1.")
                                  .arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
-        form1->TrayIcon1->setToolTip(QStringLiteral("Кварелла\n") + note);
+        form1->setTrayNote(QStringLiteral("stored copy"), note);
         form3->LoadSpisok();
         notify(form1, note);
     });

@@ -49,6 +49,20 @@ private slots:
         QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла"));
     }
 
+    // The clock warning and the stored-copy note share the tooltip: clearing one keeps the other.
+    void trayNotesKeepEachOther()
+    {
+        AppRig rig;
+        StripWindow &w = *rig.form1;
+        w.setTrayNote("clock", "Часы");
+        w.setTrayNote("stored copy", "Копия");
+        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла\nЧасы\nКопия"));
+        w.setTrayNote("stored copy", {});
+        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла\nЧасы"));
+        w.setTrayNote("clock", {});
+        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла"));
+    }
+
     void trayMenu()
     {
         AppRig rig;

@@ -11,8 +11,8 @@ name=program_startup
 passed=0
 failed=0
 
-say() { echo "$name: $*"; }
-problem() { echo "$name: FAIL: $*" >&2; }
+# shellcheck source=tests/common/xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
 if [ ! -x "$prog" ]; then
     problem "no executable program at '$prog'"
@@ -30,58 +30,12 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-startup.XXXXXX")
 progdir=$tmp/prog          # the program folder: only the executable at first
 workdir=$tmp/work          # the working directory the program is started from
-mkdir -p "$progdir" "$workdir" "$tmp/home/.config" "$tmp/home/.local/share" "$tmp/home/.cache" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
+mkdir -p "$progdir" "$workdir"
 cp "$prog" "$progdir/zvonok"
 chmod +x "$progdir/zvonok"
 
-# Nothing of the real user's session is touched.
-export HOME=$tmp/home
-export XDG_CONFIG_HOME=$tmp/home/.config
-export XDG_DATA_HOME=$tmp/home/.local/share
-export XDG_CACHE_HOME=$tmp/home/.cache
-export XDG_RUNTIME_DIR=$tmp/runtime
-export QT_QPA_PLATFORM=xcb
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-
-pids=()
-xvfb_pid=
-cleanup() {
-    local p
-    {
-        for p in "${pids[@]}"; do
-            kill -KILL "$p"
-        done
-        [ -n "$xvfb_pid" ] && kill "$xvfb_pid"
-        wait
-    } 2>/dev/null
-    if [ "$failed" -eq 0 ]; then
-        rm -rf "$tmp"
-    else
-        echo "$name: logs and screenshots kept in $tmp" >&2
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# Our own X server on a free display number; Xvfb writes the number once it accepts clients.
-Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$tmp/display" ]; then
-    failed=1
-    problem "Xvfb did not start; its output:"
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-fi
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
-say "virtual X server on $DISPLAY"
+private_session
+start_own_xvfb
 
 # Note: xdotool search needs --all, or --pid and --name match either condition.
 

@@ -17,8 +17,8 @@ name=strip_desktop
 passed=0
 failed=0
 
-say() { echo "$name: $*"; }
-problem() { echo "$name: FAIL: $*" >&2; }
+# shellcheck source=tests/common/xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
 missing=()
 for tool in Xvfb openbox tint2 xcompmgr xprop wmctrl xdotool xwininfo xmessage; do
@@ -31,54 +31,11 @@ fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-desktop.XXXXXX")
 progdir=$tmp/prog
-mkdir -p "$tmp/home/.config" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
 cp -r "$demo" "$progdir"
 cp "$prog" "$progdir/zvonok"
 
-export HOME=$tmp/home
-export XDG_CONFIG_HOME=$tmp/home/.config
-export XDG_RUNTIME_DIR=$tmp/runtime
-export QT_QPA_PLATFORM=xcb
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-
-pids=()
-xvfb_pid=
-cleanup() {
-    local p
-    {
-        for p in "${pids[@]}"; do
-            kill -KILL "$p"
-        done
-        [ -n "$xvfb_pid" ] && kill "$xvfb_pid"
-        wait
-    } 2>/dev/null
-    if [ "$failed" -eq 0 ]; then
-        rm -rf "$tmp"
-    else
-        echo "$name: logs and screenshots kept in $tmp" >&2
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$tmp/display" ]; then
-    failed=1
-    problem "Xvfb did not start; its output:"
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-fi
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
-say "virtual X server on $DISPLAY"
+private_session
+start_own_xvfb
 
 # Waits up to $1 seconds for the command in the remaining arguments to succeed.
 wait_for() {

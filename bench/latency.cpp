@@ -4,12 +4,12 @@
 #include "engine/bellengine.h"
 #include "engine/players.h"
 #include "settings/voicefiles.h"
+#include "common/tone.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,22 +27,10 @@ qint64 wallUs()
 
 void writeTone(const QString &path)
 {
-    const int n = kRate / 2;
-    QByteArray pcm(n * 2, Qt::Uninitialized);
-    for (int i = 0; i < n; ++i)
-        qToLittleEndian<qint16>(qint16(16000 * std::sin(2 * M_PI * 880 * i / kRate)), pcm.data() + 2 * i);
-    QByteArray h("RIFF");
-    const auto u32 = [&h](quint32 v) { char b[4]; qToLittleEndian(v, b); h.append(b, 4); };
-    const auto u16 = [&h](quint16 v) { char b[2]; qToLittleEndian(v, b); h.append(b, 2); };
-    u32(36 + pcm.size());
-    h += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(kRate); u32(kRate * 2); u16(2); u16(16);
-    h += "data";
-    u32(pcm.size());
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(h + pcm);
+    f.write(zvtest::toneWav(0.5, 880, kRate, 16000));
 }
 
 struct Stats {

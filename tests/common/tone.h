@@ -1,0 +1,26 @@
+#pragma once
+// A mono 16-bit WAV of a sine tone, for the player tests and the latency benchmark.
+#include <QByteArray>
+#include <QtEndian>
+#include <cmath>
+
+namespace zvtest {
+
+inline QByteArray toneWav(double seconds, double hz, int rate, int amplitude)
+{
+    const int n = int(seconds * rate);
+    QByteArray pcm(n * 2, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        qToLittleEndian<qint16>(qint16(amplitude * std::sin(2 * M_PI * hz * i / rate)), pcm.data() + 2 * i);
+    QByteArray h("RIFF");
+    const auto u32 = [&h](quint32 v) { char b[4]; qToLittleEndian(v, b); h.append(b, 4); };
+    const auto u16 = [&h](quint16 v) { char b[2]; qToLittleEndian(v, b); h.append(b, 2); };
+    u32(36 + pcm.size());
+    h += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    h += "data";
+    u32(pcm.size());
+    return h + pcm;
+}
+
+} // namespace zvtest

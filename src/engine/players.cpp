@@ -9,7 +9,6 @@
 
 namespace zv {
 
-namespace {
 QMediaPlayer *newPlayer(QObject *parent)
 {
     auto *mp = new QMediaPlayer(parent);
@@ -17,7 +16,6 @@ QMediaPlayer *newPlayer(QObject *parent)
     return mp;
 }
 
-// Why a file cannot be handed to the player, or empty.
 QString unplayable(const QString &file)
 {
     const QFileInfo info(file);
@@ -31,6 +29,7 @@ QString unplayable(const QString &file)
     return {};
 }
 
+namespace {
 // Closes a player from outside its own signal handlers.
 void closeLater(QMediaPlayer *mp)
 {

@@ -14,6 +14,11 @@ class QAudioOutput;
 
 namespace zv {
 
+// A player with its own audio output.
+QMediaPlayer *newPlayer(QObject *parent);
+// Why a file cannot be handed to a player (missing, not a regular file, unreadable), or empty.
+QString unplayable(const QString &file);
+
 // What the players read from the settings window when they act.
 struct PlayerInputs {
     std::function<SoundChoice()> choice;

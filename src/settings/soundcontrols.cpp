@@ -3,12 +3,10 @@
 #include "settings/settingswindow.h"
 #include "settings/voicefiles.h"
 
-#include <QAudioOutput>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -26,7 +24,6 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     const std::array<QToolButton *, 3> buttons{form3->SpeedButton4, form3->SpeedButton5, form3->SpeedButton6};
     for (int i = 0; i < 3; ++i) {
         buttons[i]->setToolTip(QStringLiteral("Прослушать"));
-        buttons[i]->setAccessibleName(QStringLiteral("Прослушать"));
         connect(buttons[i], &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i); });
     }
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
@@ -40,8 +37,7 @@ void SoundControls::newPreviewPlayer()
         MediaPlayer1->disconnect(this);
         MediaPlayer1->deleteLater();
     }
-    MediaPlayer1 = new QMediaPlayer(this);
-    MediaPlayer1->setAudioOutput(new QAudioOutput(MediaPlayer1));
+    MediaPlayer1 = newPlayer(this);
     connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &SoundControls::MediaPlayer1Notify);
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this] {
         if (!previewing_)
@@ -94,8 +90,7 @@ void SoundControls::SpeedButtonClick(int kind)
 {
     MPlay(false);
     const QString file = previewFile(QLatin1String(kSoundKinds[kind]), choice());
-    const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile()) {
+    if (file.isEmpty() || !unplayable(file).isEmpty()) {
         MPlay(true);
         return;
     }

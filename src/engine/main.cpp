@@ -4,6 +4,7 @@
 #include "engine/errors.h"
 #include "engine/players.h"
 #include "engine/stripwindow.h"
+#include "server/viewerwindow.h"
 #include "settings/settingswindow.h"
 #include "settings/soundcontrols.h"
 #include "sidepanel/sidepanel.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    zv::prepareEmbeddedBrowser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zvonok"));
     // Closing the settings window hides it; only "Выход" ends the program.
@@ -38,6 +40,9 @@ int main(int argc, char *argv[])
     zv::StripWindow form1(shared, clock);
     zv::SettingsWindow form3(shared, &form1);
     form1.setSettingsWindow(&form3);
+    // The timetable and menu viewer, hidden until the tray or the side panel opens it.
+    zv::ViewerWindow form2(shared, form3.link, &form3);
+    form1.setViewer(&form2);
     // The bells and the break music; problems show in a message that closes itself.
     zv::Players players(shared, clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });

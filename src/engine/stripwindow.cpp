@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/icons.h"
 #include "engine/windowsystem.h"
+#include "server/viewerwindow.h"
 #include "settings/settingswindow.h"
 
 #include <QApplication>
@@ -70,8 +71,8 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     N4 = bells->menuAction();
     N2 = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::N2Click);
     N5 = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::N5Click);
-    N3 = PopupMenu1->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"));
-    N6 = PopupMenu1->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"));
+    N3 = PopupMenu1->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::N3Click);
+    N6 = PopupMenu1->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::N6Click);
     N1 = PopupMenu1->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::N1Click);
     N3->setEnabled(false);
     N6->setEnabled(false);
@@ -147,6 +148,7 @@ FrontState StripWindow::frontState() const
 {
     FrontState st;
     st.settingsVisible = form3_ && form3_->isVisible();
+    st.viewerVisible = form2_ && form2_->isVisible();
     st.popupOpen = popup1_stat == 1 || QApplication::activePopupWidget() != nullptr;
     st.stripOption = form3_ && form3_->CheckBox2->isChecked();
     return st;
@@ -243,8 +245,22 @@ void StripWindow::N1Click()
 
 void StripWindow::N2Click()
 {
+    if (form2_)
+        form2_->hide();
     if (form3_)
         form3_->openSettings();
+}
+
+void StripWindow::N3Click()
+{
+    if (form2_)
+        form2_->open(ViewerMode::Timetable);
+}
+
+void StripWindow::N6Click()
+{
+    if (form2_)
+        form2_->open(ViewerMode::Menu);
 }
 
 void StripWindow::N5Click()

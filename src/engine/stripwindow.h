@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 namespace zv {
 
 class SettingsWindow;
+class ViewerWindow;
 
 // A picture that reports clicks.
 class ClickLabel : public QLabel {
@@ -40,6 +41,8 @@ public:
 
     StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent = nullptr);
     void setSettingsWindow(SettingsWindow *form3) { form3_ = form3; }
+    void setViewer(ViewerWindow *form2) { form2_ = form2; }
+    ViewerWindow *viewer() const { return form2_; }
 
     // The strip text exactly as written, two lines separated by CR LF.
     QString stripText() const { return text_; }
@@ -71,6 +74,8 @@ public:
     void N1Click();
     void N2Click();
     void N5Click();
+    void N3Click();
+    void N6Click();
 
     QLabel *Label1;
     ClickLabel *Image1, *Image2, *Image3, *Image4;
@@ -93,6 +98,7 @@ private:
     void fitText();
     Shared &s_;
     SettingsWindow *form3_ = nullptr;
+    ViewerWindow *form2_ = nullptr;
     QString text_;
     QMap<QString, QString> trayNotes_;
     std::optional<QRegion> inputRegion_;   // as last given to the window system

@@ -2,6 +2,7 @@
 
 #include "engine/stripwindow.h"
 #include "sidepanel/placement.h"
+#include "server/viewerwindow.h"
 #include "sidepanel/sidepanel.h"
 
 #include <QGuiApplication>
@@ -22,8 +23,11 @@ void PlacementRoutine::Timer3Timer()
         return;
     // The strip's window flags keep it off the taskbar; nothing to hide here each second.
     form1_->move(stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), form1_->size()));
-    if (stripMayComeForward(form1_->frontState()))
+    const FrontState front = form1_->frontState();
+    if (stripMayComeForward(front))
         form1_->bringBack();
+    if (ViewerWindow *viewer = form1_->viewer(); viewer && front.viewerVisible && !front.popupOpen)
+        viewer->raise();
     if (form4_)
         form4_->placeAtRest();
     // A tray may come or go while the program runs; the text takes clicks only without one. The

@@ -1,0 +1,68 @@
+#pragma once
+// The timetable and menu viewer: a date picker on a bar and the school server's page of that date
+// in an embedded browser. The browser is created on first use, so a program that never opens the
+// viewer does not start it.
+#include "server/pagefetch.h"
+
+#include <QWidget>
+#include <functional>
+
+class QDateEdit;
+class QLabel;
+class QWebEngineView;
+
+namespace zv {
+
+class ServerLink;
+struct Shared;
+class PageScheme;
+
+// Before the application object exists: the browser's page scheme, shared GL contexts, and, as
+// root, the browser's sandbox switched off (it cannot run as root); that is said on stderr.
+void prepareEmbeddedBrowser();
+
+class ViewerWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 986;
+    static constexpr int kHeight = 614;
+    static constexpr int kBarHeight = 41;
+
+    ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWindow = nullptr, QWidget *parent = nullptr);
+    ~ViewerWindow() override;
+
+    // Opens the viewer on today's page of the mode (N3Click: timetable, N6Click: menu).
+    void open(ViewerMode mode);
+    void DateTimePicker1Change();
+
+    // The text last written as the page.
+    QString pageText() const { return pageText_; }
+    QWebEngineView *browser() const { return WebBrowser1; }
+
+    QWidget *Panel1;
+    QLabel *Label1;
+    QDateEdit *DateTimePicker1;
+    PageFetch fetch;
+    // Shows "Сервер временно недоступен"; by default a message that does not stop the bells.
+    std::function<void(const QString &)> message;
+
+signals:
+    // The page text was handed to the browser (it loads it asynchronously).
+    void pageWritten();
+
+private:
+    void fetchPage(ViewerMode mode);
+    void fetched(bool ok, const QString &text);
+    // TextToWebBrowser: makes the text the browser's page.
+    void writePage(const QString &text);
+
+    Shared &s_;
+    ServerLink *link_;
+    QWidget *form3_;
+    QWebEngineView *WebBrowser1 = nullptr;
+    PageScheme *scheme_ = nullptr;
+    bool opening_ = false;   // the running fetch is an opening, not a date change
+    QString pageText_;
+};
+
+} // namespace zv

@@ -1,0 +1,175 @@
+// The viewer window with the real embedded browser, against the project's school server on loopback.
+#include "engine/shared.h"
+#include "engine/stripwindow.h"
+#include "engine/textfile.h"
+#include "server/schoolserver.h"
+#include "server/serverlink.h"
+#include "server/viewerwindow.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace zv;
+
+namespace {
+
+// What the page shows, as the browser renders it to text.
+QString shownText(ViewerWindow &v, const QString &script = "document.body ? document.body.innerText : '<none>'")
+{
+    if (!v.browser())
+        return "<no browser>";
+    // The answer may come after a give-up: it must not write into this frame then.
+    auto out = std::make_shared<std::optional<QString>>();
+    v.browser()->page()->runJavaScript(script, [out](const QVariant &r) { *out = r.toString(); });
+    return QTest::qWaitFor([&] { return out->has_value(); }, 10000) ? **out : QStringLiteral("<no answer>");
+}
+
+QString todayPath(const QString &folder, const QDate &date = QDate::currentDate())
+{
+    return folder + "/" + QLocale::system().toString(date, QLocale::ShortFormat) + ".ini";
+}
+
+} // namespace
+
+class TestViewerWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensShowsAndChangesDate();
+    void failedOpeningAndLocalMode();
+
+private:
+    QTemporaryDir root_, programDir_;
+    SchoolServer server_;
+    QStringList log_;
+    std::unique_ptr<ServerLink> link_;
+    Shared shared_;
+    void file(const QString &rel, const QByteArray &bytes)
+    {
+        const QString path = root_.filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+void TestViewerWindow::initTestCase()
+{
+    // The regional settings the page addresses are written in (set by the test's environment).
+    QCOMPARE(QLocale::system().name(), "ru_RU");
+    server_.log = [this](const QString &l) { log_ << l; };
+    SchoolServer::Options o;
+    o.root = root_.path();
+    o.address = QHostAddress::LocalHost;
+    o.user = "school";
+    o.password = "s3cret";
+    QCOMPARE(server_.listen(o), QString());
+    // The HTTP port and credentials come from the greeting, as in the program.
+    shared_.programDir = programDir_.path();
+    shared_.ip_serv = "127.0.0.1";
+    link_ = std::make_unique<ServerLink>(programDir_.path());
+    link_->start("127.0.0.1", QString::number(server_.tcpPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(!link_->credentials().portHttp.isEmpty(), 10000);
+}
+
+void TestViewerWindow::opensShowsAndChangesDate()
+{
+    // A page over 2 MB shows whole; Cyrillic in Windows-1251 as the server stores it.
+    const QByteArray filler = "<p>" + QByteArray(3 * 1024 * 1024, 'x') + "</p>";
+    file(todayPath("raspisanie"), toAnsi("<table border=1><tr><td>Алгебра</td></tr></table>") + filler
+                                      + toAnsi("<p id=end>Конец</p>"));
+    file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // plain text collapses as HTML does
+
+    QWidget settings;
+    settings.show();
+    ViewerWindow v(shared_, link_.get(), &settings);
+    QStringList messages;
+    v.message = [&](const QString &t) { messages << t; };
+    QVERIFY(!v.browser());   // nothing started before the first page
+
+    {
+        const QSignalBlocker quiet(v.DateTimePicker1);
+        v.DateTimePicker1->setDate(QDate(2020, 1, 1));
+    }
+    v.open(ViewerMode::Timetable);
+    QTRY_VERIFY(v.isVisible());
+    QCOMPARE(v.windowTitle(), "Расписание уроков ");
+    QCOMPARE(v.DateTimePicker1->date(), QDate::currentDate());
+    QVERIFY(settings.isHidden());
+    QVERIFY(log_.last().contains(" GET " + todayPath("/raspisanie") + " 200"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v, "document.querySelector('td').textContent + '|' + "
+                                           "document.getElementById('end').textContent"),
+                              "Алгебра|Конец", 30000);
+    QCOMPARE(v.size(), QSize(986, 614));
+    QCOMPARE(v.Panel1->height(), 41);
+    // Local files stay out of reach of the page.
+    QVERIFY(!v.browser()->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+
+    v.open(ViewerMode::Menu);
+    QTRY_VERIFY(v.isVisible());
+    QCOMPARE(v.windowTitle(), "Меню ");
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп Каша", 30000);
+
+    // A date with no page: an empty page, no message, the window stays.
+    v.DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
+    QTRY_VERIFY(!v.fetch.running());
+    QVERIFY(log_.last().contains(" 404"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), QString(), 30000);
+    QVERIFY(v.isVisible());
+    QVERIFY(messages.isEmpty());
+
+    // Back to a date with a page.
+    v.DateTimePicker1->setDate(QDate::currentDate());
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп Каша", 30000);
+    v.close();
+    QVERIFY(v.isHidden());
+}
+
+void TestViewerWindow::failedOpeningAndLocalMode()
+{
+    QFile::remove(root_.filePath(todayPath("menu")));
+    file(todayPath("raspisanie"), "<p>timetable</p>");
+    Shared stripShared;
+    StripWindow form1(stripShared, [] { return QDateTime::currentDateTime(); });
+    ViewerWindow v(shared_, link_.get());
+    form1.setViewer(&v);
+    QStringList messages;
+    v.message = [&](const QString &t) { messages << t; };
+
+    // Local mode: the items are disabled and do nothing.
+    QVERIFY(!form1.N3->isEnabled() && !form1.N6->isEnabled());
+    const int requests = log_.size();
+    form1.N3->trigger();
+    form1.N6->trigger();
+    QTest::qWait(200);
+    QCOMPARE(log_.size(), requests);
+    QVERIFY(v.isHidden());
+
+    // Server mode: the timetable opens, the missing menu gives the message and hides the viewer.
+    form1.N3->setEnabled(true);
+    form1.N6->setEnabled(true);
+    form1.N3->trigger();
+    QTRY_VERIFY(v.isVisible());
+    QVERIFY(form1.frontState().viewerVisible);
+    form1.N6->trigger();
+    QVERIFY(v.isHidden());
+    QTRY_COMPARE(messages, QStringList{"Сервер временно недоступен"});
+    QVERIFY(v.isHidden());
+    QCOMPARE(v.windowTitle(), "Меню ");
+}
+
+int main(int argc, char *argv[])
+{
+    zv::prepareEmbeddedBrowser();
+    QApplication app(argc, argv);
+    TestViewerWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_viewerwindow.moc"

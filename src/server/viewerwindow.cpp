@@ -17,6 +17,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -89,7 +90,8 @@ ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWi
     Label1->move(8, 10);
     DateTimePicker1 = new QDateEdit(QDate::currentDate(), Panel1);
     DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setGeometry(56, 8, 81, 23);
+    // 81 pixels as designed, wider where this style's text and button need more, so no digit is cut.
+    DateTimePicker1->setGeometry(56, 8, std::max(81, DateTimePicker1->sizeHint().width()), 23);
     DateTimePicker1->setAccessibleName(QStringLiteral("Дата"));
     Label1->setBuddy(DateTimePicker1);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &ViewerWindow::DateTimePicker1Change);

@@ -18,7 +18,6 @@
 
 int main(int argc, char *argv[])
 {
-    zv::prepareEmbeddedBrowser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zvonok"));
     // Closing the settings window hides it; only "Выход" ends the program.

@@ -4,68 +4,23 @@
 #include "engine/shared.h"
 #include "server/serverlink.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
+#include <private/qguiapplication_p.h>
+#include <private/qopenglcontext_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace zv {
 
-namespace {
-const QByteArray kScheme = "zvonok-page";
-}
-
-// Serves the current page to the browser from memory: no size limit as with setHtml's data URL,
-// and the page's address belongs to no file or server.
-class PageScheme : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    QUrl put(const QByteArray &html)
-    {
-        html_ = html;
-        url_ = QUrl(QString::fromLatin1(kScheme) + QStringLiteral(":") + QString::number(++serial_));
-        return url_;
-    }
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        if (job->requestUrl() != url_) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto *buf = new QBuffer(job);
-        buf->setData(html_);
-        buf->open(QIODevice::ReadOnly);
-        job->reply("text/html;charset=utf-8", buf);
-    }
-
-private:
-    QByteArray html_;
-    QUrl url_;
-    quint64 serial_ = 0;
-};
-
-void prepareEmbeddedBrowser()
+QString defaultBrowserPluginPath()
 {
-    QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(scheme);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        std::fprintf(stderr, "zvonok: running as root, the embedded browser's sandbox is switched off\n");
-    }
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/zvonok-browser.so");
 }
 
 ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWindow, QWidget *parent)
@@ -100,11 +55,7 @@ ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWi
     connect(&fetch, &PageFetch::finished, this, &ViewerWindow::fetched);
 }
 
-ViewerWindow::~ViewerWindow()
-{
-    // The page goes with the browser, before its profile.
-    delete WebBrowser1;
-}
+ViewerWindow::~ViewerWindow() = default;
 
 void ViewerWindow::open(ViewerMode mode)
 {
@@ -148,7 +99,8 @@ void ViewerWindow::fetched(bool ok, const QString &text)
         message(QStringLiteral("Сервер временно недоступен"));
         return;
     }
-    writePage(text);
+    if (!writePage(text))
+        return;
     if (form3_)
         form3_->hide();
     show();
@@ -156,26 +108,55 @@ void ViewerWindow::fetched(bool ok, const QString &text)
     activateWindow();
 }
 
-void ViewerWindow::writePage(const QString &text)
+namespace {
+
+// The browser engine hands its pictures over through the application's shared OpenGL context.
+// Qt makes that context at start only when asked before the application object exists, and then
+// every run maps the GL driver, used or not; so it is made here, on the first page.
+QString prepareBrowserGraphics()
+{
+    if (QOpenGLContext::globalShareContext()
+        || !QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL))
+        return {};
+    auto *context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        delete context;
+        return QStringLiteral("нет OpenGL");
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qt_gl_set_global_share_context(context);
+    return {};
+}
+
+} // namespace
+
+bool ViewerWindow::makeBrowser()
+{
+    if (const QString problem = prepareBrowserGraphics(); !problem.isEmpty()) {
+        message(QStringLiteral("Не удалось запустить встроенный браузер: ") + problem);
+        return false;
+    }
+    QPluginLoader loader(browserPluginPath);
+    auto *plugin = qobject_cast<BrowserPlugin *>(loader.instance());
+    if (!plugin) {
+        message(QStringLiteral("Не удалось запустить встроенный браузер: ") + loader.errorString());
+        return false;
+    }
+    WebBrowser1 = plugin->createBrowser(this);
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    delete layout->takeAt(1);
+    layout->addWidget(WebBrowser1->widget(), 1);
+    return true;
+}
+
+bool ViewerWindow::writePage(const QString &text)
 {
     pageText_ = text;
-    if (!WebBrowser1) {
-        WebBrowser1 = new QWebEngineView(this);
-        WebBrowser1->setAccessibleName(QStringLiteral("WebBrowser1"));
-        // A profile of its own in memory only: nothing of the pages is kept on disk.
-        auto *profile = new QWebEngineProfile(this);
-        scheme_ = new PageScheme(profile);
-        profile->installUrlSchemeHandler(kScheme, scheme_);
-        auto *page = new QWebEnginePage(profile, WebBrowser1);
-        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        WebBrowser1->setPage(page);
-        auto *layout = static_cast<QVBoxLayout *>(this->layout());
-        delete layout->takeAt(1);
-        layout->addWidget(WebBrowser1, 1);
-    }
-    WebBrowser1->load(scheme_->put(text.toUtf8()));
-    emit pageWritten();
+    if (!WebBrowser1 && !makeBrowser())
+        return false;
+    WebBrowser1->showPage(text.toUtf8());
+    return true;
 }
 
 } // namespace zv

@@ -1,7 +1,8 @@
 #pragma once
 // The timetable and menu viewer: a date picker on a bar and the school server's page of that date
-// in an embedded browser. The browser is created on first use, so a program that never opens the
-// viewer does not start it.
+// in an embedded browser. The browser's plugin is loaded on the first page, so a program that never
+// opens the viewer does not start it.
+#include "server/pagebrowser.h"
 #include "server/pagefetch.h"
 
 #include <QWidget>
@@ -9,17 +10,11 @@
 
 class QDateEdit;
 class QLabel;
-class QWebEngineView;
 
 namespace zv {
 
 class ServerLink;
 struct Shared;
-class PageScheme;
-
-// Before the application object exists: the browser's page scheme, shared GL contexts, and, as
-// root, the browser's sandbox switched off (it cannot run as root); that is said on stderr.
-void prepareEmbeddedBrowser();
 
 class ViewerWindow : public QWidget {
     Q_OBJECT
@@ -37,7 +32,8 @@ public:
 
     // The text last written as the page.
     QString pageText() const { return pageText_; }
-    QWebEngineView *browser() const { return WebBrowser1; }
+    // The browser's widget, once the first page made it.
+    QWidget *browser() const { return WebBrowser1 ? WebBrowser1->widget() : nullptr; }
 
     QWidget *Panel1;
     QLabel *Label1;
@@ -45,22 +41,19 @@ public:
     PageFetch fetch;
     // Shows "Сервер временно недоступен"; by default a message that does not stop the bells.
     std::function<void(const QString &)> message;
-
-signals:
-    // The page text was handed to the browser (it loads it asynchronously).
-    void pageWritten();
+    QString browserPluginPath = defaultBrowserPluginPath();
 
 private:
     void fetchPage(ViewerMode mode);
     void fetched(bool ok, const QString &text);
-    // TextToWebBrowser: makes the text the browser's page.
-    void writePage(const QString &text);
+    // TextToWebBrowser: makes the text the browser's page; false when there is no browser.
+    bool writePage(const QString &text);
+    bool makeBrowser();
 
     Shared &s_;
     ServerLink *link_;
     QWidget *form3_;
-    QWebEngineView *WebBrowser1 = nullptr;
-    PageScheme *scheme_ = nullptr;
+    PageBrowser *WebBrowser1 = nullptr;
     bool opening_ = false;   // the running fetch is an opening, not a date change
     QString pageText_;
 };

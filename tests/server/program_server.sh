@@ -2,7 +2,9 @@
 # Black-box test of the real zvonok program against the real zvonok-server, on its own X server:
 #   a. the server is down at start: the strip waits; the server comes up: the strip shows its scheme;
 #   b. the server stops: the program, its strip and its bells keep running;
-#   c. the server comes back with a changed list: "Обновить" brings the new scheme.
+#   c. the server comes back with a changed list: "Обновить" brings the new scheme;
+#   d. "Расписание уроков" opens the viewer on the server's timetable page of today, drawn by the
+#      embedded browser through the X server's OpenGL.
 # Usage: program_server.sh PATH_TO_ZVONOK PATH_TO_ZVONOK_SERVER
 set -u
 prog=${1:?usage: program_server.sh ZVONOK ZVONOK_SERVER}
@@ -11,16 +13,17 @@ name=program_server
 # shellcheck source=scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
-for tool in Xvfb xdotool xwininfo iconv compare import; do
+for tool in Xvfb xdotool xwininfo iconv compare import convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$name: FAIL: missing tool $tool" >&2; exit 1; }
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-server-test.XXXXXX")
 progdir=$tmp/prog
 school=$tmp/school
-mkdir -p "$progdir" "$school/zvonok" "$tmp/home" "$tmp/runtime"
+mkdir -p "$progdir" "$school/zvonok" "$school/raspisanie" "$tmp/home" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
 cp "$prog" "$progdir/zvonok"
+cp -r "$(dirname "$prog")/plugins" "$progdir/"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_RUNTIME_DIR=$tmp/runtime
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
@@ -77,9 +80,23 @@ printf '%s\r\n' "${lines[@]}" >"$progdir/setting.ini"
 
 start_xvfb "$tmp"
 say "virtual X server on $DISPLAY"
-(cd "$tmp" && exec "$progdir/zvonok") >"$tmp/program.log" 2>&1 &
+# The page addresses carry the date in the regional short form: dd.MM.yyyy here.
+(cd "$tmp" && LC_ALL=ru_RU.UTF-8 exec "$progdir/zvonok") >"$tmp/program.log" 2>&1 &
 prog_pid=$!
-strip=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$prog_pid" --name '^Информер " Кварелла" v\. 1\.0\.5$' | head -n1)
+# The visible window of the program with this exact title, waited for up to $2 seconds. Titles are
+# compared as xdotool reads them (UTF-8): the program's regional settings are not installed for the
+# C library here, so its Latin-1 WM_NAME cannot carry Cyrillic.
+find_window() {
+    local w
+    for _ in $(seq $(($2 * 10))); do
+        for w in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w")" = "$1" ] && { echo "$w"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+strip=$(find_window 'Информер " Кварелла" v. 1.0.5' 10)
 [ -n "$strip" ] || { problem "no strip window"; exit 1; }
 shot() { import -window "$strip" "$tmp/$1.png"; }
 same() { [ "$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1)" = 0 ]; }
@@ -137,5 +154,33 @@ import -window root "$tmp/screen-second.png"
 [ -f "$progdir/server/Вторая смена.ini" ] || problem "c: \"Обновить\" did not bring the changed list"
 same first second && problem "c: the strip still shows the first scheme"
 [ $failed -eq 0 ] && say "ok: c. \"Обновить\" brings the changed scheme"
+
+# d. Today's timetable page: a bordered table in Windows-1251, as a school keeps it.
+printf '<h2>5 «А»</h2><table border=1 cellpadding=8><tr><th>Урок</th><th>Предмет</th></tr>%s</table>' \
+    "<tr><td>1</td><td>Русский язык</td></tr><tr><td>2</td><td>Математика</td></tr>" \
+    | iconv -f UTF-8 -t WINDOWS-1251 >"$school/raspisanie/$(date +%d.%m.%Y).ini"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+sleep 0.5
+xdotool key Up Up Up Return   # "Выход", "Меню", "Расписание уроков"
+viewer=$(find_window 'Расписание уроков ' 20)
+if [ -z "$viewer" ]; then
+    problem "d: no viewer window"
+    kill -0 "$prog_pid" 2>/dev/null || problem "d: the program ended on opening the viewer"
+    tail -n 20 "$tmp/program.log" >&2
+    exit 1
+fi
+grep -q "GET /raspisanie/$(date +%d.%m.%Y).ini 200" "$tmp/server.log" || problem "d: the server did not serve today's page"
+# The page below the date bar: a blank page is one colour, the table and its text are many.
+colours=0
+for _ in $(seq 60); do
+    sleep 0.5
+    import -window "$viewer" "$tmp/viewer.png"
+    colours=$(convert "$tmp/viewer.png" -crop 600x200+0+60 +repage -format %k info:)
+    [ "$colours" -gt 8 ] && break
+done
+[ "$colours" -gt 8 ] || problem "d: the viewer shows no page (colours: $colours)"
+sleep 2
+kill -0 "$prog_pid" 2>/dev/null || problem "d: the program ended after showing the page"
+[ $failed -eq 0 ] && say "ok: d. the viewer shows the server's timetable page"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$tmp"/*.png "$KEEP_SHOTS"/
 exit $failed

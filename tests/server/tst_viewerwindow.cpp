@@ -22,11 +22,12 @@ namespace {
 // What the page shows, as the browser renders it to text.
 QString shownText(ViewerWindow &v, const QString &script = "document.body ? document.body.innerText : '<none>'")
 {
-    if (!v.browser())
+    auto *view = qobject_cast<QWebEngineView *>(v.browser());
+    if (!view)
         return "<no browser>";
     // The answer may come after a give-up: it must not write into this frame then.
     auto out = std::make_shared<std::optional<QString>>();
-    v.browser()->page()->runJavaScript(script, [out](const QVariant &r) { *out = r.toString(); });
+    view->page()->runJavaScript(script, [out](const QVariant &r) { *out = r.toString(); });
     return QTest::qWaitFor([&] { return out->has_value(); }, 10000) ? **out : QStringLiteral("<no answer>");
 }
 
@@ -43,6 +44,7 @@ private slots:
     void initTestCase();
     void opensShowsAndChangesDate();
     void failedOpeningAndLocalMode();
+    void missingBrowserPlugin();
 
 private:
     QTemporaryDir root_, programDir_;
@@ -90,6 +92,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QWidget settings;
     settings.show();
     ViewerWindow v(shared_, link_.get(), &settings);
+    v.browserPluginPath = ZV_BROWSER_PLUGIN;
     QStringList messages;
     v.message = [&](const QString &t) { messages << t; };
     QVERIFY(!v.browser());   // nothing started before the first page
@@ -110,7 +113,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QCOMPARE(v.size(), QSize(986, 614));
     QCOMPARE(v.Panel1->height(), 41);
     // Local files stay out of reach of the page.
-    QVERIFY(!v.browser()->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    QVERIFY(!qobject_cast<QWebEngineView *>(v.browser())->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
 
     v.open(ViewerMode::Menu);
     QTRY_VERIFY(v.isVisible());
@@ -139,6 +142,7 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     Shared stripShared;
     StripWindow form1(stripShared, [] { return QDateTime::currentDateTime(); });
     ViewerWindow v(shared_, link_.get());
+    v.browserPluginPath = ZV_BROWSER_PLUGIN;
     form1.setViewer(&v);
     QStringList messages;
     v.message = [&](const QString &t) { messages << t; };
@@ -165,9 +169,31 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     QCOMPARE(v.windowTitle(), "Меню ");
 }
 
+void TestViewerWindow::missingBrowserPlugin()
+{
+    // A program folder without the browser plugin: a message, no window, and the next opening
+    // tries again.
+    file(todayPath("raspisanie"), "<p>timetable</p>");
+    QTemporaryDir empty;
+    ViewerWindow v(shared_, link_.get());
+    v.browserPluginPath = empty.filePath("plugins/zvonok-browser.so");
+    QStringList messages;
+    v.message = [&](const QString &t) { messages << t; };
+    v.open(ViewerMode::Timetable);
+    QTRY_COMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith("Не удалось запустить встроенный браузер: "), qPrintable(messages[0]));
+    QVERIFY(v.isHidden());
+    QVERIFY(!v.browser());
+
+    v.browserPluginPath = ZV_BROWSER_PLUGIN;
+    v.open(ViewerMode::Timetable);
+    QTRY_VERIFY(v.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "timetable", 30000);
+    QCOMPARE(messages.size(), 1);
+}
+
 int main(int argc, char *argv[])
 {
-    zv::prepareEmbeddedBrowser();
     QApplication app(argc, argv);
     TestViewerWindow t;
     return QTest::qExec(&t, argc, argv);

@@ -26,19 +26,21 @@ mkdir "$tmp/unpacked"
 tar -xzf "$archive" -C "$tmp/unpacked" || fail "archive does not unpack"
 prog=$(ls -d "$tmp"/unpacked/zvonok-* | head -n1)
 
-for part in zvonok README.txt zvonok.desktop local/ server/ music/ icons/hicolor/scalable/apps/zvonok.svg \
+for part in zvonok plugins/zvonok-browser.so README.txt zvonok.desktop local/ server/ music/ icons/hicolor/scalable/apps/zvonok.svg \
             icons/hicolor/16x16/apps/zvonok.png icons/hicolor/256x256/apps/zvonok.png; do
     [ -e "$prog/$part" ] || fail "the archive lacks $part"
 done
 [ -x "$prog/zvonok" ] || fail "zvonok is not executable"
 grep -qx 'Icon=zvonok' "$prog/zvonok.desktop" || fail "the desktop entry names no icon"
-if readelf -d "$prog/zvonok" | grep -E 'RPATH|RUNPATH' | grep -q "$build"; then
-    fail "the program's library path points into the build folder"
-fi
-if ldd "$prog/zvonok" | grep -q 'not found'; then
-    ldd "$prog/zvonok"
-    fail "libraries missing"
-fi
+for binary in zvonok plugins/zvonok-browser.so; do
+    if readelf -d "$prog/$binary" | grep -E 'RPATH|RUNPATH' | grep -q "$build"; then
+        fail "the library path of $binary points into the build folder"
+    fi
+    if ldd "$prog/$binary" | grep -q 'not found'; then
+        ldd "$prog/$binary"
+        fail "libraries of $binary missing"
+    fi
+done
 [ "$(identify -format '%wx%h' "$prog/icons/hicolor/48x48/apps/zvonok.png")" = 48x48 ] || fail "48x48 icon has the wrong size"
 
 export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/home/.config QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8

@@ -1,9 +1,9 @@
 // The viewer's page addresses and downloads, against the project's school server on loopback and
 // small servers that misbehave.
+#include "common/loopbackschool.h"
 #include "common/rawserver.h"
 #include "engine/textfile.h"
 #include "server/pagefetch.h"
-#include "server/schoolserver.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,38 +11,9 @@
 
 using namespace zv;
 using zvtest::RawServer;
+using School = zvtest::LoopbackSchool;
 
 namespace {
-
-struct School {
-    QTemporaryDir root;
-    SchoolServer server;
-    QStringList log;
-
-    School()
-    {
-        server.log = [this](const QString &l) { log << l; };
-        SchoolServer::Options o;
-        o.root = root.path();
-        o.address = QHostAddress::LocalHost;
-        o.user = "school";
-        o.password = "s3cret";
-        const QString err = server.listen(o);
-        if (!err.isEmpty())
-            qFatal("%s", qPrintable(err));
-    }
-    void file(const QString &rel, const QByteArray &bytes)
-    {
-        const QString path = root.filePath(rel);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        f.write(bytes);
-    }
-    QString port() const { return QString::number(server.httpPort()); }
-    ServerReply credentials(const QString &password = "s3cret") const { return {port(), "school", password}; }
-};
 
 struct Result {
     bool ok = false;

@@ -1,8 +1,8 @@
 // The viewer window with the real embedded browser, against the project's school server on loopback.
+#include "common/loopbackschool.h"
 #include "engine/shared.h"
 #include "engine/stripwindow.h"
 #include "engine/textfile.h"
-#include "server/schoolserver.h"
 #include "server/serverlink.h"
 #include "server/viewerwindow.h"
 
@@ -47,37 +47,21 @@ private slots:
     void missingBrowserPlugin();
 
 private:
-    QTemporaryDir root_, programDir_;
-    SchoolServer server_;
-    QStringList log_;
+    zvtest::LoopbackSchool school_;
+    QTemporaryDir programDir_;
     std::unique_ptr<ServerLink> link_;
     Shared shared_;
-    void file(const QString &rel, const QByteArray &bytes)
-    {
-        const QString path = root_.filePath(rel);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 };
 
 void TestViewerWindow::initTestCase()
 {
     // The regional settings the page addresses are written in (set by the test's environment).
     QCOMPARE(QLocale::system().name(), "ru_RU");
-    server_.log = [this](const QString &l) { log_ << l; };
-    SchoolServer::Options o;
-    o.root = root_.path();
-    o.address = QHostAddress::LocalHost;
-    o.user = "school";
-    o.password = "s3cret";
-    QCOMPARE(server_.listen(o), QString());
     // The HTTP port and credentials come from the greeting, as in the program.
     shared_.programDir = programDir_.path();
     shared_.ip_serv = "127.0.0.1";
     link_ = std::make_unique<ServerLink>(programDir_.path());
-    link_->start("127.0.0.1", QString::number(server_.tcpPort()));
+    link_->start("127.0.0.1", QString::number(school_.server.tcpPort()));
     QTRY_VERIFY_WITH_TIMEOUT(!link_->credentials().portHttp.isEmpty(), 10000);
 }
 
@@ -85,9 +69,9 @@ void TestViewerWindow::opensShowsAndChangesDate()
 {
     // A page over 2 MB shows whole; Cyrillic in Windows-1251 as the server stores it.
     const QByteArray filler = "<p>" + QByteArray(3 * 1024 * 1024, 'x') + "</p>";
-    file(todayPath("raspisanie"), toAnsi("<table border=1><tr><td>Алгебра</td></tr></table>") + filler
+    school_.file(todayPath("raspisanie"), toAnsi("<table border=1><tr><td>Алгебра</td></tr></table>") + filler
                                       + toAnsi("<p id=end>Конец</p>"));
-    file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // plain text collapses as HTML does
+    school_.file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // plain text collapses as HTML does
 
     QWidget settings;
     settings.show();
@@ -106,7 +90,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QCOMPARE(v.windowTitle(), "Расписание уроков ");
     QCOMPARE(v.DateTimePicker1->date(), QDate::currentDate());
     QVERIFY(settings.isHidden());
-    QVERIFY(log_.last().contains(" GET " + todayPath("/raspisanie") + " 200"));
+    QVERIFY(school_.log.last().contains(" GET " + todayPath("/raspisanie") + " 200"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v, "document.querySelector('td').textContent + '|' + "
                                            "document.getElementById('end').textContent"),
                               "Алгебра|Конец", 30000);
@@ -123,7 +107,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     // A date with no page: an empty page, no message, the window stays.
     v.DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
     QTRY_VERIFY(!v.fetch.running());
-    QVERIFY(log_.last().contains(" 404"));
+    QVERIFY(school_.log.last().contains(" 404"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), QString(), 30000);
     QVERIFY(v.isVisible());
     QVERIFY(messages.isEmpty());
@@ -137,8 +121,8 @@ void TestViewerWindow::opensShowsAndChangesDate()
 
 void TestViewerWindow::failedOpeningAndLocalMode()
 {
-    QFile::remove(root_.filePath(todayPath("menu")));
-    file(todayPath("raspisanie"), "<p>timetable</p>");
+    QFile::remove(school_.root.filePath(todayPath("menu")));
+    school_.file(todayPath("raspisanie"), "<p>timetable</p>");
     Shared stripShared;
     StripWindow form1(stripShared, [] { return QDateTime::currentDateTime(); });
     ViewerWindow v(shared_, link_.get());
@@ -149,11 +133,11 @@ void TestViewerWindow::failedOpeningAndLocalMode()
 
     // Local mode: the items are disabled and do nothing.
     QVERIFY(!form1.N3->isEnabled() && !form1.N6->isEnabled());
-    const int requests = log_.size();
+    const int requests = school_.log.size();
     form1.N3->trigger();
     form1.N6->trigger();
     QTest::qWait(200);
-    QCOMPARE(log_.size(), requests);
+    QCOMPARE(school_.log.size(), requests);
     QVERIFY(v.isHidden());
 
     // Server mode: the timetable opens, the missing menu gives the message and hides the viewer.
@@ -173,7 +157,7 @@ void TestViewerWindow::missingBrowserPlugin()
 {
     // A program folder without the browser plugin: a message, no window, and the next opening
     // tries again.
-    file(todayPath("raspisanie"), "<p>timetable</p>");
+    school_.file(todayPath("raspisanie"), "<p>timetable</p>");
     QTemporaryDir empty;
     ViewerWindow v(shared_, link_.get());
     v.browserPluginPath = empty.filePath("plugins/zvonok-browser.so");

@@ -124,7 +124,6 @@ QString prepareBrowserGraphics()
         delete context;
         return QStringLiteral("нет OpenGL");
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qt_gl_set_global_share_context(context);
     return {};
 }

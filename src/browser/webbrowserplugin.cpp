@@ -3,6 +3,7 @@
 #include "server/pagebrowser.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -90,6 +91,8 @@ public:
         QWebEngineUrlScheme scheme(kScheme);
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(scheme);
+        // The engine's start-up report would fill the program's log on every first page.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
             // The engine's sandbox cannot run as root; the pages come only from the school server.
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

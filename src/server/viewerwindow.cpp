@@ -151,7 +151,6 @@ bool ViewerWindow::makeBrowser()
 
 bool ViewerWindow::writePage(const QString &text)
 {
-    pageText_ = text;
     if (!WebBrowser1 && !makeBrowser())
         return false;
     WebBrowser1->showPage(text.toUtf8());

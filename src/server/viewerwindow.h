@@ -30,8 +30,6 @@ public:
     void open(ViewerMode mode);
     void DateTimePicker1Change();
 
-    // The text last written as the page.
-    QString pageText() const { return pageText_; }
     // The browser's widget, once the first page made it.
     QWidget *browser() const { return WebBrowser1 ? WebBrowser1->widget() : nullptr; }
 
@@ -55,7 +53,6 @@ private:
     QWidget *form3_;
     PageBrowser *WebBrowser1 = nullptr;
     bool opening_ = false;   // the running fetch is an opening, not a date change
-    QString pageText_;
 };
 
 } // namespace zv

@@ -51,6 +51,13 @@ private:
     QTemporaryDir programDir_;
     std::unique_ptr<ServerLink> link_;
     Shared shared_;
+    // The server's log lines of page requests: the link's own greetings and list retries (every
+    // 10 s, as this server has no scheme list) come in between at any time.
+    QStringList pageRequests() const
+    {
+        static const QRegularExpression page(" GET /(raspisanie|menu)/");
+        return school_.log.filter(page);
+    }
 };
 
 void TestViewerWindow::initTestCase()
@@ -90,7 +97,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QCOMPARE(v.windowTitle(), "Расписание уроков ");
     QCOMPARE(v.DateTimePicker1->date(), QDate::currentDate());
     QVERIFY(settings.isHidden());
-    QVERIFY(school_.log.last().contains(" GET " + todayPath("/raspisanie") + " 200"));
+    QVERIFY(pageRequests().last().contains(" GET " + todayPath("/raspisanie") + " 200"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v, "document.querySelector('td').textContent + '|' + "
                                            "document.getElementById('end').textContent"),
                               "Алгебра|Конец", 30000);
@@ -107,7 +114,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     // A date with no page: an empty page, no message, the window stays.
     v.DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
     QTRY_VERIFY(!v.fetch.running());
-    QVERIFY(school_.log.last().contains(" 404"));
+    QVERIFY(pageRequests().last().contains(" 404"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), QString(), 30000);
     QVERIFY(v.isVisible());
     QVERIFY(messages.isEmpty());
@@ -133,11 +140,11 @@ void TestViewerWindow::failedOpeningAndLocalMode()
 
     // Local mode: the items are disabled and do nothing.
     QVERIFY(!form1.N3->isEnabled() && !form1.N6->isEnabled());
-    const int requests = school_.log.size();
+    const qsizetype requests = pageRequests().size();
     form1.N3->trigger();
     form1.N6->trigger();
     QTest::qWait(200);
-    QCOMPARE(school_.log.size(), requests);
+    QCOMPARE(pageRequests().size(), requests);
     QVERIFY(v.isHidden());
 
     // Server mode: the timetable opens, the missing menu gives the message and hides the viewer.

@@ -8,29 +8,16 @@ set -euo pipefail
 
 # shellcheck source=scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
-program=$BUILD_DIR/zvonok
-server=$BUILD_DIR/zvonok-server
-for f in "$program" "$server"; do
-    [ -x "$f" ] || { echo "No $f: build first (scripts/test.sh or scripts/run.sh)." >&2; exit 1; }
-done
-for tool in Xvfb openbox xdotool wmctrl iconv; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/test.sh installs it)." >&2; exit 1; }
-done
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+need "$BUILD_DIR/zvonok" "$BUILD_DIR/zvonok-server" Xvfb openbox xdotool wmctrl iconv
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-viewer-bench.XXXXXX")
+bench_folder viewer-bench
 mkdir -p "$tmp/prog" "$tmp/school/zvonok" "$tmp/school/raspisanie" "$tmp/home"
-mkdir -m 700 "$tmp/runtime"
-pids=()
-cleanup() {
-    { for p in "${pids[@]}"; do kill "$p"; done; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID"; wait; } 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+export HOME=$tmp/home LC_ALL=C.UTF-8
 unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
-cp "$program" "$tmp/prog/"
+cp "$BUILD_DIR/zvonok" "$tmp/prog/"
 cp -r "$BUILD_DIR/plugins" "$tmp/prog/"
 printf '%s\r\n' "" "" "---" "" "" "---" "Смена" | iconv -f UTF-8 -t WINDOWS-1251 >"$tmp/school/zvonok/spisok.ini"
 { for _ in 1 2 3 4 5 6 7; do printf '8:00:8:45:45:10:'; done; printf '\r\n'; } >"$tmp/school/zvonok/Смена.ini"
@@ -39,15 +26,8 @@ printf '%s\r\n' "" "" "---" "" "" "---" "Смена" | iconv -f UTF-8 -t WINDOWS
     for i in $(seq 8); do printf '<tr><td>%d</td><td>Русский язык</td><td>каб. 12</td></tr>' "$i"; done
     printf '</table>'
 } | iconv -f UTF-8 -t WINDOWS-1251 >"$tmp/school/raspisanie/$(date +%d.%m.%Y).ini"
-echo bench-password >"$tmp/password"
-
-"$server" --folder "$tmp/school" --listen 127.0.0.1 --tcp-port 0 --http-port 0 --user school \
-    --password-file "$tmp/password" 2>"$tmp/server.log" &
-pids+=($!)
-for _ in $(seq 50); do grep -q 'greeting on TCP port' "$tmp/server.log" && break; sleep 0.1; done
-tcp_port=$(sed -n 's/.*greeting on TCP port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
-# Server source, side panel and strip shown.
-printf '%s\r\n' 1 0 1 127.0.0.1 "$tcp_port" 1 1 1 0 0 0 0 1 1 1 "" "" "" 0 0 0 >"$tmp/prog/setting.ini"
+start_school_server "$tmp/school"
+server_settings "$tmp/prog" 1
 
 start_xvfb "$tmp"
 openbox >/dev/null 2>&1 &
@@ -57,7 +37,7 @@ pids+=($!)
 pid=$!
 pids+=("$pid")
 
-kb() { sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB$/\1/p" "/proc/$1/${3:-smaps_rollup}"; }
+kb() { sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB$/\1/p" "/proc/$1/smaps_rollup"; }
 helpers_pss() {
     local total=0 p
     for p in $(pgrep -f QtWebEngineProcess --parent "$pid" 2>/dev/null) \
@@ -67,7 +47,7 @@ helpers_pss() {
     echo "$total"
 }
 report() {
-    kill -0 "$pid" 2>/dev/null || { echo "The program ended; its output:" >&2; cat "$tmp/program.log" >&2; exit 1; }
+    alive_or_exit
     awk -v what="$1" -v rss="$(kb "$pid" Rss)" -v pss="$(kb "$pid" Pss)" -v helpers="$(helpers_pss)" 'BEGIN {
         printf "%-24s program RSS %6.1f MB, PSS %6.1f MB; browser helpers PSS %6.1f MB\n", what, rss / 1024, pss / 1024, helpers / 1024
     }'

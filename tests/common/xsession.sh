@@ -1,10 +1,21 @@
 # shellcheck shell=bash
 # Shared by the black-box tests of the real program under their own X server. The sourcing script
-# sets `name`, `tmp` (its temporary folder) and `failed` (0 while all goes well) before calling
+# sets `name`, `tmp` (its temporary folder), `passed` and `failed` (both 0) before calling
 # private_session; it adds the processes it starts to `pids`, which are killed at exit.
 
 say() { echo "$name: $*"; }
 problem() { echo "$name: FAIL: $*" >&2; }
+
+# Runs the case function $1 and counts it as passed or failed under the description $2.
+run_case() {
+    if "$1"; then
+        passed=$((passed + 1))
+        say "ok: $2"
+    else
+        failed=$((failed + 1))
+        say "not ok: $2"
+    fi
+}
 
 # Nothing of the real user's session is touched: home, settings, data, cache and runtime folder
 # live in $tmp; no outer display, session manager or bus is seen. Sets the clean-up trap.

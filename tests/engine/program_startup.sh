@@ -234,16 +234,6 @@ case_start_after_kill() {
     return $ok
 }
 
-run_case() {
-    if "$1"; then
-        passed=$((passed + 1))
-        say "ok: $2"
-    else
-        failed=$((failed + 1))
-        say "not ok: $2"
-    fi
-}
-
 run_case case_first_start "a. first start writes setting.ini and folders beside the executable"
 run_case case_second_start "b. a second start shows a message box and exits 0"
 run_case case_start_after_kill "c. a start after a killed instance shows the strip"

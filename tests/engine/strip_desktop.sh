@@ -299,16 +299,6 @@ case_back_on_top() {
     return 0
 }
 
-run_case() {
-    if "$1"; then
-        passed=$((passed + 1))
-        say "ok: $2"
-    else
-        failed=$((failed + 1))
-        say "not ok: $2"
-    fi
-}
-
 run_case case_states_and_focus "a. strip above, off taskbar and pager, focus left with the user"
 run_case case_click_through "b. a click on the strip's text reaches the panel under it"
 run_case case_settings_on_taskbar "c. only the open settings window is on the panel, inside the work area"

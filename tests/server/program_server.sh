@@ -100,16 +100,21 @@ strip=$(find_window 'Информер " Кварелла" v. 1.0.5' 10)
 [ -n "$strip" ] || { problem "no strip window"; exit 1; }
 shot() { import -window "$strip" "$tmp/$1.png"; }
 same() { [ "$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1)" = 0 ]; }
+# Waits up to $2 tenths of a second for the file $1.
+wait_for_file() {
+    for _ in $(seq "$2"); do
+        [ -f "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # a. Down at start: the waiting text; up: the scheme within one retry (10 s).
 sleep 2
 shot waiting
 import -window root "$tmp/screen-waiting.png"
 start_server "$tcp_port" "$http_port" 2
-for _ in $(seq 150); do
-    [ -f "$progdir/server/Первая смена.ini" ] && break
-    sleep 0.1
-done
+wait_for_file "$progdir/server/Первая смена.ini" 150
 sleep 1.5
 shot first
 import -window root "$tmp/screen-first.png"
@@ -144,10 +149,7 @@ xdotool key Up Up Up Up Right   # "Выход", "Меню", "Расписани�
 sleep 0.3
 import -window root "$tmp/screen-menu.png"
 xdotool key Down Return
-for _ in $(seq 50); do
-    [ -f "$progdir/server/Вторая смена.ini" ] && break
-    sleep 0.1
-done
+wait_for_file "$progdir/server/Вторая смена.ini" 50
 sleep 1.5
 shot second
 import -window root "$tmp/screen-second.png"

@@ -94,6 +94,12 @@ RawServer::Handler greeter(std::function<QByteArray()> reply)
     };
 }
 
+// A greeting server that sends the classrooms to `http` with the credentials u / p.
+RawServer::Handler greeterFor(const RawServer &http)
+{
+    return greeter([&http] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; });
+}
+
 } // namespace
 
 class TstServerLink : public QObject {
@@ -144,7 +150,7 @@ private slots:
                                                                  : zvtest::httpOk(schemeBytes("8:00:")));
             s->disconnectFromHost();
         });
-        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        RawServer tcp(greeterFor(http));
         ServerLink link(prog.path());
         link.setTiming(quick());
         QSignalSpy stored(&link, &ServerLink::listStored);
@@ -253,7 +259,7 @@ private slots:
                                                                  : zvtest::httpOk(schemeBytes("8:00:")));
             s->disconnectFromHost();
         });
-        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        RawServer tcp(greeterFor(http));
         ServerLink link(prog.path());
         ServerLink::Timing t = quick();
         t.refreshMs = 300;
@@ -298,7 +304,7 @@ private slots:
             s->write(announced ? zvtest::httpOk(body) : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
             s->disconnectFromHost();
         });
-        RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        RawServer tcp(greeterFor(http));
         ServerLink link(prog.path());
         link.setTiming(quick());
         QSignalSpy missing(&link, &ServerLink::listMissing);

@@ -30,4 +30,9 @@ bool stripMayComeForward(const FrontState &s)
     return !s.settingsVisible && !s.viewerVisible && !s.popupOpen && s.stripOption;
 }
 
+bool viewerComesForward(const FrontState &s)
+{
+    return s.viewerVisible && !s.popupOpen;
+}
+
 } // namespace zv

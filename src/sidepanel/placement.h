@@ -26,5 +26,7 @@ struct FrontState {
 // The strip is shown and brought to the front only when no other window of the program and no
 // menu is open and the strip option is on.
 bool stripMayComeForward(const FrontState &s);
+// An open viewer is brought to the front, except while a menu is open.
+bool viewerComesForward(const FrontState &s);
 
 } // namespace zv

@@ -1,8 +1,8 @@
 #include "sidepanel/placementroutine.h"
 
 #include "engine/stripwindow.h"
-#include "sidepanel/placement.h"
 #include "server/viewerwindow.h"
+#include "sidepanel/placement.h"
 #include "sidepanel/sidepanel.h"
 
 #include <QGuiApplication>
@@ -26,8 +26,8 @@ void PlacementRoutine::Timer3Timer()
     const FrontState front = form1_->frontState();
     if (stripMayComeForward(front))
         form1_->bringBack();
-    if (ViewerWindow *viewer = form1_->viewer(); viewer && front.viewerVisible && !front.popupOpen)
-        viewer->raise();
+    if (viewerComesForward(front))
+        form1_->viewer()->raise();
     if (form4_)
         form4_->placeAtRest();
     // A tray may come or go while the program runs; the text takes clicks only without one. The

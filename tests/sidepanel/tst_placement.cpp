@@ -76,11 +76,13 @@ private slots:
         QTest::addColumn<bool>("popup");
         QTest::addColumn<bool>("option");
         QTest::addColumn<bool>("forward");
-        QTest::newRow("nothing in the way") << false << false << false << true << true;
-        QTest::newRow("option off") << false << false << false << false << false;
-        QTest::newRow("settings open") << true << false << false << true << false;
-        QTest::newRow("viewer open") << false << true << false << true << false;
-        QTest::newRow("tray menu open") << false << false << true << true << false;
+        QTest::addColumn<bool>("viewerForward");
+        QTest::newRow("nothing in the way") << false << false << false << true << true << false;
+        QTest::newRow("option off") << false << false << false << false << false << false;
+        QTest::newRow("settings open") << true << false << false << true << false << false;
+        QTest::newRow("viewer open") << false << true << false << true << false << true;
+        QTest::newRow("tray menu open") << false << false << true << true << false << false;
+        QTest::newRow("viewer open, tray menu open") << false << true << true << true << false << false;
     }
     void comesForward()
     {
@@ -89,7 +91,9 @@ private slots:
         QFETCH(bool, popup);
         QFETCH(bool, option);
         QFETCH(bool, forward);
+        QFETCH(bool, viewerForward);
         QCOMPARE(stripMayComeForward({settings, viewer, popup, option}), forward);
+        QCOMPARE(viewerComesForward({settings, viewer, popup, option}), viewerForward);
     }
 };
 

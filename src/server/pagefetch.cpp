@@ -31,10 +31,9 @@ QByteArray pageUrl(const QString &ip, const QString &portHttp, ViewerMode mode, 
 
 QString pageText(const QByteArray &body, const QByteArray &contentType)
 {
-    // storedBytes gives Windows-1251 bytes with one CR LF appended.
-    QByteArray ansi = storedBytes(body, contentType);
-    ansi.chop(2);
-    return fromAnsi(ansi);
+    if (std::optional<QString> text = declaredText(body, contentType))
+        return *text;
+    return fromAnsi(body);
 }
 
 PageFetch::PageFetch(QObject *parent) : QObject(parent)

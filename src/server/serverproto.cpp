@@ -105,18 +105,23 @@ QString refusedNameReason(const QString &name)
     return {};
 }
 
-QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType)
+std::optional<QString> declaredText(const QByteArray &body, const QByteArray &contentType)
 {
     static const QRegularExpression charsetParam(QStringLiteral("(?:^|;)\\s*charset\\s*=\\s*\"?([^\";\\s]+)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     const auto m = charsetParam.match(QString::fromLatin1(contentType));
-    QByteArray bytes = body;
-    if (m.hasMatch()) {
-        QStringDecoder dec(m.captured(1).toLatin1().constData());
-        if (dec.isValid())
-            bytes = toAnsi(dec.decode(body));
-    }
-    return bytes + "\r\n";
+    if (!m.hasMatch())
+        return std::nullopt;
+    QStringDecoder dec(m.captured(1).toLatin1().constData());
+    if (!dec.isValid())
+        return std::nullopt;
+    return QString(dec.decode(body));
+}
+
+QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType)
+{
+    const std::optional<QString> text = declaredText(body, contentType);
+    return (text ? toAnsi(*text) : body) + "\r\n";
 }
 
 ListNames screenList(const QByteArray &stored)

@@ -37,6 +37,9 @@ QByteArray encodePath(const QString &path);
 // Why a name from the server's list may not become a file in server/, or empty when it may.
 QString refusedNameReason(const QString &name);
 
+// The text of a body whose Content-Type declares a charset the program knows; nothing otherwise.
+std::optional<QString> declaredText(const QByteArray &body, const QByteArray &contentType);
+
 // The bytes stored for a downloaded body. Without a declared charset the bytes are kept as they
 // are (the files are Windows-1251); with one the text is decoded and stored as Windows-1251.
 // A charset the program does not know keeps the bytes as they are. One CR LF is appended.

@@ -38,6 +38,8 @@ private slots:
     void addressOfADate_data();
     void addressOfADate();
     void emptyBodyIsAPage();
+    void textOfABody_data();
+    void textOfABody();
     void failures_data();
     void failures();
     void laterFetchOvertakesEarlier();
@@ -74,6 +76,27 @@ void TestPageFetch::addressOfADate()
     QCOMPARE(r->text, html);   // Windows-1251 on the server, no charset declared
     QCOMPARE(school.log.size(), 1);
     QVERIFY2(school.log[0].contains(" GET " + path + " 200"), qPrintable(school.log[0]));
+}
+
+void TestPageFetch::textOfABody_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no charset: Windows-1251") << toAnsi("Щи") << QByteArray("text/plain") << "Щи";
+    // Letters Windows-1251 lacks stay as they are.
+    QTest::newRow("declared UTF-8") << QString("Щи λ ✓").toUtf8() << QByteArray("text/html; charset=UTF-8")
+                                    << "Щи λ ✓";
+    QTest::newRow("unknown charset: Windows-1251") << toAnsi("Щи") << QByteArray("text/html; charset=x-none")
+                                                   << "Щи";
+}
+
+void TestPageFetch::textOfABody()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, text);
+    QCOMPARE(pageText(body, contentType), text);
 }
 
 void TestPageFetch::emptyBodyIsAPage()

@@ -1,6 +1,7 @@
 #include "server/serverproto.h"
 
 #include "engine/textfile.h"
+#include "settings/schemes.h"
 #include "settings/spisok.h"
 
 #include <QRegularExpression>
@@ -83,7 +84,7 @@ QByteArray schemeUrl(const QString &ip, const QString &portHttp, const QString &
 
 QString refusedNameReason(const QString &name)
 {
-    if (name.compare(QLatin1String("spisok"), Qt::CaseInsensitive) == 0)
+    if (namesListFile(name))
         return QStringLiteral("совпадает с именем файла списка");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("выходит за папку server");
@@ -100,7 +101,8 @@ QString refusedNameReason(const QString &name)
                                            QRegularExpression::CaseInsensitiveOption);
     if (device.match(name).hasMatch())
         return QStringLiteral("зарезервировано в Windows");
-    if ((name + QStringLiteral(".ini")).toUtf8().size() > 255)
+    // The program's list reader skips longer names.
+    if (name.size() > kMaxNameChars)
         return QStringLiteral("слишком длинное");
     return {};
 }

@@ -22,6 +22,9 @@ QString schemeNameProblem(const QString &name)
         return head + QStringLiteral("Имя не может начинаться или заканчиваться пробелом.");
     if (namesListFile(name))
         return head + QStringLiteral("Это имя занято списком расписаний.");
+    // A longer name would be dropped from the list when it is read next.
+    if (name.size() > kMaxNameChars)
+        return head + QStringLiteral("Имя не может быть длиннее %1 знаков.").arg(kMaxNameChars);
     return {};
 }
 

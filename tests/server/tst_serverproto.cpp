@@ -89,6 +89,8 @@ private slots:
         QTest::newRow("device") << "CON" << true;
         QTest::newRow("device ext") << "lpt1.txt" << true;
         QTest::newRow("long") << QString(300, 'a') << true;
+        QTest::newRow("101 letters") << QString(101, u'я') << true;
+        QTest::newRow("100 letters") << QString(100, u'я') << false;
     }
     void names()
     {

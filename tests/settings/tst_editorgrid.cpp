@@ -190,6 +190,8 @@ private slots:
                               "trail ", "spisok", "SpIsOk"})
             QTest::newRow(n) << QStringList{} << QString::fromUtf8(n) << false << bad;
         QTest::newRow("spisok2") << QStringList{} << "spisok2" << true << "";
+        QTest::newRow("100 letters") << QStringList{} << QString(100, u'я') << true << "";
+        QTest::newRow("101 letters") << QStringList{} << QString(101, u'я') << false << bad;
     }
     void names()
     {

@@ -30,10 +30,10 @@ ServerLink::ServerLink(const QString &programDir, QObject *parent)
     connect(&Timer1, &QTimer::timeout, this, &ServerLink::Timer1Timer);
     connect(&Timer2, &QTimer::timeout, this, &ServerLink::Timer2Timer);
     connect(&transferTimer_, &QTimer::timeout, this, [this] {
-        if (current_)
-            current_->setProperty("why", QStringLiteral("сервер не ответил за %1 с").arg(timing_.transferMs / 1000.0));
-        if (current_)
-            current_->abort();
+        if (!current_)
+            return;
+        current_->setProperty("why", QStringLiteral("сервер не ответил за %1 с").arg(timing_.transferMs / 1000.0));
+        current_->abort();
     });
 }
 
@@ -53,20 +53,7 @@ void ServerLink::stop()
     hasList_ = false;
     fresh_ = false;
     toldRefused_.clear();
-    setState(State::Idle);
-}
-
-void ServerLink::setState(State s)
-{
-    if (state_ == s)
-        return;
-    state_ = s;
-    emit stateChanged(s);
-}
-
-void ServerLink::armTimer2(int ms)
-{
-    Timer2.start(ms);
+    state_ = State::Idle;
 }
 
 void ServerLink::ServerConekt()
@@ -76,11 +63,7 @@ void ServerLink::ServerConekt()
         return;
     }
     if (sock_.state() == QAbstractSocket::ConnectedState) {
-        armTimer2(timing_.refreshMs);
-        if (!Timer1.isActive())
-            Timer1.start(timing_.pollMs);
-        setState(State::AwaitingReply);
-        soobsen(greeting());
+        connected();
         return;
     }
     const std::optional<qint64> port = wholeNumber(port_);
@@ -96,10 +79,10 @@ void ServerLink::ServerConekt()
 void ServerLink::connected()
 {
     connectTimer_.stop();
-    armTimer2(timing_.refreshMs);
+    Timer2.start(timing_.refreshMs);
     if (!Timer1.isActive())
         Timer1.start(timing_.pollMs);
-    setState(State::AwaitingReply);
+    state_ = State::AwaitingReply;
     soobsen(greeting());
 }
 
@@ -109,15 +92,15 @@ void ServerLink::connectFailed()
     sock_.abort();
     if (!hasList_ && !useStoredCopy())
         emit waiting();
-    armTimer2(timing_.retryMs);
-    setState(State::Retrying);
+    Timer2.start(timing_.retryMs);
+    state_ = State::Retrying;
 }
 
 void ServerLink::soobsen(const QByteArray &line)
 {
     if (sock_.state() != QAbstractSocket::ConnectedState || sock_.write(line) != line.size()) {
         TCPDis();
-        setState(State::RefreshWait);
+        state_ = State::RefreshWait;
     }
 }
 
@@ -133,12 +116,12 @@ void ServerLink::Timer1Timer()
     // Data still unread counts as connected, so a server that closes right after its reply is served.
     if (sock_.state() != QAbstractSocket::ConnectedState && sock_.bytesAvailable() == 0) {
         TCPDis();
-        setState(State::RefreshWait);
+        state_ = State::RefreshWait;
         return;
     }
     if (sock_.bytesAvailable() > kMaxReplyBytes) {
         TCPDis();
-        setState(State::RefreshWait);
+        state_ = State::RefreshWait;
         emit problem(QStringLiteral("Ответ сервера длиннее %1 КиБ и не принят").arg(kMaxReplyBytes / 1024));
         return;
     }
@@ -148,7 +131,7 @@ void ServerLink::Timer1Timer()
         return;
     reply_ = *r;
     TCPDis();
-    setState(State::RefreshWait);
+    state_ = State::RefreshWait;
     abortDownload();
     refused_.clear();
     writeErrors_.clear();
@@ -293,8 +276,8 @@ void ServerLink::listFailed(const QString &why)
     } else if (!useStoredCopy()) {
         emit listMissing();
     }
-    armTimer2(timing_.retryMs);
-    setState(State::Retrying);
+    Timer2.start(timing_.retryMs);
+    state_ = State::Retrying;
 }
 
 bool ServerLink::useStoredCopy()

@@ -53,7 +53,15 @@ void ServerLink::stop()
     hasList_ = false;
     fresh_ = false;
     toldRefused_.clear();
-    state_ = State::Idle;
+    setState(State::Idle);
+}
+
+void ServerLink::setState(State s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    emit stateChanged(s);
 }
 
 void ServerLink::ServerConekt()
@@ -82,7 +90,7 @@ void ServerLink::connected()
     Timer2.start(timing_.refreshMs);
     if (!Timer1.isActive())
         Timer1.start(timing_.pollMs);
-    state_ = State::AwaitingReply;
+    setState(State::AwaitingReply);
     soobsen(greeting());
 }
 
@@ -93,14 +101,14 @@ void ServerLink::connectFailed()
     if (!hasList_ && !useStoredCopy())
         emit waiting();
     Timer2.start(timing_.retryMs);
-    state_ = State::Retrying;
+    setState(State::Retrying);
 }
 
 void ServerLink::soobsen(const QByteArray &line)
 {
     if (sock_.state() != QAbstractSocket::ConnectedState || sock_.write(line) != line.size()) {
         TCPDis();
-        state_ = State::RefreshWait;
+        setState(State::RefreshWait);
     }
 }
 
@@ -116,12 +124,12 @@ void ServerLink::Timer1Timer()
     // Data still unread counts as connected, so a server that closes right after its reply is served.
     if (sock_.state() != QAbstractSocket::ConnectedState && sock_.bytesAvailable() == 0) {
         TCPDis();
-        state_ = State::RefreshWait;
+        setState(State::RefreshWait);
         return;
     }
     if (sock_.bytesAvailable() > kMaxReplyBytes) {
         TCPDis();
-        state_ = State::RefreshWait;
+        setState(State::RefreshWait);
         emit problem(QStringLiteral("Ответ сервера длиннее %1 КиБ и не принят").arg(kMaxReplyBytes / 1024));
         return;
     }
@@ -131,7 +139,7 @@ void ServerLink::Timer1Timer()
         return;
     reply_ = *r;
     TCPDis();
-    state_ = State::RefreshWait;
+    setState(State::RefreshWait);
     abortDownload();
     refused_.clear();
     writeErrors_.clear();
@@ -277,7 +285,7 @@ void ServerLink::listFailed(const QString &why)
         emit listMissing();
     }
     Timer2.start(timing_.retryMs);
-    state_ = State::Retrying;
+    setState(State::Retrying);
 }
 
 bool ServerLink::useStoredCopy()

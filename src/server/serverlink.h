@@ -55,6 +55,7 @@ signals:
     void storedCopyInUse(const QDateTime &when);   // the server is away: ring from the stored list
     void refreshFailed(const QString &why);    // a download failed while a list is loaded
     void problem(const QString &text);         // something the user should know (no secrets)
+    void stateChanged(zv::ServerLink::State state);   // for timing the exchange from outside
 
 private:
     void ServerConekt();
@@ -64,6 +65,7 @@ private:
     void TCPDis();
     void connected();
     void connectFailed();
+    void setState(State s);
 
     // HTTP: one request at a time.
     using Done = std::function<void(bool ok, const QByteArray &body, const QByteArray &contentType, const QString &why)>;

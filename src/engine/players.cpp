@@ -179,8 +179,9 @@ void Players::prepare(const QString &kind, const QDateTime &due)
     startedEarly_ = heardEarly_ = false;
     // The file is opened only when it starts: a player left open and paused for a few seconds
     // here sounded that much later than it was told to play.
-    const qint64 toStart = clock_().msecsTo(due) - leadMs();
-    if (leadMs() > 0 && toStart > 0)
+    const int lead = leadMs();
+    const qint64 toStart = clock_().msecsTo(due) - lead;
+    if (lead > 0 && toStart > 0)
         earlyStart_.start(int(toStart));
 }
 

@@ -95,6 +95,9 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
 
 void StripWindow::setStripText(const QString &text)
 {
+    // The engine writes the text every second; it changes once a minute.
+    if (text == text_)
+        return;
     text_ = text;
     QString shown = text;
     Label1->setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -45,8 +45,9 @@ ReadResult readAnsiLines(const QString &path)
         r.error = QStringLiteral("Не удалось прочитать файл %1: это не обычный файл").arg(where);
         return r;
     }
+    const QString tooLarge = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
     if (info.size() > kMaxFileBytes) {
-        r.error = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
+        r.error = tooLarge;
         return r;
     }
     QFile f(path);
@@ -57,7 +58,7 @@ ReadResult readAnsiLines(const QString &path)
     // The file may grow after the size check: read no more than the cap allows.
     const QByteArray bytes = f.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes) {
-        r.error = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
+        r.error = tooLarge;
         return r;
     }
     const QStringList lines = splitLines(fromAnsi(bytes));

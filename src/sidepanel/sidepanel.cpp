@@ -71,8 +71,8 @@ SidePanel::SidePanel(StripWindow *form1, SettingsWindow *form3, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
       placement(form1), form1_(form1), form3_(form3)
 {
-    // A click on a picture never takes the keyboard from what the user is typing in. Where no picture is, the window is see-through and the mask lets
-    // the mouse through to what lies beneath.
+    // A click on a picture never takes the keyboard from what the user is typing in. Where no
+    // picture is, the window is see-through and the mask lets the mouse through to what lies beneath.
     setWindowTitle(QStringLiteral("Боковая панель"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -128,8 +128,8 @@ void SidePanel::follow()
 
 void SidePanel::sImage1MouseMove()
 {
-    motion_.sImage1MouseMove();
-    follow();
+    if (motion_.sImage1MouseMove())
+        follow();
 }
 
 void SidePanel::Skrit()

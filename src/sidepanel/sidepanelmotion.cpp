@@ -14,13 +14,14 @@ QPoint SidePanelMotion::restingPlace(int screenHeight)
     return {flx, screenHeight / 2 - 170};
 }
 
-void SidePanelMotion::sImage1MouseMove()
+bool SidePanelMotion::sImage1MouseMove()
 {
     if (mov_ != AtRest)
-        return;
+        return false;
     mov_ = Moving;
     dx_ = 1;
     timer1_ = true;
+    return true;
 }
 
 void SidePanelMotion::Skrit()

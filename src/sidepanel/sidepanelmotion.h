@@ -22,8 +22,9 @@ public:
     // Top-left corner of the panel at rest on a primary screen of this height.
     static QPoint restingPlace(int screenHeight);
 
-    // The mouse moved over a picture: slides out when at rest, otherwise nothing.
-    void sImage1MouseMove();
+    // The mouse moved over a picture: slides out when at rest, otherwise nothing. True when it
+    // started sliding.
+    bool sImage1MouseMove();
     // Starts sliding in (clicks and the end of the stay-out time).
     void Skrit();
     // One animation step (a Timer1 tick).

@@ -5,25 +5,19 @@
 namespace zv {
 
 namespace {
+
+constexpr int CellWidth = 1000;   // right edge of cell k is k * CellWidth twips
+constexpr int CellIndent = 50;    // gap parameter of every row, twips
+constexpr const char *Cr = "\r\n";
+
 QString timeCell(const GridTexts &g, int row, int hourCol)
 {
     if (g.at(row, hourCol) == GridTexts::blank())
         return {};
     return g.at(row, hourCol) + QLatin1Char(':') + g.at(row, hourCol + 1);
 }
-} // namespace
 
-QList<QStringList> dayTable(const QStringList &labels, const GridTexts &g)
-{
-    QList<QStringList> t;
-    t << QStringList{QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Окончание"),
-                     QStringLiteral("Длительность"), QStringLiteral("Перемена")};
-    for (int r = 1; r <= kRows; ++r)
-        t << QStringList{labels.value(r - 1), timeCell(g, r, kStartH), timeCell(g, r, kEndH), g.at(r, kDur),
-                         g.at(r, kBreak)};
-    return t;
-}
-
+// The RTF text of a table; cell texts go in unescaped.
 QString rtfText(const QList<QStringList> &table)
 {
     const QString cr = QLatin1String(Cr);
@@ -40,6 +34,19 @@ QString rtfText(const QList<QStringList> &table)
         s += QStringLiteral("\\row") + cr;
     }
     return s + QLatin1Char('}');
+}
+
+} // namespace
+
+QList<QStringList> dayTable(const QStringList &labels, const GridTexts &g)
+{
+    QList<QStringList> t;
+    t << QStringList{QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Окончание"),
+                     QStringLiteral("Длительность"), QStringLiteral("Перемена")};
+    for (int r = 1; r <= kRows; ++r)
+        t << QStringList{labels.value(r - 1), timeCell(g, r, kStartH), timeCell(g, r, kEndH), g.at(r, kDur),
+                         g.at(r, kBreak)};
+    return t;
 }
 
 QByteArray rtfBytes(const QList<QStringList> &table)

@@ -9,14 +9,8 @@
 
 namespace zv {
 
-constexpr int CellWidth = 1000;   // right edge of cell k is k * CellWidth twips
-constexpr int CellIndent = 50;    // gap parameter of every row, twips
-inline constexpr const char *Cr = "\r\n";
-
 // The 11 x 5 table: a header row, then per lesson row its label, start, end, duration, break.
 QList<QStringList> dayTable(const QStringList &labels, const GridTexts &g);
-// The RTF text of a table; cell texts go in unescaped.
-QString rtfText(const QList<QStringList> &table);
 // The RTF as Windows-1251 bytes, as the header declares.
 QByteArray rtfBytes(const QList<QStringList> &table);
 // The same table as plain text: cells separated by tabs, rows by line ends.

@@ -190,10 +190,8 @@ void WeekGrid::DenClick(int den)
 
 void WeekGrid::MenuItem1Click(int num)
 {
-    int k = shownDay();
-    for (int d = 1; d <= kDays; ++d)
-        if (denradbut[d]->isChecked())
-            k = d;
+    // The checked day is always the day shown.
+    const int k = shownDay();
     copyDay(s_.shema, num, k);
     LoadDen(k);
 }

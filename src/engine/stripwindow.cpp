@@ -134,7 +134,11 @@ QColor StripWindow::textColour() const
 
 void StripWindow::showArrows()
 {
-    const bool white = textColour() == kWhite;
+    showArrows(textColour() == kWhite);
+}
+
+void StripWindow::showArrows(bool white)
+{
     Image1->setVisible(white);
     Image2->setVisible(white);
     Image3->setVisible(!white);

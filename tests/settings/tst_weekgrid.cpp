@@ -73,7 +73,8 @@ struct Answerer {
                 for (QAbstractButton *b : box->buttons())
                     firstButtons << b->text().remove('&');   // without the shortcut's mark
             asked << box->text();
-            box->button(asked.size() == 1 ? first : QMessageBox::No)->click();
+            QAbstractButton *button = box->button(asked.size() == 1 ? first : QMessageBox::No);
+            (button ? button : box->button(QMessageBox::No))->click();
         });
         timer.start();
     }

@@ -413,8 +413,9 @@ void SettingsWindow::sSpeedButton5Click()
     if (!settleGridEdits())
         return;
     // Only an IPv4 address is kept; a host name would be lost without a word.
-    addressNotice->setVisible(!sEdit2->text().isEmpty() && !IpRes(sEdit2->text()));
-    if (addressNotice->isVisible()) {
+    const bool notAnAddress = !sEdit2->text().isEmpty() && !IpRes(sEdit2->text());
+    addressNotice->setVisible(notAnAddress);
+    if (notAnAddress) {
         addressNotice->setText(QStringLiteral("«%1» не сохранен: нужен IP-адрес сервера, например 192.168.1.10")
                                    .arg(sEdit2->text()));
         sEdit2->clear();

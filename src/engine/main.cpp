@@ -3,6 +3,7 @@
 #include "engine/clockwarningview.h"
 #include "engine/errors.h"
 #include "engine/players.h"
+#include "engine/qttranslations.h"
 #include "engine/stripwindow.h"
 #include "server/viewerwindow.h"
 #include "settings/settingswindow.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("zvonok"));
     // Closing the settings window hides it; only "Выход" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    zv::installQtTranslations();
 
     // One instance per user session. A lock left by a killed instance is taken over at once.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

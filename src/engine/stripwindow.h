@@ -51,6 +51,9 @@ public:
     QColor textColour() const;
     // Shows the arrow pair that goes with the text colour, or hides all four.
     void showArrows();
+    // Shows the pair for white or for near-black text: the colour chosen in the settings, which a
+    // list reload follows even before the settings are saved.
+    void showArrows(bool whiteText);
     void hideArrows();
     // The tray tooltip is "Кварелла" and a line for each note in force; several parts of the
     // program keep a note there (the clock, a stored copy of the server's schedule), so each sets

@@ -64,10 +64,40 @@ QString desktopEntry(const QString &exePath)
         .arg(execQuoted(exe.absoluteFilePath()), escaped(exe.absolutePath()));
 }
 
+bool entryStartsProgram(const QString &entryText, const QString &exePath)
+{
+    const QString exec = QStringLiteral("Exec=") + execQuoted(QFileInfo(exePath).absoluteFilePath());
+    for (QStringView line : QStringView(entryText).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.startsWith(QLatin1String("Exec=")))
+            return line == exec || line.startsWith(exec + QLatin1Char(' '));
+    }
+    return false;
+}
+
+namespace {
+bool startsThisProgram(const QString &entry, const QString &exePath)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(entry).symLinkTarget().compare(QFileInfo(exePath).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+#else
+    QFile f(entry);
+    // Only a plain file is read: opening a pipe would wait for ever.
+    if (!QFileInfo(entry).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return entryStartsProgram(QString::fromUtf8(f.read(64 * 1024)), exePath);
+#endif
+}
+} // namespace
+
 QString applyAutostart(bool on, const QString &exePath)
 {
     const QString entry = autostartEntryPath(exePath);
     if (!on) {
+        // Another copy of the program, in another folder, may own the entry of the same name.
+        if (QFileInfo::exists(entry) && !startsThisProgram(entry, exePath))
+            return {};
         if (QFileInfo::exists(entry) && !QFile::remove(entry))
             return QStringLiteral("Не удалось удалить ярлык автозапуска %1").arg(entry);
         return {};

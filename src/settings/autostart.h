@@ -11,8 +11,13 @@ QString autostartEntryPath(const QString &exePath);
 // The desktop entry that starts `exePath` with its own folder as working directory.
 QString desktopEntry(const QString &exePath);
 
+// Whether the entry's text starts the program file `exePath` (its Exec line names that file),
+// not another copy of the program kept in another folder.
+bool entryStartsProgram(const QString &entryText, const QString &exePath);
+
 // On: creates the entry unless one exists (an existing entry stays as it is).
-// Off: deletes the entry; a missing one is no error. Returns an error message, or empty.
+// Off: deletes the entry when it starts this program file; a missing one, or one that starts
+// another copy, is no error. Returns an error message, or empty.
 QString applyAutostart(bool on, const QString &exePath);
 
 } // namespace zv

@@ -116,4 +116,19 @@ void copyDay(Shema &shema, int from, int to)
             shema.at(i, (to - 1) * kFieldsPerDay + j) = shema.at(i, (from - 1) * kFieldsPerDay + j);
 }
 
+bool gridDiffersFromFile(const Shema &edited, int shownDay, const GridTexts &shown, const Shema &file)
+{
+    Shema written = edited;
+    saveDay(written, shownDay, shown);
+    // The file's day as saving it unchanged would write it: a break after its last lesson goes.
+    Shema unchanged = file;
+    saveDay(unchanged, shownDay, LoadDen(file, shownDay, GridTexts()));
+    const auto cell = [](const QString &t) { return t.isEmpty() ? GridTexts::blank() : t; };
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFields; ++j)
+            if (cell(written.at(i, j)) != cell(unchanged.at(i, j)))
+                return true;
+    return false;
+}
+
 } // namespace zv

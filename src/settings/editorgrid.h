@@ -51,4 +51,9 @@ void saveDay(Shema &shema, int den, const GridTexts &g);
 // Copies day `from` onto day `to` inside the editor table.
 void copyDay(Shema &shema, int from, int to);
 
+// Whether the grid holds edits of the scheme whose file holds `file`: the editor table with the
+// shown day saved into it, against the file's table saved unchanged. An empty cell and a blank
+// one are the same.
+bool gridDiffersFromFile(const Shema &edited, int shownDay, const GridTexts &shown, const Shema &file);
+
 } // namespace zv

@@ -33,13 +33,14 @@ void SettingsWindow::connectSchemeControls()
     connect(sListView2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu3->popup(sListView2->viewport()->mapToGlobal(at)); });
     connect(E1, &QAction::triggered, this, &SettingsWindow::E1Click);
-    connect(sListView2, &QTreeView::clicked, this, &SettingsWindow::ListView2Click);
-    // A scheme chosen with the keyboard is shown too, so "Сохранить" never writes one scheme's
-    // grid into another's file.
-    connect(sListView2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (isVisible())
+    // A click on the scheme shown reloads it from its file.
+    connect(sListView2, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index == sListView2->currentIndex() && settleGridEdits())
             ListView2Click();
     });
+    // A scheme chosen with the keyboard is shown too, so "Сохранить" never writes one scheme's
+    // grid into another's file.
+    connect(sListView2->selectionModel(), &QItemSelectionModel::currentChanged, this, &SettingsWindow::onSchemeChosen);
     connect(sSpeedButton1, &QToolButton::clicked, this, &SettingsWindow::sSpeedButton1Click);
     connect(sEdit6, &QLineEdit::returnPressed, this, &SettingsWindow::sSpeedButton1Click);
     connect(sGroupBox6->sSpeedButton2, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton2Click);
@@ -53,6 +54,21 @@ void SettingsWindow::applyListMode(bool local)
     sGroupBox6->setEditable(local);
 }
 
+void SettingsWindow::onSchemeChosen(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (!isVisible() || restoringChoice_)
+        return;
+    if (!settleGridEdits()) {
+        // Stay on the scheme the grid shows.
+        restoringChoice_ = true;
+        sListView2->setCurrentIndex(previous);
+        restoringChoice_ = false;
+        return;
+    }
+    if (current.isValid())
+        ListView2Click();
+}
+
 LoadStatus SettingsWindow::ListView2Click()
 {
     const QModelIndex current = sListView2->currentIndex();
@@ -60,9 +76,63 @@ LoadStatus SettingsWindow::ListView2Click()
         return {};
     const int d = sGroupBox6->shownDay();
     sGroupBox6->denradbut[d]->setChecked(true);
-    const LoadStatus st = LoadShema(current.data().toString());
+    gridScheme_ = current.data().toString();
+    const LoadStatus st = LoadShema(gridScheme_);
     sGroupBox6->LoadDen(d);
     return st;
+}
+
+bool SettingsWindow::gridHasUnsavedEdits() const
+{
+    if (s_.dir_spis != QLatin1String("local") || gridScheme_.isEmpty() || !s_.spisok.stringList().contains(gridScheme_))
+        return false;
+    const QString path = writableFile(s_, gridScheme_);
+    if (path.isEmpty())
+        return false;
+    Shema file;
+    file.fill(GridTexts::blank());   // a missing file is an empty scheme
+    zv::LoadShema(file, path);
+    return gridDiffersFromFile(s_.shema, sGroupBox6->shownDay(), sGroupBox6->texts(), file);
+}
+
+bool SettingsWindow::settleGridEdits()
+{
+    if (!gridHasUnsavedEdits())
+        return true;
+    switch (askAboutEdits(gridScheme_)) {
+    case EditsAnswer::Save:
+        return saveGrid(gridScheme_);
+    case EditsAnswer::Drop:
+        revertGridToFile();
+        return true;
+    case EditsAnswer::Stay:
+        break;
+    }
+    return false;
+}
+
+SettingsWindow::EditsAnswer SettingsWindow::askAboutEdits(const QString &name)
+{
+    const auto answer = QMessageBox::question(this, windowTitle(),
+                                              QStringLiteral("Сохранить изменения в расписании «%1»?").arg(name),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return EditsAnswer::Save;
+    if (answer == QMessageBox::No)
+        return EditsAnswer::Drop;
+    return EditsAnswer::Stay;
+}
+
+void SettingsWindow::revertGridToFile()
+{
+    Shema file;
+    file.fill(GridTexts::blank());
+    if (const QString path = writableFile(s_, gridScheme_); !path.isEmpty())
+        zv::LoadShema(file, path);
+    s_.shema = file;
+    // Boxes blank first: a stored text that is no entry must not leave an edit showing.
+    sGroupBox6->resetCombs();
+    sGroupBox6->LoadDen(sGroupBox6->shownDay());
 }
 
 bool SettingsWindow::CreateNewShema(const QString &name)
@@ -84,6 +154,9 @@ void SettingsWindow::sSpeedButton1Click()
             showError(check.message);
         return;
     }
+    // The new scheme will be shown: the grid's edits are settled first.
+    if (!settleGridEdits())
+        return;
     // The scheme file first, then the list that names it: a failure leaves both as they were.
     if (!CreateNewShema(name))
         return;
@@ -109,15 +182,18 @@ void SettingsWindow::sSpeedButton1Click()
 void SettingsWindow::sSpeedButton2Click()
 {
     const QModelIndex current = sListView2->currentIndex();
-    if (!current.isValid())
-        return;
-    const QString name = current.data().toString();
+    if (current.isValid())
+        saveGrid(current.data().toString());
+}
+
+bool SettingsWindow::saveGrid(const QString &name)
+{
     saveDay(s_.shema, sGroupBox6->shownDay(), sGroupBox6->texts());
     const QString path = writableFile(s_, name);
     const QString err = path.isEmpty() ? schemeNameProblem(name) : saveShema(path, s_.shema);
     if (!err.isEmpty()) {
         showError(QStringLiteral("Расписание не сохранено.\n") + err);
-        return;
+        return false;
     }
     if (s_.spisok.rowCount() > 0) {
         s_.shem_num = 1;
@@ -126,6 +202,7 @@ void SettingsWindow::sSpeedButton2Click()
             showError(st.error);
         form1_->Timer2.setEnabled(true);
     }
+    return true;
 }
 
 bool SettingsWindow::ask(const QString &title, const QString &text)
@@ -142,7 +219,7 @@ void SettingsWindow::E1Click()
         return;
     const QString name = current.data().toString();
     const int row = current.row();
-    if (!ask(deleteTitle(), deleteQuestion(name)))
+    if (!settleGridEdits() || !ask(deleteTitle(), deleteQuestion(name)))
         return;
     form1_->Timer2.setEnabled(false);
     // The list first: if it cannot be written, nothing is deleted.
@@ -162,6 +239,8 @@ void SettingsWindow::E1Click()
         form1_->hideArrows();
         form1_->Label1->hide();
     }
+    // The grid's scheme may be going: nothing of it is left to save.
+    gridScheme_.clear();
     if (const QString path = writableFile(s_, name); !path.isEmpty())
         if (const QString e = deleteShema(path); !e.isEmpty())
             showError(e);

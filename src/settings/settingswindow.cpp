@@ -41,6 +41,8 @@ QScrollBar *volumeBar(QWidget *parent)
     bar->setRange(0, 1000);
     bar->setSingleStep(10);
     bar->setPageStep(100);
+    // A volume, not a view: the right arrow key and the wheel turned up make it louder.
+    bar->setInvertedControls(false);
     return bar;
 }
 } // namespace
@@ -57,7 +59,8 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    auto *root = new QVBoxLayout(this);
+    content_ = new QWidget(this);
+    auto *root = new QVBoxLayout(content_);
 
     // The settings group.
     sGroupBox2 = new QGroupBox(QStringLiteral("Настройки"), this);
@@ -85,6 +88,12 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     g3->addWidget(sEdit2, 0, 1);
     g3->addWidget(new QLabel(QStringLiteral("Порт"), sGroupBox3), 1, 0);
     g3->addWidget(sEdit3, 1, 1);
+    addressNotice = new QLabel(sGroupBox3);
+    addressNotice->setWordWrap(true);
+    addressNotice->setStyleSheet(QStringLiteral("color: #b00000"));
+    addressNotice->hide();
+    g3->addWidget(addressNotice, 2, 0, 1, 2);
+    connect(sEdit2, &QLineEdit::textEdited, addressNotice, &QLabel::hide);
     grid->addWidget(sGroupBox3, 1, 0);
 
     sGroupBox1 = new QGroupBox(QStringLiteral("Цвет текста на панели задач"), sGroupBox2);
@@ -401,8 +410,16 @@ void SettingsWindow::sSpeedButton5Click()
         showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
         return;
     }
-    if (!IpRes(sEdit2->text()))
+    if (!settleGridEdits())
+        return;
+    // Only an IPv4 address is kept; a host name would be lost without a word.
+    const bool notAnAddress = !sEdit2->text().isEmpty() && !IpRes(sEdit2->text());
+    addressNotice->setVisible(notAnAddress);
+    if (notAnAddress) {
+        addressNotice->setText(QStringLiteral("«%1» не сохранен: нужен IP-адрес сервера, например 192.168.1.10")
+                                   .arg(sEdit2->text()));
         sEdit2->clear();
+    }
     form1_->Timer2.setEnabled(false);
     sGroupBox5->setEnabled(false);
     const QString err = SaveSetting();
@@ -418,6 +435,9 @@ void SettingsWindow::sSpeedButton5Click()
 
 void SettingsWindow::ServLockal()
 {
+    if (!settleGridEdits())
+        return;
+    gridScheme_.clear();
     form1_->Timer2.setEnabled(false);
     applyListMode(ToggleSwitch1->isChecked());
     if (!ToggleSwitch1->isChecked()) {
@@ -439,6 +459,7 @@ void SettingsWindow::ServLockal()
 
 void SettingsWindow::LoadSpisok()
 {
+    gridScheme_.clear();
     form1_->Timer2.setEnabled(false);
     s_.spisok.setStringList({});
     s_.shema.fill(QString());
@@ -457,7 +478,7 @@ void SettingsWindow::LoadSpisok()
         return;
     }
     sGroupBox6->setEnabled(true);
-    form1_->showArrows();
+    form1_->showArrows(sRadioButton1->isChecked());
     const int chosen = chooseScheme(f.names, s_.tek_spis);
     s_.shem_num = chosen + 1;
     selectScheme(chosen);
@@ -505,7 +526,7 @@ void SettingsWindow::openSettings()
 {
     sGroupBox6->showDay(QDate::currentDate().dayOfWeek());
     sGroupBox2->show();
-    setFixedSize(kWindowWidth, kFullHeight);
+    setDesignedSize(QSize(kWindowWidth, kFullHeight));
     fitOnDesktop(this);
     show();
     raise();
@@ -538,6 +559,10 @@ void SettingsWindow::FormClose()
 
 void SettingsWindow::closeEvent(QCloseEvent *e)
 {
+    if (!settleGridEdits()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }

@@ -12,11 +12,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QToolButton;
 class QTreeView;
 class QMenu;
 class QAction;
+class QModelIndex;
 
 namespace zv {
 
@@ -58,6 +60,8 @@ public:
     void FormClose();
     // Opens only the bell-schedule part of the window (the side panel's picture).
     void openSchedule();
+    // The size the window's content is designed for; on a smaller desktop it scrolls inside.
+    QSize designedSize() const;
 
     // The schemes of the local source: choose, add, save, delete.
     // Shows the selected scheme in the grid; returns how reading its file went.
@@ -68,6 +72,14 @@ public:
     bool CreateNewShema(const QString &name);
     // Local source: the list's editing controls work; server source: they are off or detached.
     void applyListMode(bool local);
+
+    // Edits of the grid that "Сохранить" has not written: the grid shows a local scheme and
+    // saving it would change its file.
+    bool gridHasUnsavedEdits() const;
+    enum class EditsAnswer { Save, Drop, Stay };
+    // Before the grid is reloaded or the window closed: unsaved edits are saved or dropped as the
+    // user answers. False when the user chose to stay (or saving failed): nothing may go on.
+    bool settleGridEdits();
 
     Settings controlsSettings() const;
     const Shared &sharedValues() const { return s_; }
@@ -80,6 +92,7 @@ public:
     QLabel *Label11, *Label13;
     QGroupBox *sGroupBox3;
     QLineEdit *sEdit2, *sEdit3;
+    QLabel *addressNotice;   // says why a typed address was not kept
     QGroupBox *sGroupBox1;
     QRadioButton *sRadioButton1, *sRadioButton2;
     QCheckBox *CheckBox1;
@@ -107,6 +120,8 @@ public:
     ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
+    // Holds the window's content; scrolls it when the desktop is smaller than the design.
+    QScrollArea *contentScroller;
 
 signals:
     // "Отображать боковую панель" as loaded or saved.
@@ -114,6 +129,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     struct SoundKind {
@@ -135,10 +151,25 @@ private:
     void nameControls();
     // Asks a yes/no question; tests answer it.
     bool ask(const QString &title, const QString &text);
+    // Asks whether to save the grid's edits of scheme `name` (Да / Нет / Отмена).
+    EditsAnswer askAboutEdits(const QString &name);
+    // Writes the grid into scheme `name`'s file and hands the engine the list's first scheme.
+    bool saveGrid(const QString &name);
+    // The editor table and the grid as the file of the grid's scheme holds them.
+    void revertGridToFile();
+    void onSchemeChosen(const QModelIndex &current, const QModelIndex &previous);
+    void setDesignedSize(QSize size);
+    // Sizes the window to the desktop's available area with the frame it has now.
+    void fitToDesktop();
 
     std::array<SoundKind, 3> kinds_;
     Shared &s_;
     StripWindow *form1_;
+    QWidget *content_;
+    QSize designedSize_;
+    QMargins fittedFrame_;
+    QString gridScheme_;              // the scheme the grid shows, empty when none
+    bool restoringChoice_ = false;    // putting back the choice the user cancelled
 };
 
 } // namespace zv

@@ -48,6 +48,8 @@ QIcon buttonPicture(bool clipboard)
 
 const char *const kShortDays[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
 const char *const kDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
+// The same, as the object of "скопировать на".
+const char *const kDaysOnto[] = {"понедельник", "вторник", "среду", "четверг", "пятницу", "субботу", "воскресенье"};
 } // namespace
 
 WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), s_(shared)
@@ -111,6 +113,14 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     sLabelFX1 = new QLabel(QStringLiteral("сегодня ") + DenNed(den));
 
     PopupMenu4 = new QMenu(this);
+    PopupMenu4->setAccessibleName(QStringLiteral("Копировать день"));
+    copyTitle = PopupMenu4->addAction(QString());
+    copyTitle->setEnabled(false);
+    PopupMenu4->addSeparator();
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
+        copyTitle->setText(QStringLiteral("Скопировать на %1 расписание дня:")
+                               .arg(QString::fromUtf8(kDaysOnto[shownDay() - 1])));
+    });
     for (int d = 1; d <= kDays; ++d) {
         MenuItem[d] = PopupMenu4->addAction(QString::fromUtf8(kDayNames[d - 1]));
         MenuItem[d]->setData(d);

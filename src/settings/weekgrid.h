@@ -54,6 +54,7 @@ public:
     QToolButton *SpeedButton2;   // the day's table to the clipboard
     QPushButton *sSpeedButton2;  // "Сохранить": the settings window saves the scheme
     QMenu *PopupMenu4;
+    QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
     std::array<QAction *, kDays + 1> MenuItem{};
 
 protected:

@@ -1,21 +1,39 @@
 // The settings window's size, font and the names its controls give to screen readers.
+#include "engine/windowsystem.h"
 #include "settings/settingswindow.h"
 #include "settings/toggleswitch.h"
 #include "settings/weekgrid.h"
+#include "sidepanel/placement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 
 namespace zv {
+
+namespace {
+// The window manager's frame around the window; none before it is framed.
+QMargins frameOf(const QWidget *w)
+{
+    const QRect inner = w->geometry();
+    const QRect outer = w->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+} // namespace
 
 QFont SettingsWindow::windowFont()
 {
@@ -84,19 +102,77 @@ void SettingsWindow::layOutWindow()
     if (QLayout *l = sGroupBox5->layout())
         l->setContentsMargins(6, 4, 6, 4);
     // The schedule takes what it needs; the settings group gets the rest.
-    auto *root = qobject_cast<QBoxLayout *>(layout());
+    auto *root = qobject_cast<QBoxLayout *>(content_->layout());
     root->setStretchFactor(sGroupBox2, 1);
     root->setStretchFactor(sGroupBox5, 0);
-    layout()->setContentsMargins(6, 4, 6, 4);
-    layout()->setSpacing(4);
-    setFixedSize(kWindowWidth, kFullHeight);
+    root->setContentsMargins(6, 4, 6, 4);
+    root->setSpacing(4);
+
+    // The volume bars take the keyboard, after the options and before the sounds.
+    for (QScrollBar *bar : {ScrollBar1, ScrollBar2})
+        bar->setFocusPolicy(Qt::StrongFocus);
+    const QList<QWidget *> order{ToggleSwitch1, sEdit2, sEdit3, sRadioButton1, sRadioButton2, CheckBox1,
+                                 sRadioButton3, sRadioButton4, sCheckBox1, CheckBox2, CheckBox3, CheckBox4,
+                                 CheckBox5, CheckBox7, ScrollBar1, ScrollBar2, RadioButton1, RadioButton2,
+                                 ComboBox1, SpeedButton4, RadioButton3, RadioButton4, ComboBox2, SpeedButton5,
+                                 RadioButton5, RadioButton6, ComboBox3, SpeedButton6, sSpeedButton5};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The content keeps its designed size; a desktop too small for it (a low resolution, a large
+    // scale factor) gets a window that fits, the content scrolling inside.
+    contentScroller = new QScrollArea(this);
+    contentScroller->setFrameShape(QFrame::NoFrame);
+    contentScroller->setWidget(content_);
+    contentScroller->setAccessibleName(windowTitle());
+    contentScroller->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка окна вверх и вниз"));
+    contentScroller->horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка окна влево и вправо"));
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(contentScroller);
+    setDesignedSize(QSize(kWindowWidth, kFullHeight));
 }
 
 void SettingsWindow::openSchedule()
 {
     openSettings();
     sGroupBox2->hide();
-    setFixedSize(kWindowWidth, kScheduleHeight);
+    setDesignedSize(QSize(kWindowWidth, kScheduleHeight));
+    fitOnDesktop(this);
+}
+
+QSize SettingsWindow::designedSize() const
+{
+    return designedSize_;
+}
+
+void SettingsWindow::setDesignedSize(QSize size)
+{
+    designedSize_ = size;
+    content_->setFixedSize(size);
+    fitToDesktop();
+}
+
+void SettingsWindow::fitToDesktop()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || !designedSize_.isValid())
+        return;
+    fittedFrame_ = frameOf(this);
+    const WindowFit fit = fitWindow(designedSize_, screen->availableGeometry().size(), fittedFrame_,
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contentScroller));
+    setFixedSize(fit.size);
+}
+
+bool SettingsWindow::event(QEvent *e)
+{
+    const bool handled = QWidget::event(e);
+    // The frame is known only once the window manager has framed the window: fit again then.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && frameOf(this) != fittedFrame_) {
+        fitToDesktop();
+        fitOnDesktop(this);
+    }
+    return handled;
 }
 
 void SettingsWindow::nameControls()

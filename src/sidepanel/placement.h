@@ -1,5 +1,6 @@
 #pragma once
 // Where the strip sits and when windows are brought to the front: the once-a-second placement.
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -15,6 +16,15 @@ QPoint stripPosition(int desktopHeight, int screenWidth, QSize strip);
 // Top-left corner for a window frame of the given size: centred in the area and wholly inside it.
 // A frame larger than the area keeps its top and left edges (title bar, menu) inside.
 QPoint fitInside(const QRect &area, QSize frame);
+
+// A fixed-size window on a desktop: its designed client size when that fits the available area
+// with the window's frame, else the most that fits, its content then scrolling inside.
+struct WindowFit {
+    QSize size;
+    bool scrolls = false;
+};
+// `scrollBar` is a scroll bar's thickness: a bar along one side takes that much from the other.
+WindowFit fitWindow(QSize designed, QSize available, QMargins frame, int scrollBar);
 
 struct FrontState {
     bool settingsVisible = false;   // the settings window is open

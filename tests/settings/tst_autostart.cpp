@@ -46,6 +46,44 @@ private slots:
         QVERIFY(readAll(autostartEntryPath(exe)).endsWith("X-Edited=true\n"));
     }
 
+    // Two program folders on one computer: turning autostart off in one leaves the other's entry.
+    void offTouchesOnlyThisCopysEntry_data()
+    {
+        QTest::addColumn<QString>("execTail");   // what follows the program on the entry's Exec line
+        QTest::addColumn<bool>("otherCopy");     // the entry starts the other folder's program
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the other copy's entry stays") << "" << true << false;
+        QTest::newRow("the other copy, started with options") << " --folder x" << true << false;
+        QTest::newRow("this copy's entry goes") << "" << false << true;
+        QTest::newRow("this copy, started with options") << " --folder x" << false << true;
+    }
+    void offTouchesOnlyThisCopysEntry()
+    {
+        QFETCH(QString, execTail);
+        QFETCH(bool, otherCopy);
+        QFETCH(bool, removed);
+        QTemporaryDir first, second;
+        const QString exeA = QDir(first.path()).filePath("zvonok");
+        const QString exeB = QDir(second.path()).filePath("zvonok");
+        for (const QString &exe : {exeA, exeB}) {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(autostartEntryPath(exeA), autostartEntryPath(exeB));   // one entry name for both
+        QCOMPARE(applyAutostart(true, otherCopy ? exeA : exeB), QString());
+        const QString entry = autostartEntryPath(exeB);
+        QString text = readAll(entry);
+        const qsizetype execEnd = text.indexOf('\n', text.indexOf("\nExec=") + 1);
+        text.insert(execEnd, execTail);
+        QFile f(entry);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+
+        QCOMPARE(applyAutostart(false, exeB), QString());
+        QCOMPARE(!QFile::exists(entry), removed);
+    }
+
     void execQuoting_data()
     {
         QTest::addColumn<QString>("exe");

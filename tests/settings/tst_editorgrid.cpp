@@ -172,6 +172,52 @@ private slots:
         QCOMPARE(s.at(1, 19), QString("8"));
     }
 
+    // Whether saving would change the file: the question before edits are dropped rests on it.
+    void differsFromFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("nothing changed") << "none" << false;
+        QTest::newRow("the shown day edited") << "shown" << true;
+        QTest::newRow("another day stored by a day switch") << "stored" << true;
+        QTest::newRow("a short file line: empty cells are blanks") << "short line" << false;
+        QTest::newRow("a break picked after the last lesson, which saving drops") << "last break" << false;
+        QTest::newRow("the file keeps a break after its last lesson") << "file break" << false;
+        QTest::newRow("a new scheme with a day filled in") << "new filled" << true;
+    }
+    void differsFromFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, differs);
+        Shema file;
+        file.fill(" ");
+        storeDay(file, 1, grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
+        storeDay(file, 3, grid({"9 00 9 45 45 _"}));
+        Shema edited = file;
+        GridTexts shown = LoadDen(edited, 1, {});
+        if (change == "shown") {
+            shown.at(2, kDur) = "40";
+        } else if (change == "stored") {
+            storeDay(edited, 3, grid({"9 00 9 40 40 _"}));
+        } else if (change == "short line") {
+            for (int j = 13; j <= kFields; ++j)
+                file.at(1, j) = QString();   // the line ended after Tuesday
+            for (int j = 13; j <= kFields; ++j)
+                edited.at(1, j) = " ";
+        } else if (change == "last break") {
+            shown = grid({"8 00 8 45 45 10", "8 55 9 40 45 10", "9 50 _ _ _ _"});
+        } else if (change == "file break") {
+            file.at(2, 6) = "10";
+            edited = file;
+            shown = LoadDen(edited, 1, {});
+        } else if (change == "new filled") {
+            file.fill(" ");
+            edited.fill(" ");
+            shown = grid({"8 00 8 45 45 _"});
+        }
+        QCOMPARE(gridDiffersFromFile(edited, 1, shown, file), differs);
+    }
+
     void names_data()
     {
         QTest::addColumn<QStringList>("names");

@@ -282,6 +282,78 @@ private slots:
         QCOMPARE(rig.messages().size(), 1);
     }
 
+    // A reloaded list shows the arrows of the colour chosen in the window.
+    void listReloadTakesTheChosenColour()
+    {
+        AppRig rig;
+        rig.folder.scheme("A", {"8:00-8:45"});
+        rig.folder.list({"A"});
+        rig.settings(zvtest::localSettings());   // white text
+        rig.start();
+        QVERIFY(rig.form1->Image1->isVisibleTo(rig.form1.get()));
+        rig.form3->sRadioButton2->click();   // "Черный"
+        rig.form1->N5Click();                // "Обновить"
+        QVERIFY(rig.form1->Image3->isVisibleTo(rig.form1.get()) && rig.form1->Image4->isVisibleTo(rig.form1.get()));
+        QVERIFY(rig.form1->Image1->isHidden() && rig.form1->Image2->isHidden());
+    }
+
+    // Only an IPv4 address is kept; anything else is cleared with a word beside the field.
+    void serverAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("an address") << "10.0.0.5" << "10.0.0.5" << false;
+        QTest::newRow("a host name") << "school.lan" << "" << true;
+        QTest::newRow("an address and a port") << "10.0.0.5:8080" << "" << true;
+        QTest::newRow("nothing") << "" << "" << false;
+    }
+    void serverAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, notice);
+        AppRig rig;
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        rig.form3->openSettings();
+        QTest::keyClicks(rig.form3->sEdit2, typed);
+        QTest::mouseClick(rig.form3->sSpeedButton5, Qt::LeftButton);
+        QCOMPARE(rig.form3->sEdit2->text(), stored);
+        QCOMPARE(zv::readAnsiLines(rig.form3->settingPath()).lines.value(3), stored);
+        QCOMPARE(rig.form3->addressNotice->isVisibleTo(rig.form3.get()), notice);
+        QVERIFY(rig.messages().isEmpty());   // nothing waits for a click while bells are due
+        if (!notice)
+            return;
+        QVERIFY(rig.form3->addressNotice->text().contains("«" + typed + "»"));
+        QVERIFY(rig.form3->addressNotice->text().contains("IP-адрес"));
+        QTest::keyClicks(rig.form3->sEdit2, "1");   // typing again puts it away
+        QVERIFY(rig.form3->addressNotice->isHidden());
+    }
+
+    // The volume bars are reached and moved with the keyboard, after the options.
+    void volumeBarsTakeTheKeyboard()
+    {
+        AppRig rig;
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        rig.form3->openSettings();
+        QApplication::setActiveWindow(rig.form3.get());
+        QVERIFY(QTest::qWaitForWindowActive(rig.form3.get()));
+        rig.form3->CheckBox7->setFocus();
+        QCOMPARE(QApplication::focusWidget(), rig.form3->CheckBox7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.form3->ScrollBar1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.form3->ScrollBar2);
+        const int volume = rig.form3->ScrollBar2->value();
+        QTest::keyClick(rig.form3->ScrollBar2, Qt::Key_Right);
+        QCOMPARE(rig.form3->ScrollBar2->value(), volume + 10);
+        QCOMPARE(rig.form3->Label15->text(), QString("Музыка - %1").arg((volume + 10) / 10));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), rig.form3->ScrollBar1);
+    }
+
     void closing_data()
     {
         QTest::addColumn<QStringList>("names");

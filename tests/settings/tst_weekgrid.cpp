@@ -1,5 +1,6 @@
 // The week editor and the scheme list driven through the real settings window.
 #include "common/apprig.h"
+#include "engine/qttranslations.h"
 #include "settings/rtftable.h"
 #include "settings/toggleswitch.h"
 #include "settings/weekgrid.h"
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -54,6 +57,29 @@ void answerNext(QMessageBox::StandardButton button)
     });
 }
 
+// Answers every modal question while it lives: the first with `first`, any later one with No.
+struct Answerer {
+    QStringList asked;
+    QStringList firstButtons;   // the first question's buttons, as they read
+    QTimer timer;
+    explicit Answerer(QMessageBox::StandardButton first)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, first] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (asked.isEmpty())
+                for (QAbstractButton *b : box->buttons())
+                    firstButtons << b->text().remove('&');   // without the shortcut's mark
+            asked << box->text();
+            QAbstractButton *button = box->button(asked.size() == 1 ? first : QMessageBox::No);
+            (button ? button : box->button(QMessageBox::No))->click();
+        });
+        timer.start();
+    }
+};
+
 struct Rig : AppRig {
     WeekGrid *grid() { return form3->sGroupBox6; }
     explicit Rig(const QStringList &names = {"A"})
@@ -73,7 +99,11 @@ class TstWeekGrid : public QObject {
     QTemporaryDir config;
 
 private slots:
-    void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        QVERIFY(installQtTranslations());
+    }
 
     void opensOnToday()
     {
@@ -121,6 +151,103 @@ private slots:
         QCOMPARE(rig.shared.zvon.start(1, 1), QString("8:30"));   // the engine took the saved file
     }
 
+    // A week edited in the grid is never dropped without a question, whichever way the grid is left.
+    void unsavedEdits_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        for (const char *way : {"close", "settings save", "choose", "add", "delete"})
+            for (const auto &[name, button] : {std::pair{"Да", QMessageBox::Yes}, std::pair{"Нет", QMessageBox::No},
+                                                std::pair{"Отмена", QMessageBox::Cancel}})
+                QTest::addRow("%s, %s", way, name) << QString(way) << int(button);
+    }
+    void unsavedEdits()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        Rig rig({"A", "B"});
+        WeekGrid *g = rig.grid();
+        const QString fileA = rig.folder.file("local/A.ini");
+        const QStringList before = fileLines(fileA);
+        // Monday edited and stored by going to Tuesday, Tuesday edited and only shown.
+        QTest::mouseClick(g->denradbut[1], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(g->comb[1][5], "40");
+        QTest::mouseClick(g->denradbut[2], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(g->comb[1][5], "35");
+        QVERIFY(rig.form3->gridHasUnsavedEdits());
+        rig.form3->CheckBox6->setChecked(true);   // seen in setting.ini when the settings are saved
+
+        {
+            Answerer answerer{QMessageBox::StandardButton(answer)};
+            if (way == "close") {
+                rig.form3->close();
+            } else if (way == "settings save") {
+                QTest::mouseClick(rig.form3->sSpeedButton5, Qt::LeftButton);
+            } else if (way == "choose") {
+                QTest::keyClick(rig.form3->sListView2, Qt::Key_Down);
+            } else if (way == "add") {
+                rig.form3->sEdit6->setText("Новое");
+                QTest::mouseClick(rig.form3->sSpeedButton1, Qt::LeftButton);
+            } else {
+                rig.form3->E1Click();   // the delete question itself is answered No
+            }
+            QVERIFY(!answerer.asked.isEmpty());
+            QCOMPARE(answerer.asked.first(), QString("Сохранить изменения в расписании «A»?"));
+            QCOMPARE(answerer.firstButtons.size(), 3);
+            for (const char *text : {"Да", "Нет", "Отмена"})
+                QVERIFY2(answerer.firstButtons.contains(QString::fromUtf8(text)), qPrintable(answerer.firstButtons.join(',')));
+            QCOMPARE(answerer.asked.size(), way == "delete" && answer != QMessageBox::Cancel ? 2 : 1);
+        }
+        QVERIFY(rig.messages().isEmpty());
+
+        const QStringList after = fileLines(fileA);
+        if (answer == QMessageBox::Cancel) {
+            // Nothing happened: the window, the list, the settings and the edits are as they were.
+            QCOMPARE(after, before);
+            QVERIFY(rig.form3->isVisible());
+            QCOMPARE(rig.form3->sListView2->currentIndex().row(), 0);
+            QCOMPARE(rig.shared.spisok.stringList(), (QStringList{"A", "B"}));
+            QCOMPARE(zv::readAnsiLines(rig.form3->settingPath()).lines.value(19), QString("0"));
+            QCOMPARE(row(g, 1), QString("8|00|8|35|35|10"));
+            QVERIFY(rig.form3->gridHasUnsavedEdits());
+            return;
+        }
+        if (answer == QMessageBox::Yes) {
+            QVERIFY2(after[0].startsWith("8:00:8:40:40:10:8:00:8:35:35: :"), qPrintable(after[0]));
+        } else {
+            QCOMPARE(after, before);
+        }
+        // The way out went on.
+        if (way == "close")
+            QVERIFY(rig.form3->isHidden());
+        if (way == "settings save")
+            QCOMPARE(zv::readAnsiLines(rig.form3->settingPath()).lines.value(19), QString("1"));
+        if (way == "choose")
+            QCOMPARE(rig.form3->sListView2->currentIndex().row(), 1);
+        if (way == "add")
+            QCOMPARE(rig.shared.spisok.stringList(), (QStringList{"A", "B", "Новое"}));
+        // The grid shows what the file of its scheme holds, also after closing and opening again
+        // (a kept scheme just saved stays shown as it was edited).
+        if (way == "close")
+            rig.form3->openSettings();
+        QVERIFY(!rig.form3->gridHasUnsavedEdits());
+        if (way == "delete" && answer == QMessageBox::Yes)
+            return;
+        const QString shownScheme = rig.form3->sListView2->currentIndex().data().toString();
+        Shema file;
+        QVERIFY(LoadShema(file, rig.folder.file("local/" + shownScheme + ".ini")).loaded);
+        QCOMPARE(g->texts(), LoadDen(file, g->shownDay(), GridTexts()));
+    }
+
+    // Qt's own dialogs speak Russian.
+    void standardButtonsReadRussian()
+    {
+        QMessageBox box(QMessageBox::Question, "Вопрос", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QString("Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QString("Нет"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Отмена"));
+    }
+
     void copyDay()
     {
         Rig rig;
@@ -133,8 +260,34 @@ private slots:
         QCOMPARE(row(g, 1), QString("9|00|8|45|45|10"));
         QCOMPARE(rig.shared.shema.at(1, 13), QString("9"));
         QCOMPARE(rig.shared.shema.at(1, 1), QString("9"));
-        QCOMPARE(g->PopupMenu4->actions().size(), 7);
         QCOMPARE(g->MenuItem[7]->text(), QString("воскресенье"));
+    }
+
+    // The copy menu says which way the copy goes: onto the day shown.
+    void copyMenuNamesTheDayShown_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Monday") << 1 << "Скопировать на понедельник расписание дня:";
+        QTest::newRow("Wednesday") << 3 << "Скопировать на среду расписание дня:";
+        QTest::newRow("Friday") << 5 << "Скопировать на пятницу расписание дня:";
+        QTest::newRow("Saturday") << 6 << "Скопировать на субботу расписание дня:";
+    }
+    void copyMenuNamesTheDayShown()
+    {
+        QFETCH(int, shown);
+        QFETCH(QString, title);
+        Rig rig;
+        WeekGrid *g = rig.grid();
+        QTest::mouseClick(g->denradbut[shown], Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(g->SpeedButton1, Qt::LeftButton);
+        QTRY_VERIFY(g->PopupMenu4->isVisible());
+        const QList<QAction *> actions = g->PopupMenu4->actions();
+        QCOMPARE(actions.first()->text(), title);
+        QVERIFY(!actions.first()->isEnabled());
+        QVERIFY(actions.at(1)->isSeparator());
+        QCOMPARE(actions.mid(2), (QList<QAction *>(g->MenuItem.begin() + 1, g->MenuItem.end())));
+        g->PopupMenu4->close();
     }
 
     void addAndRefuse()
@@ -301,18 +454,33 @@ private slots:
             QVERIFY(!arrow->accessibleName().isEmpty());
     }
 
+    // The designed sizes; on the test screen (1024 x 600) the window fits it and its content scrolls.
     void windowSizes()
     {
         Rig rig;
-        QCOMPARE(rig.form3->size(), QSize(890, 710));
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        QVERIFY2(available.height() < 710, qPrintable(QString::number(available.height())));
+        QCOMPARE(rig.form3->designedSize(), QSize(890, 710));
+        QCOMPARE(rig.form3->contentScroller->widget()->size(), QSize(890, 710));
+        QVERIFY(available.contains(rig.form3->frameGeometry()));
+        QTRY_VERIFY(rig.form3->contentScroller->verticalScrollBar()->isVisible());
         QVERIFY(rig.form3->sGroupBox6->geometry().bottom() < rig.form3->sGroupBox5->height());
+        // The last control can be scrolled into view.
+        rig.form3->contentScroller->ensureWidgetVisible(rig.form3->sGroupBox6->sSpeedButton2);
+        const QRect save(rig.form3->sGroupBox6->sSpeedButton2->mapTo(rig.form3.get(), QPoint(0, 0)),
+                         rig.form3->sGroupBox6->sSpeedButton2->size());
+        QVERIFY(rig.form3->rect().contains(save));
+
         rig.form3->openSchedule();
         QVERIFY(rig.form3->sGroupBox2->isHidden());
-        QCOMPARE(rig.form3->height(), 411);
+        QCOMPARE(rig.form3->designedSize(), QSize(890, 411));
         QCoreApplication::processEvents();
+        QVERIFY(!rig.form3->contentScroller->verticalScrollBar()->isVisible());   // its height fits
         QVERIFY(rig.form3->sGroupBox5->geometry().bottom() < 411);
         rig.form3->openSettings();
-        QCOMPARE(rig.form3->height(), 710);
+        QCOMPARE(rig.form3->designedSize(), QSize(890, 710));
+        QVERIFY(rig.form3->height() <= available.height());
         QVERIFY(rig.form3->sGroupBox2->isVisible());
     }
 };

@@ -69,6 +69,37 @@ private slots:
         QCOMPARE(fitInside(area, frame), topLeft);
     }
 
+    // The settings window on small or scaled desktops: designed 890 x 710, openbox's frame.
+    void windowFits_data()
+    {
+        QTest::addColumn<QSize>("designed");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1366 x 768 less a 30 px panel") << QSize(890, 710) << QSize(1366, 738) << QSize(890, 710) << false;
+        QTest::newRow("exactly the room") << QSize(890, 710) << QSize(892, 732) << QSize(890, 710) << false;
+        QTest::newRow("one pixel short: a vertical bar, wider by it") << QSize(890, 710) << QSize(1280, 731)
+                                                                   << QSize(905, 709) << true;
+        QTest::newRow("1280 x 720 less a panel") << QSize(890, 710) << QSize(1280, 690) << QSize(905, 668) << true;
+        QTest::newRow("scale 1.5 on 1366 x 768") << QSize(890, 710) << QSize(910, 492) << QSize(905, 470) << true;
+        QTest::newRow("narrow and short: both bars") << QSize(890, 710) << QSize(800, 600) << QSize(798, 578) << true;
+        QTest::newRow("the vertical bar makes it too wide") << QSize(890, 710) << QSize(900, 600) << QSize(898, 578)
+                                                            << true;
+        QTest::newRow("schedule only fits") << QSize(890, 411) << QSize(910, 492) << QSize(890, 411) << false;
+        QTest::newRow("a tiny desktop keeps a usable window") << QSize(890, 710) << QSize(200, 100)
+                                                              << QSize(320, 240) << true;
+    }
+    void windowFits()
+    {
+        QFETCH(QSize, designed);
+        QFETCH(QSize, available);
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        const WindowFit fit = fitWindow(designed, available, QMargins(1, 21, 1, 1), 15);
+        QCOMPARE(fit.size, size);
+        QCOMPARE(fit.scrolls, scrolls);
+    }
+
     void comesForward_data()
     {
         QTest::addColumn<bool>("settings");

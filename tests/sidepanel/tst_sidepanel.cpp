@@ -141,7 +141,7 @@ private slots:
         QVERIFY(rig.form3->isVisible());
         QVERIFY(!rig.form3->sGroupBox2->isVisible());
         QVERIFY(rig.form3->sGroupBox5->isVisible());
-        QCOMPARE(rig.form3->height(), zv::SettingsWindow::kScheduleHeight);
+        QCOMPARE(rig.form3->designedSize().height(), zv::SettingsWindow::kScheduleHeight);
         // At rest the click leaves it at rest after one step.
         QTRY_COMPARE(form4.motion().mov(), int(SidePanelMotion::AtRest));
         QCOMPARE(form4.size(), QSize(105, 300));
@@ -150,7 +150,7 @@ private slots:
         rig.form3->hide();
         rig.form1->N2->trigger();
         QVERIFY(rig.form3->sGroupBox2->isVisible());
-        QCOMPARE(rig.form3->height(), zv::SettingsWindow::kFullHeight);
+        QCOMPARE(rig.form3->designedSize().height(), zv::SettingsWindow::kFullHeight);
     }
 };
 

@@ -219,15 +219,15 @@ case_start_after_kill() {
         shot root after-kill.png
         return 1
     fi
-    # 302 wide, as tall as its two lines of text, at the bottom centre of the 1366x768 screen.
+    # 302x36 at the bottom centre of the 1366x768 screen.
     local info x y w h
     info=$(xwininfo -id "$strip")
     x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
     y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
     w=$(sed -n 's/^ *Width: *//p' <<<"$info")
     h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    if [ "$w" != 302 ] || [ "$h" -lt 20 ] || [ "$h" -gt 36 ] || [ "$x" != 532 ] || [ $((y + h)) != 768 ]; then
-        problem "c: the strip is ${w}x${h} at ($x,$y); expected 302 wide, 20 to 36 tall, at x 532 on the bottom edge of 1366x768"
+    if [ "$w" != 302 ] || [ "$h" != 36 ] || [ "$x" != 532 ] || [ "$y" != 732 ]; then
+        problem "c: the strip is ${w}x${h} at ($x,$y); expected 302x36 at (532,732), the bottom centre of 1366x768"
         shot root after-kill.png
         ok=1
     fi

@@ -123,15 +123,7 @@ pids+=("$prog_pid")
 strip=
 find_strip() {
     strip=$(window_named 'Информер " Кварелла" v. 1.0.5')
-    [ -n "$strip" ] || return 1
-    # Over the 30-pixel panel at the bottom of the 768-pixel screen. The strip asks for the very
-    # bottom; openbox keeps a window's top rows inside the work area, so a strip no taller than
-    # the panel may sit a few pixels higher.
-    local info y h
-    info=$(xwininfo -id "$strip")
-    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    [ -n "$y" ] && [ -n "$h" ] && [ "$y" -lt 738 ] && [ $((y + h)) -ge 760 ] && [ $((y + h)) -le 768 ]
+    [ -n "$strip" ] && xwininfo -id "$strip" | grep -q 'Absolute upper-left Y: *732'
 }
 if ! wait_for 15 find_strip; then
     failed=1

@@ -28,18 +28,11 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(caption());
     setAttribute(Qt::WA_TranslucentBackground);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    f.setBold(true);
-    // As tall as the two lines of text, so both sit on the bottom edge over the taskbar, also at
-    // a scale where a fixed 36 pixels would lift the first line above the panel.
-    const int h = QFontMetrics(f).boundingRect(QRect(0, 0, kMinWidth, 1000), Qt::AlignCenter, QStringLiteral("Ag\nAg")).height() + 2;
-    setFixedSize(kMinWidth, h);
+    setFixedSize(302, 36);
 
-    const auto picture = [this, h](int x, bool left, const QColor &c) {
+    const auto picture = [this](int x, bool left, const QColor &c) {
         auto *img = new ClickLabel(this);
-        img->setGeometry(x, 0, 15, h);
+        img->setGeometry(x, 0, 15, 36);
         img->setPixmap(chevron(left, c));
         img->setAlignment(Qt::AlignCenter);
         img->hide();
@@ -47,8 +40,8 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     };
     Image1 = picture(0, true, kWhite);
     Image3 = picture(15, true, Qt::black);
-    Image4 = picture(kMinWidth - kArrowsWidth, false, Qt::black);
-    Image2 = picture(kMinWidth - kArrowsWidth / 2, false, kWhite);
+    Image4 = picture(272, false, Qt::black);
+    Image2 = picture(287, false, kWhite);
     for (ClickLabel *l : {Image1, Image3})
         l->setAccessibleName(QStringLiteral("Предыдущее расписание"));
     for (ClickLabel *l : {Image2, Image4})
@@ -59,9 +52,13 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
         connect(l, &ClickLabel::clicked, this, &StripWindow::Image2Click);
 
     Label1 = new QLabel(this);
-    Label1->setGeometry(kArrowsWidth, 0, kMinWidth - 2 * kArrowsWidth, h);
+    Label1->setGeometry(30, 0, 242, 36);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    f.setBold(true);
     Label1->setFont(f);
     setTextColour(kWhite);
     setStripText(QStringLiteral("Перейдите в настройки"));

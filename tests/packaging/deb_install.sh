@@ -18,7 +18,7 @@ export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 fail() { echo "$name: FAIL: $*" >&2; exit 1; }
 
 # dpkg-shlibdeps for CPack, the checkers, and a user to run the program as.
-ensure_packages dpkg-dev lintian systemd appstream desktop-file-utils passwd xvfb xauth
+ensure_packages dpkg-dev lintian systemd appstream desktop-file-utils passwd procps xvfb xauth
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-deb.XXXXXX")
 chmod 755 "$tmp"
@@ -118,12 +118,19 @@ cmp -s /usr/lib/zvonok/sound/2/begin.mp3 "$folder/sound/2/begin.mp3" || fail "th
 [ "$(stat -c %U "$folder/setting.ini")" = "$user" ] || fail "setting.ini does not belong to the user"
 changed=$(find /usr/lib/zvonok -newer "$tmp/started")
 [ -z "$changed" ] || fail "the program wrote into /usr/lib/zvonok: $changed"
-pkill -TERM -u "$user" -x zvonok
+kill -TERM "${pids[0]}"
+wait "${pids[0]}"
 echo "$name: /usr/bin/zvonok started for $user with its folder $folder"
 
 # --- the server's unit and its command, with the packaged defaults, on loopback
 unit=/lib/systemd/system/zvonok-server.service
-systemd-analyze verify "$unit" >"$tmp/verify.log" 2>&1 || { cat "$tmp/verify.log"; fail "systemd-analyze verify failed"; }
+# Unknown keys and bad values are only logged, so any word about the unit fails.
+systemd-analyze verify "$unit" >"$tmp/verify.log" 2>&1
+verify_rc=$?
+if [ $verify_rc -ne 0 ] || grep -q 'zvonok-server' "$tmp/verify.log"; then
+    cat "$tmp/verify.log"
+    fail "systemd-analyze verify finds fault with the unit"
+fi
 if systemd-analyze security --help 2>/dev/null | grep -q -- --offline; then
     systemd-analyze security --offline=yes "$unit" 2>/dev/null | tail -n1 | sed "s/^/$name: unit exposure: /"
 fi
@@ -134,8 +141,9 @@ set +a
 export ZVONOK_OPTIONS="$ZVONOK_OPTIONS --listen 127.0.0.1"
 execstart=$(sed -n 's/^ExecStart=//p' "$unit")
 printf 'Пример\r\n' >/srv/zvonok/zvonok/spisok.ini
-eval "runuser -u zvonok-server -- $execstart" >"$tmp/server.log" 2>&1 &
-pids+=($!)
+eval "exec runuser -u zvonok-server -- $execstart" >"$tmp/server.log" 2>&1 &
+server_pid=$!
+pids+=("$server_pid")
 for _ in $(seq 50); do
     grep -q 'serving' "$tmp/server.log" && break
     sleep 0.1
@@ -153,7 +161,8 @@ http=$(timeout 5 cat <&4)
 exec 4>&-
 [[ $http == "HTTP/1.1 200"* && $http == *Пример* ]] || fail "the server's user cannot serve /srv/zvonok: ${http%%$'\r'*}"
 if grep -qF "$password" "$tmp/server.log"; then fail "the server logged the password"; fi
-kill -TERM "${pids[-1]}"
+kill -TERM "$server_pid"
+wait "$server_pid"
 rm /srv/zvonok/zvonok/spisok.ini
 echo "$name: the server greeted and served with the packaged defaults"
 
@@ -165,7 +174,7 @@ systemctl enable zvonok-server.service >/dev/null 2>&1 ||
     apt-get purge -y zvonok zvonok-server >"$tmp/purge.log" 2>&1
 ) 9>/tmp/zvonok-apt.lock || { cat "$tmp/purge.log"; fail "apt-get purge failed"; }
 while read -r path; do
-    [ -d "$path" ] && [ ! -L "$path" ] && continue   # /usr, /usr/bin …: shared folders
+    [ -d "$path" ] && continue   # /usr, /usr/bin …: shared folders (its own are found below)
     [ -e "$path" ] || [ -L "$path" ] && fail "$path remains after purge"
 done <"$tmp/installed"
 leftovers >"$tmp/after"

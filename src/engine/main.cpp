@@ -3,6 +3,7 @@
 #include "engine/clockwarningview.h"
 #include "engine/errors.h"
 #include "engine/players.h"
+#include "engine/programfolder.h"
 #include "engine/qttranslations.h"
 #include "engine/stripwindow.h"
 #include "server/viewerwindow.h"
@@ -11,11 +12,14 @@
 #include "sidepanel/sidepanel.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +28,17 @@ int main(int argc, char *argv[])
     // Closing the settings window hides it; only "Выход" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     zv::installQtTranslations();
+
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(QStringLiteral("Zvonok, the school bell informer."));
+    commandLine.addHelpOption();
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"),
+        QStringLiteral("Keep the settings, schemes, sounds, music and journal in DIR instead of beside the program; "
+                       "a new DIR gets the shipped sounds and music."),
+        QStringLiteral("DIR"));
+    commandLine.addOption(folderOption);
+    commandLine.process(app);
 
     // One instance per user session. A lock left by a killed instance is taken over at once.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -36,6 +51,14 @@ int main(int argc, char *argv[])
 
     zv::Shared shared;
     shared.programDir = QCoreApplication::applicationDirPath();
+    if (commandLine.isSet(folderOption)) {
+        shared.programDir = QDir::cleanPath(QFileInfo(commandLine.value(folderOption)).absoluteFilePath());
+        const QString err = zv::seedProgramFolder(shared.programDir, QCoreApplication::applicationDirPath());
+        if (!err.isEmpty()) {
+            std::fprintf(stderr, "zvonok: %s\n", qPrintable(err));
+            zv::showErrorBriefly(err);
+        }
+    }
 
     const auto clock = [] { return QDateTime::currentDateTime(); };
     zv::StripWindow form1(shared, clock);

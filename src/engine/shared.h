@@ -8,7 +8,7 @@
 namespace zv {
 
 struct Shared {
-    QString programDir;                   // folder of the executable: every file is resolved against it
+    QString programDir;                   // every file is resolved against it: the executable's folder or --folder
     Zvon zvon;                            // bell table of the scheme in use
     Shema shema;                          // editor table of the selected scheme
     SchemeListModel spisok;               // the scheme list, shown by the settings window's list view

@@ -51,9 +51,13 @@ QString escaped(QString s)
 }
 } // namespace
 
-QString desktopEntry(const QString &exePath)
+QString desktopEntry(const QString &exePath, const QString &folder)
 {
     const QFileInfo exe(exePath);
+    const QString workDir = folder.isEmpty() ? exe.absolutePath() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString exec = execQuoted(exe.absoluteFilePath());
+    if (QDir(workDir) != QDir(exe.absolutePath()))
+        exec += QStringLiteral(" --folder ") + execQuoted(workDir);
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Кварелла\n"
@@ -61,7 +65,7 @@ QString desktopEntry(const QString &exePath)
                           "Exec=%1\n"
                           "Path=%2\n"
                           "Terminal=false\n")
-        .arg(execQuoted(exe.absoluteFilePath()), escaped(exe.absolutePath()));
+        .arg(exec, escaped(workDir));
 }
 
 bool entryStartsProgram(const QString &entryText, const QString &exePath)
@@ -91,7 +95,7 @@ bool startsThisProgram(const QString &entry, const QString &exePath)
 }
 } // namespace
 
-QString applyAutostart(bool on, const QString &exePath)
+QString applyAutostart(bool on, const QString &exePath, const QString &folder)
 {
     const QString entry = autostartEntryPath(exePath);
     if (!on) {
@@ -110,7 +114,7 @@ QString applyAutostart(bool on, const QString &exePath)
     if (!QFile::link(exePath, entry))
         return QStringLiteral("Не удалось создать ярлык автозапуска %1").arg(entry);
 #else
-    const QString err = writeFileAtomically(entry, desktopEntry(exePath).toUtf8());
+    const QString err = writeFileAtomically(entry, desktopEntry(exePath, folder).toUtf8());
     if (!err.isEmpty())
         return QStringLiteral("Не удалось создать ярлык автозапуска.\n") + err;
 #endif

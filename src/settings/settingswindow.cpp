@@ -276,7 +276,7 @@ QString SettingsWindow::SaveSetting()
     emit sidePanelOption(s.sidePanel);
     stopMusicUnless(s.music);
     s_.nul_ur = s.zeroLesson ? 1 : 0;
-    const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath());
+    const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath(), s_.programDir);
     if (!autostartErr.isEmpty())
         showError(autostartErr);
     s_.ip_serv = s.ip;

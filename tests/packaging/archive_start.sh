@@ -31,6 +31,7 @@ for part in zvonok plugins/zvonok-browser.so README.txt zvonok.desktop local/ se
     [ -e "$prog/$part" ] || fail "the archive lacks $part"
 done
 [ -x "$prog/zvonok" ] || fail "zvonok is not executable"
+for part in usr etc lib; do [ ! -e "$prog/$part" ] || fail "the archive holds the Debian packages' $part/"; done
 grep -qx 'Icon=zvonok' "$prog/zvonok.desktop" || fail "the desktop entry names no icon"
 for binary in zvonok plugins/zvonok-browser.so; do
     if readelf -d "$prog/$binary" | grep -E 'RPATH|RUNPATH' | grep -q "$build"; then

@@ -101,6 +101,34 @@ private slots:
         QVERIFY2(lines.contains(exec), qPrintable(desktopEntry(exe)));
     }
 
+    // The entry starts the same command the program was started with: a program folder away from
+    // the executable (an installed program's user folder) is passed on with --folder.
+    void programFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("beside the program") << "" << "Exec=\"/usr/lib/zvonok/zvonok\"" << "Path=/usr/lib/zvonok";
+        QTest::newRow("the program's own folder given") << "/usr/lib/zvonok/" << "Exec=\"/usr/lib/zvonok/zvonok\""
+                                                        << "Path=/usr/lib/zvonok";
+        QTest::newRow("user folder") << "/home/u/.local/share/zvonok"
+                                     << "Exec=\"/usr/lib/zvonok/zvonok\" --folder \"/home/u/.local/share/zvonok\""
+                                     << "Path=/home/u/.local/share/zvonok";
+        QTest::newRow("folder with space and dollar")
+            << "/home/u/Мои $звонки" << "Exec=\"/usr/lib/zvonok/zvonok\" --folder \"/home/u/Мои \\\\$звонки\""
+            << "Path=/home/u/Мои $звонки";
+    }
+    void programFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, exec);
+        QFETCH(QString, path);
+        QCOMPARE(applyAutostart(true, "/usr/lib/zvonok/zvonok", folder), QString());
+        const QStringList lines = readAll(autostartEntryPath("/usr/lib/zvonok/zvonok")).split('\n');
+        QVERIFY2(lines.contains(exec), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(path), qPrintable(lines.join('\n')));
+    }
+
     void blockedFolderIsReported()
     {
         QFile block(QDir(home.path()).filePath("config"));

@@ -64,7 +64,7 @@ void quick(AppRig &rig, int refreshMs = 60000)
 }
 
 // A list and its scheme stored in server/ by an earlier run: one lesson 10:00-10:45 every day.
-void storedCopy(AppRig &rig, const QString &name)
+void storeEarlierCopy(AppRig &rig, const QString &name)
 {
     rig.folder.list({name}, "server");
     rig.folder.scheme(name, {"10:00-10:45"}, "server");
@@ -142,28 +142,28 @@ private slots:
         QVERIFY(rig.form1->Image1->isHidden());
     }
 
-    // With the server away at start, the copy stored earlier rings and the tray says so.
+    // With the server away at start, the copy stored earlier rings and the tray says so, until the
+    // server comes.
     void storedCopy()
     {
         School school;
-        school.schemes({"Копия"}, "10:00-10:45");
-        school.start();
+        school.schemes({"С сервера"}, "10:00-10:45");
+        school.tcpPort = zvtest::closedPort();
         AppRig rig;
         quick(rig);
+        storeEarlierCopy(rig, "Копия");
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.rowCount(), 1, 5000);
-        school.server.reset();
-
-        rig.form1->N5Click();   // "Обновить" with the server away
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
         QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Копия"}));
         QVERIFY(rig.form1->Timer2.isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Копия\r\n"), 3000);
         rig.messages();
 
         school.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.form1->TrayIcon1->toolTip().contains("копии"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"С сервера"}), 3000);
+        QVERIFY(!rig.form1->TrayIcon1->toolTip().contains("копии"));
+        QVERIFY(rig.form1->Timer2.isEnabled());
     }
 
     // At start-up the copy stored earlier rings while the server is frozen or its schemes hang,
@@ -186,11 +186,11 @@ private slots:
             tcp.handler = [&](QTcpSocket *s, const QByteArray &) { s->write("conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"); };
         AppRig rig;
         quick(rig);
-        storedCopy(rig, "Смена");
+        storeEarlierCopy(rig, "Смена");
         rig.settings(serverSettings("127.0.0.1", tcp.portText()));
         rig.start();
-        QVERIFY(tickAt(rig, QTime(10, 44, 59)).isEmpty());
-        QCOMPARE(tickAt(rig, QTime(10, 45, 0)).size(), 1);   // the end of the lesson
+        QVERIFY(tickAt(rig, QTime(10, 45, 0)).isEmpty());
+        QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});   // one second after the last lesson
         QVERIFY(rig.form1->stripText().startsWith("Смена\r\n"));
         if (!greetingAnswered)   // after the reply time: the same notice as a failed connection
             QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
@@ -218,7 +218,8 @@ private slots:
         QVERIFY(rig.form1->Timer2.isEnabled());
         QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Первая смена"}));
         QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);
-        QCOMPARE(tickAt(rig, QTime(10, 45, 0)).size(), 1);
+        tickAt(rig, QTime(10, 45, 0));
+        QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});
         QTest::qWait(1000);   // past the reply time: a failed refresh, the bells go on
         QVERIFY(rig.form1->Timer2.isEnabled());
         QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Первая смена"}));
@@ -239,7 +240,7 @@ private slots:
         });
         AppRig rig;
         quick(rig, 300);
-        storedCopy(rig, "Смена");
+        storeEarlierCopy(rig, "Смена");
         rig.settings(serverSettings("127.0.0.1", tcp.portText()));
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(http.connections >= 4, 5000);

@@ -2,6 +2,8 @@
 // A small TCP server on 127.0.0.1 whose answers the test writes: for greetings and HTTP replies
 // that a well-behaved server would never send. A RawServer without a handler is the frozen school
 // server: it accepts the connection and never answers.
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,6 +90,22 @@ public:
     }
     quint16 port() const { return server.serverPort(); }
     QString portText() const { return QString::number(port()); }
+    // Waits until no byte has left for `quietMs`: bytes in flight when the client closed have
+    // landed. False when the bytes keep going.
+    bool settle(int quietMs = 300, int timeoutMs = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            const qint64 before = sent;
+            QEventLoop loop;
+            QTimer::singleShot(quietMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (sent == before)
+                return true;
+        }
+        return false;
+    }
 
     QTcpServer server;
     Mode mode;

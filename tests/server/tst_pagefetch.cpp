@@ -268,10 +268,8 @@ void TestPageFetch::endlessBody()
     const auto r = run(f, menuUrl(server.port()), {server.portText(), "u", "p"});
     QVERIFY(r);
     QCOMPARE(r->trouble, LinkTrouble::TooLarge);
-    const qint64 sentAtEnd = server.sent;
-    qInfo("server sent %lld KiB", sentAtEnd / 1024);
-    QTest::qWait(300);
-    QVERIFY2(server.sent - sentAtEnd < 1024 * 1024, "the server kept sending after the fetch gave up");
+    QVERIFY2(server.settle(), "the server kept sending after the client gave up");
+    qInfo("server sent %lld KiB", server.sent / 1024);
     QVERIFY(server.sent < PageFetch::kMaxPageBytes + 8 * 1024 * 1024);
 }
 

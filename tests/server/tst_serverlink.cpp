@@ -324,10 +324,8 @@ private slots:
         link.start("127.0.0.1", tcp.portText());
         QVERIFY(missing.wait(8000));
         const qint64 growth = zvtest::residentBytes() - before;
+        QVERIFY2(http.settle(), "the server kept sending after the client gave up");
         qInfo("server sent %lld KiB, resident memory grew %lld KiB", http.sent / 1024, growth / 1024);
-        const qint64 sentAtEnd = http.sent;
-        QTest::qWait(300);
-        QVERIFY2(http.sent - sentAtEnd < 1024 * 1024, "the server kept sending after the link gave up");
         QVERIFY(http.sent < 8 * 1024 * 1024);
         QVERIFY(growth < 10 * 1024 * 1024);
         QVERIFY(!QFile::exists(serverDir() + "/spisok.ini"));

@@ -19,7 +19,7 @@ void showError(const QString &text)
 
 namespace zv {
 
-void showErrorBriefly(const QString &text, int msecs)
+QMessageBox *showErrorBriefly(const QString &text, int msecs)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Кварелла"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -27,6 +27,7 @@ void showErrorBriefly(const QString &text, int msecs)
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     QTimer::singleShot(msecs, box, &QMessageBox::close);
     box->show();
+    return box;
 }
 
 } // namespace zv

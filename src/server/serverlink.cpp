@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace zv {
 
@@ -17,31 +15,35 @@ ServerLink::ServerLink(const QString &programDir, QObject *parent)
     // The school's own network: no proxy from the environment, and no reply may fill memory.
     sock_.setProxy(QNetworkProxy::NoProxy);
     sock_.setReadBufferSize(kMaxReplyBytes + 1);
-    nam_.setProxy(QNetworkProxy::NoProxy);
-    nam_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connectTimer_.setSingleShot(true);
-    transferTimer_.setSingleShot(true);
+    replyTimer_.setSingleShot(true);
     connect(&sock_, &QTcpSocket::connected, this, &ServerLink::connected);
-    connect(&sock_, &QTcpSocket::errorOccurred, this, [this] {
+    connect(&sock_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (connectTimer_.isActive())
-            connectFailed();
+            exchangeFailed(e == QAbstractSocket::ConnectionRefusedError ? LinkTrouble::Refused : LinkTrouble::Unreachable);
     });
-    connect(&connectTimer_, &QTimer::timeout, this, &ServerLink::connectFailed);
+    connect(&connectTimer_, &QTimer::timeout, this, [this] { exchangeFailed(LinkTrouble::Unreachable); });
+    // A server that takes the connection and never answers is as good as no server.
+    connect(&replyTimer_, &QTimer::timeout, this, [this] { exchangeFailed(LinkTrouble::Unreachable); });
     connect(&Timer1, &QTimer::timeout, this, &ServerLink::Timer1Timer);
     connect(&Timer2, &QTimer::timeout, this, &ServerLink::Timer2Timer);
-    connect(&transferTimer_, &QTimer::timeout, this, [this] {
-        if (!current_)
-            return;
-        current_->setProperty("why", QStringLiteral("сервер не ответил за %1 с").arg(timing_.transferMs / 1000.0));
-        current_->abort();
-    });
+    connect(&fetch_, &PageFetch::finished, this, &ServerLink::fetched);
 }
 
-void ServerLink::start(const QString &ip, const QString &port)
+void ServerLink::start(const QString &ip, const QString &port, bool keepList)
 {
+    const bool keep = keepList && hasList_;
     stop();
+    hasList_ = keep;
+    fresh_ = keep;
     ip_ = ip;
     port_ = port;
+    if (ip_.isEmpty() || port_.isEmpty()) {
+        emit noServerData();
+        return;
+    }
+    if (!hasList_)
+        loadStoredCopy();
     ServerConekt();
 }
 
@@ -70,16 +72,13 @@ void ServerLink::ServerConekt()
         emit noServerData();
         return;
     }
-    if (sock_.state() == QAbstractSocket::ConnectedState) {
-        connected();
-        return;
-    }
     const std::optional<qint64> port = wholeNumber(port_);
     if (!port || *port < 1 || *port > 65535) {
-        connectFailed();
+        exchangeFailed(LinkTrouble::Unreachable);
         return;
     }
-    sock_.abort();
+    // Each exchange on a fresh connection: a reply is read from its first byte.
+    TCPDis();
     connectTimer_.start(timing_.connectMs);
     sock_.connectToHost(ip_, quint16(*port));
 }
@@ -88,18 +87,23 @@ void ServerLink::connected()
 {
     connectTimer_.stop();
     Timer2.start(timing_.refreshMs);
-    if (!Timer1.isActive())
-        Timer1.start(timing_.pollMs);
+    received_.clear();
+    Timer1.start(timing_.pollMs);
+    replyTimer_.start(timing_.replyMs);
     setState(State::AwaitingReply);
     soobsen(greeting());
 }
 
-void ServerLink::connectFailed()
+void ServerLink::exchangeFailed(LinkTrouble why)
 {
-    connectTimer_.stop();
-    sock_.abort();
-    if (!hasList_ && !useStoredCopy())
+    TCPDis();
+    if (!hasList_ && !loadStoredCopy()) {
         emit waiting();
+    } else if (!fresh_) {
+        emit storedCopyInUse(storedWhen_);
+    } else {
+        emit trouble(why, troubleText(why, ip_ + QLatin1Char(':') + port_));
+    }
     Timer2.start(timing_.retryMs);
     setState(State::Retrying);
 }
@@ -116,6 +120,7 @@ void ServerLink::TCPDis()
 {
     Timer1.stop();
     connectTimer_.stop();
+    replyTimer_.stop();
     sock_.abort();
 }
 
@@ -127,171 +132,122 @@ void ServerLink::Timer1Timer()
         setState(State::RefreshWait);
         return;
     }
-    if (sock_.bytesAvailable() > kMaxReplyBytes) {
+    received_ += sock_.read(kMaxReplyBytes + 1 - received_.size());
+    if (received_.size() > kMaxReplyBytes) {
         TCPDis();
         setState(State::RefreshWait);
         emit problem(QStringLiteral("Ответ сервера длиннее %1 КиБ и не принят").arg(kMaxReplyBytes / 1024));
         return;
     }
-    const QByteArray text = sock_.readAll();
-    const std::optional<ServerReply> r = parseReply(text);
-    if (!r)
+    // A reply may come in pieces: it is read until its field 9 ends, within the reply time.
+    const ReplyCheck r = checkReply(received_);
+    if (r.status == ReplyCheck::Incomplete)
         return;
-    reply_ = *r;
+    if (r.status == ReplyCheck::Refused) {
+        exchangeFailed(LinkTrouble::BadReply);
+        return;
+    }
+    reply_ = r.reply;
+    httpPort_ = *httpPortNumber(reply_.portHttp);
     TCPDis();
     setState(State::RefreshWait);
     abortDownload();
-    refused_.clear();
-    writeErrors_.clear();
-    get(listUrl(ip_, reply_.portHttp).toLatin1(),
-        [this](bool ok, const QByteArray &body, const QByteArray &type, const QString &why) { listDone(ok, body, type, why); });
+    fetch_.fetch(listUrl(ip_, httpPort_), reply_, limits(kMaxBodyBytes));
 }
 
 void ServerLink::Timer2Timer()
 {
-    // A download still running finishes first; its own time-out bounds it.
+    // A download still running finishes first; its own time-outs bound it.
     if (downloading())
         return;
-    emit refreshing();
     ServerConekt();
-}
-
-void ServerLink::get(const QByteArray &url, Done done)
-{
-    QNetworkRequest req(QUrl::fromEncoded(url, QUrl::StrictMode));
-    req.setRawHeader("Authorization",
-                     "Basic " + (reply_.user + QLatin1Char(':') + reply_.password).toLatin1().toBase64());
-    req.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    req.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply *reply = nam_.get(req);
-    reply->setReadBufferSize(0);
-    current_ = reply;
-    transferTimer_.start(timing_.transferMs);
-    auto body = std::make_shared<QByteArray>();
-    const auto tooBig = [reply] {
-        reply->setProperty("why", QStringLiteral("больше %1 МиБ").arg(kMaxBodyBytes / (1024 * 1024)));
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, tooBig] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBodyBytes)
-            tooBig();
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [reply, body, tooBig] {
-        if (body->size() + reply->bytesAvailable() > kMaxBodyBytes)
-            tooBig();
-        else
-            *body += reply->readAll();
-    });
-    const quint64 gen = generation_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, body, done, gen] {
-        reply->deleteLater();
-        if (current_ == reply) {
-            current_ = nullptr;
-            transferTimer_.stop();
-        }
-        if (gen != generation_)
-            return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        QString why = reply->property("why").toString();
-        if (why.isEmpty() && reply->error() != QNetworkReply::NoError)
-            why = reply->errorString();
-        if (why.isEmpty() && (status < 200 || status > 299))
-            why = QStringLiteral("ответ HTTP %1").arg(status);
-        if (!why.isEmpty()) {
-            done(false, {}, {}, why);
-            return;
-        }
-        if (reply->bytesAvailable() > 0)
-            *body += reply->readAll();
-        done(true, *body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), {});
-    });
 }
 
 void ServerLink::abortDownload()
 {
-    ++generation_;   // the aborted request's own report is dropped
+    fetch_.abandon();
+    fetching_.clear();
     pending_.clear();
-    transferTimer_.stop();
-    if (QNetworkReply *r = current_) {
-        current_ = nullptr;
-        r->abort();
-    }
+    schemes_.clear();
+    listBytes_.clear();
 }
 
-void ServerLink::listDone(bool ok, const QByteArray &body, const QByteArray &contentType, const QString &why)
+void ServerLink::fetched(const FetchResult &r)
 {
-    if (!ok) {
-        listFailed(why);
-        return;
+    if (fetching_.isEmpty()) {
+        if (!r.ok()) {
+            listFailed(r);
+            return;
+        }
+        listBytes_ = storedBytes(r.body, r.contentType);
+        const ListNames list = screenList(listBytes_);
+        refused_ = list.refused;
+        pending_ = list.accepted;
+    } else if (r.ok()) {
+        schemes_ << qMakePair(fetching_, storedBytes(r.body, r.contentType));
     }
-    const ListNames list = screenList(storedBytes(body, contentType));
-    const QString err = writeFileAtomically(QDir(folder_).filePath(QStringLiteral("spisok.ini")), list.stored);
-    if (!err.isEmpty()) {
-        emit problem(err + QStringLiteral("\nОстается прежняя копия списка."));
-        if (!hasList_)
-            listFailed(err);
-        return;
-    }
-    refused_ = list.refused;
-    pending_ = list.accepted;
-    hasList_ = !list.accepted.isEmpty();
-    fresh_ = true;
+    // A scheme that cannot be downloaded is skipped; a copy stored earlier stays in use.
     nextScheme();
 }
 
 void ServerLink::nextScheme()
 {
     if (pending_.isEmpty()) {
-        finishList();
+        fetching_.clear();
+        storeAll();
         return;
     }
-    const QString name = pending_.takeFirst();
-    get(schemeUrl(ip_, reply_.portHttp, name),
-        [this, name](bool ok, const QByteArray &body, const QByteArray &type, const QString &) {
-            // A scheme that cannot be downloaded is skipped; a copy stored earlier stays in use.
-            if (ok) {
-                const QString err =
-                    writeFileAtomically(QDir(folder_).filePath(name + QStringLiteral(".ini")), storedBytes(body, type));
-                if (!err.isEmpty())
-                    writeErrors_ << err;
-            }
-            nextScheme();
-        });
+    fetching_ = pending_.takeFirst();
+    fetch_.fetch(schemeUrl(ip_, httpPort_, fetching_), reply_, limits(kMaxBodyBytes));
 }
 
-void ServerLink::finishList()
+void ServerLink::storeAll()
 {
-    emit listStored(refused_);
+    emit troubleGone();
+    // The schemes first and the list last: a list in server/ never names a scheme not yet stored.
+    QStringList writeErrors;
+    for (const auto &[name, bytes] : std::as_const(schemes_)) {
+        const QString err = writeFileAtomically(QDir(folder_).filePath(name + QStringLiteral(".ini")), bytes);
+        if (!err.isEmpty())
+            writeErrors << err;
+    }
+    schemes_.clear();
+    const QString err = writeFileAtomically(QDir(folder_).filePath(QStringLiteral("spisok.ini")), listBytes_);
+    const bool hadList = hasList_;
+    if (err.isEmpty()) {
+        hasList_ = !screenList(listBytes_).accepted.isEmpty();
+        fresh_ = true;
+        emit refreshing();
+        emit listStored(refused_);
+    } else {
+        writeErrors << err + QStringLiteral("\nОстается прежняя копия списка.");
+        if (!hadList)
+            emit listMissing();
+    }
     QStringList notes;
     // Refused names are told once per start of the link, not at every refresh.
     if (!refused_.isEmpty() && refused_ != toldRefused_)
         notes << QStringLiteral("Схемы сервера с недопустимыми именами не загружены:\n") + refused_.join(QLatin1Char('\n'));
-    if (!writeErrors_.isEmpty())
-        notes << writeErrors_.join(QLatin1Char('\n')) + QStringLiteral("\nОстаются прежние копии этих схем.");
+    if (!writeErrors.isEmpty())
+        notes << writeErrors.join(QLatin1Char('\n')) + QStringLiteral("\nОстаются прежние копии.");
     toldRefused_ = refused_;
     if (!notes.isEmpty())
         emit problem(notes.join(QStringLiteral("\n\n")));
 }
 
-void ServerLink::listFailed(const QString &why)
-{
-    if (hasList_) {
-        // The schemes already loaded keep ringing.
-        emit refreshFailed(QStringLiteral("Список звонков не загружен с сервера: ") + why);
-        if (fresh_)
-            return;   // the next refresh comes with the refresh timer
-    } else if (!useStoredCopy()) {
-        emit listMissing();
-    }
-    Timer2.start(timing_.retryMs);
-    setState(State::Retrying);
-}
-
-bool ServerLink::useStoredCopy()
+void ServerLink::listFailed(const FetchResult &r)
 {
     if (hasList_)
-        return true;
+        emit trouble(r.trouble, troubleText(r.trouble, r.address));   // the schemes already loaded keep ringing
+    else
+        emit listMissing();
+    // The server answered the greeting: the next try comes with the refresh, not at once.
+    Timer2.start(timing_.refreshMs);
+    setState(State::RefreshWait);
+}
+
+bool ServerLink::loadStoredCopy()
+{
     const QString path = QDir(folder_).filePath(QStringLiteral("spisok.ini"));
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxBodyBytes)
@@ -303,7 +259,8 @@ bool ServerLink::useStoredCopy()
         return false;
     hasList_ = true;
     fresh_ = false;
-    emit storedCopyInUse(info.lastModified());
+    storedWhen_ = info.lastModified();
+    emit storedCopyLoaded();
     return true;
 }
 

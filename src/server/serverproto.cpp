@@ -45,11 +45,6 @@ QByteArray buildReply(quint16 httpPort, const QString &user, const QString &pass
            + password.toLatin1() + "$";
 }
 
-QString listUrl(const QString &ip, const QString &portHttp)
-{
-    return QStringLiteral("http://") + ip + QLatin1Char(':') + portHttp + QStringLiteral("/zvonok/spisok.ini");
-}
-
 QByteArray encodePath(const QString &path)
 {
     // Printable ASCII stays except the listed characters; "%" is handled below.
@@ -76,35 +71,53 @@ QByteArray encodePath(const QString &path)
     return out;
 }
 
-QByteArray schemeUrl(const QString &ip, const QString &portHttp, const QString &name)
+std::optional<quint16> httpPortNumber(const QString &field)
 {
-    return "http://" + ip.toLatin1() + ":" + portHttp.toLatin1()
-           + encodePath(QStringLiteral("/zvonok/") + name + QStringLiteral(".ini"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(field).hasMatch())
+        return std::nullopt;
+    const int port = field.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+ReplyCheck checkReply(const QByteArray &received)
+{
+    const QByteArray head("conec");
+    if (!head.startsWith(received.left(head.size())))
+        return {ReplyCheck::Refused, {}};
+    if (received.size() < head.size() || received.mid(head.size()).count('$') < 10)
+        return {ReplyCheck::Incomplete, {}};
+    const ServerReply r = *parseReply(received);
+    if (!httpPortNumber(r.portHttp))
+        return {ReplyCheck::Refused, {}};
+    return {ReplyCheck::Complete, r};
+}
+
+QUrl serverUrl(const QString &ip, quint16 port, const QString &path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(ip);
+    url.setPort(port);
+    url.setPath(QString::fromLatin1(encodePath(path)), QUrl::TolerantMode);
+    return url;
+}
+
+QUrl listUrl(const QString &ip, quint16 port)
+{
+    return serverUrl(ip, port, QStringLiteral("/zvonok/spisok.ini"));
+}
+
+QUrl schemeUrl(const QString &ip, quint16 port, const QString &name)
+{
+    return serverUrl(ip, port, QStringLiteral("/zvonok/") + name + QStringLiteral(".ini"));
 }
 
 QString refusedNameReason(const QString &name)
 {
-    if (namesListFile(name))
-        return QStringLiteral("совпадает с именем файла списка");
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("выходит за папку server");
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return QStringLiteral("содержит управляющий символ");
-        if (QStringLiteral("<>:\"/\\|?*").contains(c))
-            return QStringLiteral("содержит недопустимый символ «%1»").arg(c);
-    }
-    if (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
-        return QStringLiteral("оканчивается пробелом или точкой");
-    // Device names Windows reserves, with or without an extension.
-    static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (device.match(name).hasMatch())
-        return QStringLiteral("зарезервировано в Windows");
-    // The program's list reader skips longer names.
-    if (name.size() > kMaxNameChars)
-        return QStringLiteral("слишком длинное");
-    return {};
+    return schemeFileNameProblem(name);
 }
 
 std::optional<QString> declaredText(const QByteArray &body, const QByteArray &contentType)
@@ -129,23 +142,11 @@ QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType)
 ListNames screenList(const QByteArray &stored)
 {
     ListNames r;
-    // The lines as the program's reader splits them, keeping each line's own ending.
-    QList<QByteArray> lines = stored.split('\n');
-    for (qsizetype n = 7; n <= 6 + kMaxSchemes && n <= lines.size(); ++n) {
-        QByteArray &line = lines[n - 1];
-        const bool cr = line.endsWith('\r');
-        const QString name = fromAnsi(cr ? line.chopped(1) : line);
-        if (name.isEmpty())
-            continue;
-        const QString why = refusedNameReason(name);
-        if (why.isEmpty()) {
-            r.accepted << name;
-        } else {
-            r.refused << QStringLiteral("«%1»: %2").arg(name, why);
-            line = cr ? QByteArray("\r") : QByteArray();
-        }
-    }
-    r.stored = lines.join('\n');
+    // The names as the program's list reader sees them.
+    SpisokFile f;
+    spisokFromLines(f, fromAnsi(stored).split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()), {});
+    r.accepted = f.names;
+    r.refused = f.refused;
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace zv {
@@ -24,17 +25,30 @@ struct ServerReply {
 // Returns nothing when the text does not begin with "conec".
 std::optional<ServerReply> parseReply(const QByteArray &received);
 
+// The HTTP port of a reply's field 1: decimal digits only, 1 to 65535.
+std::optional<quint16> httpPortNumber(const QString &field);
+
+// How far a greeting reply received so far has come. A reply is complete once "$" ends its field 9;
+// it is refused when it cannot begin with "conec" or its port is not a port.
+struct ReplyCheck {
+    enum Status { Incomplete, Complete, Refused } status;
+    ServerReply reply;   // when complete
+};
+ReplyCheck checkReply(const QByteArray &received);
+
 // The reply a school server sends: its HTTP port and credentials in fields 1, 8 and 9.
 QByteArray buildReply(quint16 httpPort, const QString &user, const QString &password);
 
-// "http://" + ip + ":" + port + "/zvonok/spisok.ini", unencoded.
-QString listUrl(const QString &ip, const QString &portHttp);
+// http://ip:port + path, the path percent-encoded by encodePath.
+QUrl serverUrl(const QString &ip, quint16 port, const QString &path);
+QUrl listUrl(const QString &ip, quint16 port);
 // The scheme's URL with its path percent-encoded (UTF-8, upper-case hex): every byte below "!"
 // or above 127 and each of * < > # % " { } | \ ^ [ ] ` +; a "%" before two hex digits stays.
-QByteArray schemeUrl(const QString &ip, const QString &portHttp, const QString &name);
+QUrl schemeUrl(const QString &ip, quint16 port, const QString &name);
 QByteArray encodePath(const QString &path);
 
-// Why a name from the server's list may not become a file in server/, or empty when it may.
+// Why a name from the server's list may not become a file in server/, or empty when it may:
+// the settings' own rule.
 QString refusedNameReason(const QString &name);
 
 // The text of a body whose Content-Type declares a charset the program knows; nothing otherwise.
@@ -47,11 +61,9 @@ QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType);
 
 struct ListNames {
     QStringList accepted;   // names to download, in list order
-    QStringList refused;    // "name: reason" for each refused name
-    QByteArray stored;      // the list file to store: refused names' lines left blank
+    QStringList refused;    // "«name»: reason" for each refused name
 };
-// Reads the names of a list as the program reads its stored list (Windows-1251, lines 7 to 16)
-// and blanks the lines of names that may not become files, so they are never read as schemes.
+// Reads the names of a list as the program reads its stored list (Windows-1251, lines 7 to 16).
 ListNames screenList(const QByteArray &stored);
 
 // The settings window's checks of the server address and port.

@@ -85,21 +85,23 @@ void ViewerWindow::DateTimePicker1Change()
 void ViewerWindow::fetchPage(ViewerMode mode)
 {
     const ServerReply &cred = link_->credentials();
-    fetch.fetch(pageUrl(s_.ip_serv, cred.portHttp, mode, DateTimePicker1->date()), cred, link_->timing().transferMs);
+    fetch.fetch(pageUrl(s_.ip_serv, cred.portHttp, mode, DateTimePicker1->date()), cred,
+                link_->limits(PageFetch::kMaxPageBytes));
 }
 
-void ViewerWindow::fetched(bool ok, const QString &text)
+void ViewerWindow::fetched(const FetchResult &result)
 {
+    const QString page = result.ok() ? pageHtml(pageText(result.body, result.contentType)) : QString();
     if (!opening_) {
-        writePage(ok ? text : QString());
+        writePage(page);
         return;
     }
     opening_ = false;
-    if (!ok) {
+    if (!result.ok()) {
         message(QStringLiteral("Сервер временно недоступен"));
         return;
     }
-    if (!writePage(text))
+    if (!writePage(page))
         return;
     if (form3_)
         form3_->hide();

@@ -43,7 +43,7 @@ public:
 
 private:
     void fetchPage(ViewerMode mode);
-    void fetched(bool ok, const QString &text);
+    void fetched(const FetchResult &result);
     // TextToWebBrowser: makes the text the browser's page; false when there is no browser.
     bool writePage(const QString &text);
     bool makeBrowser();

@@ -5,32 +5,65 @@
 
 #include <QFile>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QRegularExpression>
+#endif
 
 namespace zv {
 
-QString schemeNameProblem(const QString &name)
+QString schemeFileNameProblem(const QString &name)
 {
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    const QString head = QStringLiteral("Недопустимое имя расписания «%1».\n").arg(name);
-    for (const QChar c : name) {
-        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return head + QStringLiteral("Имя не может содержать символы \\ / : * ? \" < > | и управляющие символы.");
-    }
+    if (name.isEmpty())
+        return QStringLiteral("пустое имя");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return head + QStringLiteral("Имя не может быть «.» или «..».");
-    if (name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' ')))
-        return head + QStringLiteral("Имя не может начинаться или заканчиваться пробелом.");
+        return QStringLiteral("имя не может быть «.» или «..»");
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("имя не может содержать «/» или «\\»");
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("имя не может содержать управляющие символы");
+#ifdef Q_OS_WIN
+        if (QStringLiteral(":*?\"<>|").contains(c))
+            return QStringLiteral("имя не может содержать символы : * ? \" < > |");
+#endif
+    }
     if (namesListFile(name))
-        return head + QStringLiteral("Это имя занято списком расписаний.");
+        return QStringLiteral("это имя занято списком расписаний");
+#ifdef Q_OS_WIN
+    // Device names Windows reserves, with or without an extension.
+    static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(name).hasMatch())
+        return QStringLiteral("имя зарезервировано в Windows");
+#endif
     // A longer name would be dropped from the list when it is read next.
     if (name.size() > kMaxNameChars)
-        return head + QStringLiteral("Имя не может быть длиннее %1 знаков.").arg(kMaxNameChars);
+        return QStringLiteral("имя не может быть длиннее %1 знаков").arg(kMaxNameChars);
+#ifdef Q_OS_WIN
+    const qsizetype fileNameUnits = name.size() + 4;
+#else
+    const qsizetype fileNameUnits = (name + QStringLiteral(".ini")).toUtf8().size();
+#endif
+    if (fileNameUnits > 255)
+        return QStringLiteral("имя слишком длинное для имени файла");
     return {};
+}
+
+QString schemeNameProblem(const QString &name)
+{
+    const QString problem = schemeFileNameProblem(name);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Недопустимое имя расписания «%1»: %2.").arg(name, problem);
 }
 
 bool namesListFile(const QString &name)
 {
+#ifdef Q_OS_WIN
     return name.compare(QLatin1String("spisok"), Qt::CaseInsensitive) == 0;
+#else
+    return name == QLatin1String("spisok");
+#endif
 }
 
 AddCheck checkAdd(const QStringList &names, const QString &name)

@@ -7,11 +7,13 @@
 
 namespace zv {
 
-// Why `name` cannot name a scheme file, or empty when it can. Names become file names beside
-// spisok.ini, on Windows and on Linux alike.
+// Why `name` + ".ini" cannot be a scheme file beside spisok.ini on this platform, or empty when it
+// can: the one rule for names typed in the settings and names a school server lists.
+QString schemeFileNameProblem(const QString &name);
+// The same as a whole sentence for the settings window.
 QString schemeNameProblem(const QString &name);
 
-// A name whose file would be the list file itself (any letter case, as on Windows).
+// A name whose file would be the list file itself (any letter case on Windows).
 bool namesListFile(const QString &name);
 
 // What the add button does with the typed name and the current list.

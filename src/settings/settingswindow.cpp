@@ -438,14 +438,18 @@ void SettingsWindow::ServLockal()
     if (!settleGridEdits())
         return;
     gridScheme_.clear();
-    form1_->Timer2.setEnabled(false);
+    // A refresh of the server source never stops the bells: the schemes loaded from server/ ring
+    // until the new ones are all in.
+    const bool keepRinging = !ToggleSwitch1->isChecked() && s_.dir_spis == QLatin1String("server") && s_.schemeInUse();
+    form1_->Timer2.setEnabled(keepRinging);
     applyListMode(ToggleSwitch1->isChecked());
     if (!ToggleSwitch1->isChecked()) {
         s_.dir_spis = QStringLiteral("server");
-        s_.spisok.setStringList({});
+        if (!keepRinging)
+            s_.spisok.setStringList({});
         form1_->N3->setEnabled(true);
         form1_->N6->setEnabled(true);
-        link->start(s_.ip_serv, s_.port_serv);
+        link->start(s_.ip_serv, s_.port_serv, keepRinging);
         return;
     }
     link->stop();
@@ -466,6 +470,9 @@ void SettingsWindow::LoadSpisok()
     const SpisokFile f = readSpisok(s_.spisokFile(), s_.zakonch);
     if (!f.error.isEmpty())
         showError(f.error);
+    // The server link tells about the names it refused, once; the user's own list is told here.
+    if (!f.refusedNote.isEmpty() && s_.dir_spis != QLatin1String("server"))
+        showError(f.refusedNote);
     s_.zakonch = f.texts;
     s_.spisok.setStringList(f.names);
 

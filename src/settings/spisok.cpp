@@ -1,6 +1,7 @@
 #include "settings/spisok.h"
 
 #include "engine/textfile.h"
+#include "settings/schemes.h"
 
 #include <QFileInfo>
 
@@ -35,20 +36,20 @@ void spisokFromLines(SpisokFile &f, const QStringList &lines, const QString &whe
     f.texts = {line(1), line(2), line(4), line(5)};
     f.texts.fillDefaults();
     // Lines 7 to 16 hold the names; a blank line still counts as one of the ten, and so does a
-    // name too long to be a file name, which is refused.
-    QStringList refused;
+    // name that cannot be a file name here, which is skipped.
     for (int n = 7; n <= 6 + kMaxSchemes; ++n) {
         const QString name = line(n);
-        if (name.size() > kMaxNameChars)
-            refused << QString::number(n);
-        else if (!name.isEmpty())
+        if (name.isEmpty())
+            continue;
+        const QString problem = schemeFileNameProblem(name);
+        if (problem.isEmpty())
             f.names << name;
+        else
+            f.refused << QStringLiteral("«%1»: %2").arg(name, problem);
     }
-    if (!refused.isEmpty())
-        f.error = QStringLiteral("В файле %1 имя схемы длиннее %2 знаков (строка %3): эта схема пропущена")
-                      .arg(where)
-                      .arg(kMaxNameChars)
-                      .arg(refused.join(QStringLiteral(", ")));
+    if (!f.refused.isEmpty())
+        f.refusedNote = QStringLiteral("В файле %1 недопустимые имена схем, эти схемы пропущены:\n").arg(where)
+                        + f.refused.join(QLatin1Char('\n'));
 }
 
 QStringList spisokLines(SpisokTexts texts, const QStringList &names)

@@ -23,9 +23,11 @@ struct SpisokTexts {
 
 struct SpisokFile {
     bool exists = false;
-    QString error;          // the file exists but could not be read, or names were refused
+    QString error;          // the file exists but could not be read
     SpisokTexts texts;
-    QStringList names;      // at most ten, blank lines and over-long names dropped
+    QStringList names;      // at most ten, blank lines and names that cannot be files dropped
+    QStringList refused;    // "«name»: reason" for each dropped name
+    QString refusedNote;    // the message about them, naming the file
 };
 
 // Reads a list file; without a file the texts keep the values of `previous`.

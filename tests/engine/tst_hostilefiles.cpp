@@ -121,7 +121,9 @@ private slots:
         QVERIFY(writeAnsiLines(path, {"", "", "---", "", "", "---", "Основное", longName, fitting, "Суббота"}).isEmpty());
         const SpisokFile f = readSpisok(path, {});
         QCOMPARE(f.names, QStringList({"Основное", fitting, "Суббота"}));
-        QVERIFY(f.error.contains("(строка 8)"));
+        QCOMPARE(f.refused.size(), 1);
+        QVERIFY(f.refusedNote.contains(longName));
+        QVERIFY(f.error.isEmpty());
     }
 
     // At start-up every hostile file gives one message each, and the program comes up.

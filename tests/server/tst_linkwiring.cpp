@@ -56,10 +56,28 @@ void quick(AppRig &rig, int refreshMs = 60000)
 {
     ServerLink::Timing t;
     t.pollMs = 20;
+    t.replyMs = 500;
     t.retryMs = 200;
     t.refreshMs = refreshMs;
-    t.transferMs = 500;
+    t.stallMs = 500;
     rig.form3->link->setTiming(t);
+}
+
+// A list and its scheme stored in server/ by an earlier run: one lesson 10:00-10:45 every day.
+void storeEarlierCopy(AppRig &rig, const QString &name)
+{
+    rig.folder.list({name}, "server");
+    rig.folder.scheme(name, {"10:00-10:45"}, "server");
+}
+
+// One second of the engine's tick timer, if it runs; what was played in that second.
+QStringList tickAt(AppRig &rig, const QTime &time)
+{
+    const qsizetype before = rig.sound.plays().size();
+    rig.now = QDateTime(QDate(2026, 12, 14), time);
+    if (rig.form1->Timer2.isEnabled())
+        rig.form1->Timer2Timer(rig.now);
+    return rig.sound.plays().mid(before);
 }
 } // namespace
 
@@ -124,28 +142,115 @@ private slots:
         QVERIFY(rig.form1->Image1->isHidden());
     }
 
-    // With the server away at start, the copy stored earlier rings and the tray says so.
+    // With the server away at start, the copy stored earlier rings and the tray says so, until the
+    // server comes.
     void storedCopy()
     {
         School school;
-        school.schemes({"Копия"}, "10:00-10:45");
+        school.schemes({"С сервера"}, "10:00-10:45");
+        school.tcpPort = zvtest::closedPort();
+        AppRig rig;
+        quick(rig);
+        storeEarlierCopy(rig, "Копия");
+        rig.settings(serverSettings("127.0.0.1", school.port()));
+        rig.start();
+        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Копия"}));
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Копия\r\n"), 3000);
+        rig.messages();
+
+        school.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"С сервера"}), 3000);
+        QVERIFY(!rig.form1->TrayIcon1->toolTip().contains("копии"));
+        QVERIFY(rig.form1->Timer2.isEnabled());
+    }
+
+    // At start-up the copy stored earlier rings while the server is frozen or its schemes hang,
+    // and the first bell comes at its second.
+    void ringsFromStoredCopyAtStart_data()
+    {
+        QTest::addColumn<bool>("greetingAnswered");
+        QTest::newRow("frozen server") << false;
+        QTest::newRow("scheme requests hang") << true;
+    }
+    void ringsFromStoredCopyAtStart()
+    {
+        QFETCH(bool, greetingAnswered);
+        zvtest::RawServer http([](QTcpSocket *s, const QByteArray &seen) {
+            if (seen.startsWith("GET /zvonok/spisok.ini ") && seen.contains("\r\n\r\n"))
+                s->write(zvtest::httpOk(toAnsi("\r\n\r\n---\r\n\r\n\r\n---\r\nСмена\r\n")));
+        });   // the scheme requests get no answer
+        zvtest::RawServer tcp;
+        if (greetingAnswered)
+            tcp.handler = [&](QTcpSocket *s, const QByteArray &) { s->write("conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"); };
+        AppRig rig;
+        quick(rig);
+        storeEarlierCopy(rig, "Смена");
+        rig.settings(serverSettings("127.0.0.1", tcp.portText()));
+        rig.start();
+        QVERIFY(tickAt(rig, QTime(10, 45, 0)).isEmpty());
+        QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});   // one second after the last lesson
+        QVERIFY(rig.form1->stripText().startsWith("Смена\r\n"));
+        if (!greetingAnswered)   // after the reply time: the same notice as a failed connection
+            QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
+        QTest::qWait(1000);
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        rig.messages();
+    }
+
+    // "Обновить" while the server is frozen: the classroom keeps ringing from what it loaded.
+    void refreshKeepsRinging()
+    {
+        School school;
+        school.schemes({"Первая смена"}, "10:00-10:45");
         school.start();
         AppRig rig;
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.rowCount(), 1, 5000);
-        school.server.reset();
+        QTRY_VERIFY(rig.form3->link->state() == ServerLink::State::RefreshWait);
 
-        rig.form1->N5Click();   // "Обновить" with the server away
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Копия"}));
+        zvtest::RawServer frozen;
+        rig.shared.port_serv = frozen.portText();
+        rig.form1->N5Click();
         QVERIFY(rig.form1->Timer2.isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Копия\r\n"), 3000);
+        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Первая смена"}));
+        QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);
+        tickAt(rig, QTime(10, 45, 0));
+        QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});
+        QTest::qWait(1000);   // past the reply time: a failed refresh, the bells go on
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Первая смена"}));
+        QVERIFY(rig.form1->stripText().startsWith("Первая смена\r\n"));
         rig.messages();
+    }
 
-        school.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.form1->TrayIcon1->toolTip().contains("копии"), 3000);
+    // Without a tray a refresh failing again and again leaves one box on screen, in Russian,
+    // naming the address and not the password.
+    void oneMessagePerTrouble()
+    {
+        zvtest::RawServer http([](QTcpSocket *s, const QByteArray &seen) {
+            if (seen.contains("\r\n\r\n"))
+                s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        });
+        zvtest::RawServer tcp([&](QTcpSocket *s, const QByteArray &) {
+            s->write("conec$" + QByteArray::number(http.port()) + "$$$$$$$school$pw-secret$");
+        });
+        AppRig rig;
+        quick(rig, 300);
+        storeEarlierCopy(rig, "Смена");
+        rig.settings(serverSettings("127.0.0.1", tcp.portText()));
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(http.connections >= 4, 5000);
+        QVERIFY(rig.form1->Timer2.isEnabled());
+        const QStringList shown = rig.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("не найден") && shown[0].contains("127.0.0.1:" + http.portText()), qPrintable(shown[0]));
+        QVERIFY(!shown[0].contains("pw-secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(http.connections >= 7, 5000);
+        QVERIFY(rig.messages().isEmpty());   // told once while it lasts
     }
 
     // The settings' "Сохранить": address and port checks.

@@ -80,8 +80,9 @@ ServerLink::Timing quick()
     ServerLink::Timing t;
     t.pollMs = 20;
     t.retryMs = 200;
+    t.replyMs = 1000;
     t.refreshMs = 60000;
-    t.transferMs = 500;
+    t.stallMs = 500;
     return t;
 }
 
@@ -169,44 +170,47 @@ private slots:
         }
     }
 
-    // Replies of odd shapes: what the list request then carries.
+    // Replies of odd shapes: whether a list request follows and what it carries.
     void replyShapes_data()
     {
-        QTest::addColumn<QByteArray>("first");    // "%1" is the HTTP port
-        QTest::addColumn<QByteArray>("second");   // sent 300 ms later
+        QTest::addColumn<QList<QByteArray>>("pieces");   // "%1" is the HTTP port; 250 ms apart
         QTest::addColumn<bool>("closeAtOnce");
         QTest::addColumn<QByteArray>("credentials");   // "" when no request may come
-        QTest::newRow("split over two polls") << QByteArray("conec$%1$") << QByteArray("$$$$$$u$p$") << false << QByteArray(":");
-        QTest::newRow("wrong letter case") << QByteArray("Conec$%1$$$$$$$u$p$") << QByteArray() << false << QByteArray();
-        QTest::newRow("ends after field 1") << QByteArray("conec$%1$") << QByteArray() << false << QByteArray(":");
-        QTest::newRow("more than ten fields") << QByteArray("conec$%1$$$$$$$u$p$x$y$") << QByteArray() << false << QByteArray("u:p");
-        QTest::newRow("closed right after") << QByteArray("conec$%1$$$$$$$u$p$") << QByteArray() << true << QByteArray("u:p");
+        QTest::newRow("in three pieces") << QList<QByteArray>{"conec$%1$", "$$$$$$u", "$p$"} << false << QByteArray("u:p");
+        QTest::newRow("wrong letter case") << QList<QByteArray>{"Conec$%1$$$$$$$u$p$"} << false << QByteArray();
+        QTest::newRow("port with a path") << QList<QByteArray>{"conec$%1/x?$$$$$$$u$p$"} << false << QByteArray();
+        QTest::newRow("port with a host") << QList<QByteArray>{"conec$@127.0.0.1:%1$$$$$$$u$p$"} << false << QByteArray();
+        QTest::newRow("ends after field 1") << QList<QByteArray>{"conec$%1$"} << false << QByteArray();
+        QTest::newRow("more than ten fields") << QList<QByteArray>{"conec$%1$$$$$$$u$p$x$y$"} << false << QByteArray("u:p");
+        QTest::newRow("closed right after") << QList<QByteArray>{"conec$%1$$$$$$$u$p$"} << true << QByteArray("u:p");
     }
     void replyShapes()
     {
-        QFETCH(QByteArray, first);
-        QFETCH(QByteArray, second);
+        QFETCH(QList<QByteArray>, pieces);
         QFETCH(bool, closeAtOnce);
         QFETCH(QByteArray, credentials);
         RawServer http([](QTcpSocket *s, const QByteArray &seen) {
             if (seen.contains("\r\n\r\n"))
                 s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         });
-        RawServer tcp([&](QTcpSocket *s, const QByteArray &) {
-            s->write(QByteArray(first).replace("%1", QByteArray::number(http.port())));
-            if (closeAtOnce)
+        for (QByteArray &p : pieces)
+            p.replace("%1", QByteArray::number(http.port()));
+        RawServer tcp(zvtest::splitGreeter(pieces, 250));
+        if (closeAtOnce)
+            tcp.handler = [&](QTcpSocket *s, const QByteArray &) {
+                s->write(pieces.first());
                 s->disconnectFromHost();
-            if (!second.isEmpty())
-                QTimer::singleShot(300, s, [s, second] { s->write(second); });
-        });
+            };
         ServerLink link(prog.path());
         link.setTiming(quick());
         QSignalSpy missing(&link, &ServerLink::listMissing);
+        QSignalSpy waiting(&link, &ServerLink::waiting);
         link.start("127.0.0.1", tcp.portText());
         if (credentials.isEmpty()) {
-            QTest::qWait(600);
+            // A failed exchange, as if nobody had answered: the waiting text, and a new try soon.
+            QVERIFY(waiting.wait(3000));
+            QCOMPARE(link.state(), ServerLink::State::Retrying);
             QCOMPARE(http.connections, 0);
-            QCOMPARE(link.state(), ServerLink::State::AwaitingReply);
             return;
         }
         QVERIFY(missing.wait(3000));
@@ -215,11 +219,42 @@ private slots:
                  http.received[0].constData());
     }
 
-    // Names that would leave server/ or overwrite the list are neither requested nor stored.
+    // A server that takes the connection and never answers: after the reply time the link gives
+    // up, rings from the stored copy or shows the waiting text, and tries again on a new connection.
+    void silentServer_data()
+    {
+        QTest::addColumn<bool>("storedCopy");
+        QTest::newRow("no stored copy") << false;
+        QTest::newRow("stored copy") << true;
+    }
+    void silentServer()
+    {
+        QFETCH(bool, storedCopy);
+        if (storedCopy) {
+            QVERIFY(writeFileAtomically(serverDir() + "/spisok.ini", listBytes({"Один"})).isEmpty());
+            QVERIFY(writeFileAtomically(serverDir() + "/Один.ini", schemeBytes("8:00:")).isEmpty());
+        }
+        RawServer tcp;   // frozen
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy loaded(&link, &ServerLink::storedCopyLoaded);
+        QSignalSpy inUse(&link, &ServerLink::storedCopyInUse);
+        QSignalSpy waiting(&link, &ServerLink::waiting);
+        link.start("127.0.0.1", tcp.portText());
+        QCOMPARE(loaded.size(), storedCopy ? 1 : 0);   // at once, before any answer
+        QTRY_VERIFY_WITH_TIMEOUT((storedCopy ? inUse.size() : waiting.size()) == 1, 3000);
+        QCOMPARE(link.state(), ServerLink::State::Retrying);
+        QCOMPARE(tcp.received.first(), greeting());
+        QTRY_VERIFY_WITH_TIMEOUT(tcp.connections == 2, 3000);   // the retry
+        QCOMPARE(link.hasList(), storedCopy);
+    }
+
+    // Names that would leave server/ or overwrite the list are neither requested nor stored; the
+    // list is stored as it came.
     void refusedNames()
     {
         School school;
-        school.schemes({"Хороший", "..", "SPISOK", "a:b", "CON", "Второй"});
+        school.schemes({"Хороший", "..", "spisok", "a/b", "Второй"});
         school.file("zvonok/...ini", "outside");
         school.start();
         ServerLink link(prog.path());
@@ -228,12 +263,13 @@ private slots:
         QSignalSpy problem(&link, &ServerLink::problem);
         link.start("127.0.0.1", school.port());
         QVERIFY(stored.wait(5000));
-        QCOMPARE(stored.first().first().toStringList().size(), 4);
+        QCOMPARE(stored.first().first().toStringList().size(), 3);
         QCOMPARE(QDir(serverDir()).entryList(QDir::Files, QDir::Name), QStringList({"spisok.ini", "Второй.ini", "Хороший.ini"}));
+        QCOMPARE(readFile(serverDir() + "/spisok.ini"), readFile(school.root.filePath("zvonok/spisok.ini")) + "\r\n");
         QCOMPARE(school.log.filter(" GET ").size(), 3);   // the list and the two good schemes
         QCOMPARE(problem.size(), 1);
         const QString text = problem.first().first().toString();
-        for (const char *name : {"..", "SPISOK", "a:b", "CON"})
+        for (const char *name : {"..", "spisok", "a/b"})
             QVERIFY2(text.contains(QString("«%1»").arg(name)), qPrintable(text));
 
         // The refresh brings the same names: no second message.
@@ -245,6 +281,54 @@ private slots:
         QCOMPARE(problem.size(), 2);   // a new start tells again
         QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 4, 3000);
         QCOMPARE(problem.size(), 2);
+    }
+
+    // A list the server cannot serve: the next try waits for the refresh, not the short retry.
+    void listFailureWaitsForRefresh()
+    {
+        RawServer http([](QTcpSocket *s, const QByteArray &seen) {
+            if (seen.contains("\r\n\r\n"))
+                s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        });
+        RawServer tcp(greeterFor(http));
+        ServerLink link(prog.path());
+        link.setTiming(quick());   // retry 200 ms, refresh a minute
+        QSignalSpy missing(&link, &ServerLink::listMissing);
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(missing.wait(3000));
+        QTest::qWait(1000);
+        QCOMPARE(tcp.connections, 1);
+        QCOMPARE(http.connections, 1);
+        QCOMPARE(link.state(), ServerLink::State::RefreshWait);
+    }
+
+    void endlessBody_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("with length") << int(zvtest::HostileHttp::Mode::EndlessWithLength);
+        QTest::newRow("chunked") << int(zvtest::HostileHttp::Mode::EndlessChunked);
+        QTest::newRow("neither") << int(zvtest::HostileHttp::Mode::EndlessPlain);
+    }
+    // A list that never ends: cut off at 1 MiB, nothing kept, the process does not grow with it.
+    void endlessBody()
+    {
+        QFETCH(int, mode);
+        zvtest::HostileHttp http{zvtest::HostileHttp::Mode(mode)};
+        RawServer tcp(greeter([&http] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
+        ServerLink link(prog.path());
+        ServerLink::Timing t = quick();
+        t.stallMs = 5000;
+        link.setTiming(t);
+        QSignalSpy missing(&link, &ServerLink::listMissing);
+        const qint64 before = zvtest::residentBytes();
+        link.start("127.0.0.1", tcp.portText());
+        QVERIFY(missing.wait(8000));
+        const qint64 growth = zvtest::residentBytes() - before;
+        QVERIFY2(http.settle(), "the server kept sending after the client gave up");
+        qInfo("server sent %lld KiB, resident memory grew %lld KiB", http.sent / 1024, growth / 1024);
+        QVERIFY(http.sent < 8 * 1024 * 1024);
+        QVERIFY(growth < 10 * 1024 * 1024);
+        QVERIFY(!QFile::exists(serverDir() + "/spisok.ini"));
     }
 
     // A server that accepts and then says nothing: the request ends at the time-out; a loaded list stays.
@@ -265,52 +349,24 @@ private slots:
         t.refreshMs = 300;
         link.setTiming(t);
         QSignalSpy stored(&link, &ServerLink::listStored);
-        QSignalSpy failed(&link, &ServerLink::refreshFailed);
+        QSignalSpy failed(&link, &ServerLink::trouble);
         QSignalSpy missing(&link, &ServerLink::listMissing);
         link.start("127.0.0.1", tcp.portText());
         QVERIFY(stored.wait(3000));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(failed.wait(3000));   // the refresh's list request stalled
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(failed.first().first().value<LinkTrouble>(), LinkTrouble::TimedOut);
         QVERIFY(link.hasList());
         QCOMPARE(missing.size(), 0);
         QCOMPARE(readFile(serverDir() + "/Один.ini"), schemeBytes("8:00:") + "\r\n");
 
-        // With nothing loaded the stall reads as a missing list, and a retry follows soon.
+        // With nothing loaded the stall reads as a missing list.
         link.stop();
         QDir(serverDir()).removeRecursively();
         QDir().mkpath(serverDir());
         link.start("127.0.0.1", tcp.portText());
         QVERIFY(missing.wait(3000));
-        QCOMPARE(link.state(), ServerLink::State::Retrying);
-    }
-
-    void oversized_data()
-    {
-        QTest::addColumn<bool>("announced");
-        QTest::newRow("Content-Length") << true;
-        QTest::newRow("streamed") << false;
-    }
-    // A body over 1 MiB is refused; nothing is stored.
-    void oversized()
-    {
-        QFETCH(bool, announced);
-        RawServer http([announced](QTcpSocket *s, const QByteArray &seen) {
-            if (!seen.contains("\r\n\r\n") || s->property("sent").toBool())
-                return;
-            s->setProperty("sent", true);
-            const QByteArray body(2 * 1024 * 1024, 'x');
-            s->write(announced ? zvtest::httpOk(body) : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
-            s->disconnectFromHost();
-        });
-        RawServer tcp(greeterFor(http));
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy missing(&link, &ServerLink::listMissing);
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(missing.wait(3000));
-        QVERIFY(!QFile::exists(serverDir() + "/spisok.ini"));
     }
 
     // A greeting reply over 64 KiB is refused before any download.
@@ -371,20 +427,6 @@ private slots:
         QCOMPARE(link.state(), ServerLink::State::Idle);
     }
 
-    // No reply on an open connection: the greeting goes again at each refresh, on the same connection.
-    void greetingRepeated()
-    {
-        RawServer tcp;
-        ServerLink link(prog.path());
-        ServerLink::Timing t = quick();
-        t.refreshMs = 200;
-        link.setTiming(t);
-        link.start("127.0.0.1", tcp.portText());
-        QTRY_VERIFY_WITH_TIMEOUT(!tcp.received.isEmpty() && tcp.received.last() == greeting().repeated(3), 3000);
-        QCOMPARE(tcp.connections, 1);
-        QCOMPARE(link.state(), ServerLink::State::AwaitingReply);
-    }
-
     // A file that cannot be written: the others are stored, the old copy stays, a message says which.
     void failedWrite()
     {
@@ -428,11 +470,10 @@ private slots:
         QSignalSpy waiting(&link, &ServerLink::waiting);
         QSignalSpy stored(&link, &ServerLink::listStored);
         link.start("127.0.0.1", school.port());
-        QTRY_COMPARE_WITH_TIMEOUT(copy.size(), 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(copy.size() >= 1, 2000);
         QCOMPARE(copy.first().first().toDateTime(), when);
         QVERIFY(link.onStoredCopy());
-        QTest::qWait(500);   // retries go on without another notice
-        QCOMPARE(copy.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(copy.size() >= 3, 2000);   // each retry; the windows tell it once
         QCOMPARE(waiting.size(), 0);
 
         school.start();   // back on the same port

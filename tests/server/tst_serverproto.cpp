@@ -1,5 +1,8 @@
 #include "engine/textfile.h"
+#include "server/linktrouble.h"
 #include "server/serverproto.h"
+
+#include "settings/schemes.h"
 
 #include <QtTest>
 
@@ -47,6 +50,52 @@ private slots:
         QCOMPARE(r->password, QString("s3cret"));
     }
 
+    // The port field decides whether a complete reply is used at all.
+    void replyPort_data()
+    {
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("user and host") << QByteArray("@host:1") << false;
+        QTest::newRow("path and query") << QByteArray("/x?") << false;
+        QTest::newRow("overflow") << QByteArray("99999999999") << false;
+        QTest::newRow("negative") << QByteArray("-80") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("leading blank") << QByteArray(" 80") << false;
+        QTest::newRow("zero") << QByteArray("0") << false;
+        QTest::newRow("80") << QByteArray("80") << true;
+        QTest::newRow("65535") << QByteArray("65535") << true;
+    }
+    void replyPort()
+    {
+        QFETCH(QByteArray, port);
+        QFETCH(bool, used);
+        const ReplyCheck r = checkReply("conec$" + port + "$$$$$$$u$p$");
+        QCOMPARE(int(r.status), int(used ? ReplyCheck::Complete : ReplyCheck::Refused));
+        if (used)
+            QCOMPARE(listUrl("127.0.0.1", *httpPortNumber(r.reply.portHttp)).toEncoded(),
+                     "http://127.0.0.1:" + port + "/zvonok/spisok.ini");
+    }
+
+    // A reply is taken only once "$" ends field 9; what cannot become "conec" is refused at once.
+    void replyPieces_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("status");
+        QTest::newRow("nothing yet") << QByteArray() << int(ReplyCheck::Incomplete);
+        QTest::newRow("part of conec") << QByteArray("con") << int(ReplyCheck::Incomplete);
+        QTest::newRow("up to field 1") << QByteArray("conec$80$") << int(ReplyCheck::Incomplete);
+        QTest::newRow("field 9 open") << QByteArray("conec$80$$$$$$$u$p") << int(ReplyCheck::Incomplete);
+        QTest::newRow("complete") << QByteArray("conec$80$$$$$$$u$p$") << int(ReplyCheck::Complete);
+        QTest::newRow("wrong case") << QByteArray("Conec$80$$$$$$$u$p$") << int(ReplyCheck::Refused);
+        QTest::newRow("other text") << QByteArray("HTTP/1.1 400") << int(ReplyCheck::Refused);
+    }
+    void replyPieces()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(int, status);
+        QCOMPARE(int(checkReply(received).status), status);
+    }
+
     void urls_data()
     {
         QTest::addColumn<QString>("name");
@@ -57,55 +106,112 @@ private slots:
             << QByteArray("http://10.0.0.1:81/zvonok/a%2A%3C%3E%23%22%7B%7D%7C%5E%5B%5D%60%2Bb.ini");
         QTest::newRow("percent") << QString("50%off%2")
             << QByteArray("http://10.0.0.1:81/zvonok/50%25off%252.ini");
-        QTest::newRow("%XX stays") << QString("a%2Fb%e4") << QByteArray("http://10.0.0.1:81/zvonok/a%2Fb%e4.ini");
+        QTest::newRow("%XX stays") << QString("a%2Fb%E4") << QByteArray("http://10.0.0.1:81/zvonok/a%2Fb%E4.ini");
         QTest::newRow("other printable stay") << QString("a-b_c.d~e!$&'(),;=@")
             << QByteArray("http://10.0.0.1:81/zvonok/a-b_c.d~e!$&'(),;=@.ini");
-        QTest::newRow("control and DEL") << QString("a\tb\x7f") << QByteArray("http://10.0.0.1:81/zvonok/a%09b\x7f.ini");
+        // A name cannot move the request to another host, port or query.
+        QTest::newRow("host and query") << QString("@evil:1/x?y")
+            << QByteArray("http://10.0.0.1:81/zvonok/@evil:1/x%3Fy.ini");
     }
     void urls()
     {
         QFETCH(QString, name);
-        QTEST(schemeUrl("10.0.0.1", "81", name), "url");
-        // The list URL goes as it is.
-        QCOMPARE(listUrl("10.0.0.1", "81"), QString("http://10.0.0.1:81/zvonok/spisok.ini"));
+        QTEST(schemeUrl("10.0.0.1", 81, name).toEncoded(), "url");
+        QCOMPARE(schemeUrl("10.0.0.1", 81, name).host(), QString("10.0.0.1"));
+        QCOMPARE(listUrl("10.0.0.1", 81).toEncoded(), QByteArray("http://10.0.0.1:81/zvonok/spisok.ini"));
     }
 
+    // One rule for the settings and the server: only what cannot be a file beside spisok.ini here.
     void names_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("refused");
         QTest::newRow("cyrillic") << "Обычный день" << false;
+        QTest::newRow("empty") << "" << true;
         QTest::newRow("spisok") << "spisok" << true;
-        QTest::newRow("SpIsOk") << "SpIsOk" << true;
         QTest::newRow("spisok2") << "spisok2" << false;
         QTest::newRow("dotdot") << ".." << true;
         QTest::newRow("dot") << "." << true;
+        QTest::newRow("three dots") << "..." << false;
         QTest::newRow("slash") << "../etc/x" << true;
         QTest::newRow("backslash") << "..\\x" << true;
-        QTest::newRow("drive") << "C:x" << true;
         QTest::newRow("control") << "a\x01" << true;
-        QTest::newRow("question") << "a?" << true;
-        QTest::newRow("trailing dot") << "a." << true;
-        QTest::newRow("device") << "CON" << true;
-        QTest::newRow("device ext") << "lpt1.txt" << true;
-        QTest::newRow("long") << QString(300, 'a') << true;
+        QTest::newRow("DEL") << "a\x7f" << true;
+        QTest::newRow("trailing dot") << "a." << false;
+        QTest::newRow("blanks around") << " a " << false;
         QTest::newRow("101 letters") << QString(101, u'я') << true;
         QTest::newRow("100 letters") << QString(100, u'я') << false;
+        // Few letters but three bytes each: the file name ends at 255 bytes.
+        QTest::newRow("253 bytes with .ini") << QString(83, u'€') << false;
+#ifndef Q_OS_WIN
+        QTest::newRow("256 bytes with .ini") << QString(84, u'€') << true;
+#endif
+#ifdef Q_OS_WIN
+        QTest::newRow("SpIsOk") << "SpIsOk" << true;
+        QTest::newRow("colon") << "C:x" << true;
+        QTest::newRow("device") << "CON" << true;
+        QTest::newRow("device ext") << "lpt1.txt" << true;
+#else
+        QTest::newRow("SpIsOk") << "SpIsOk" << false;
+        QTest::newRow("colon") << "C:x" << false;
+        QTest::newRow("device") << "CON" << false;
+        QTest::newRow("question") << "a?" << false;
+#endif
     }
     void names()
     {
         QFETCH(QString, name);
-        QTEST(!refusedNameReason(name).isEmpty(), "refused");
+        QFETCH(bool, refused);
+        QCOMPARE(!refusedNameReason(name).isEmpty(), refused);
+        QCOMPARE(!schemeNameProblem(name).isEmpty(), refused);
+        if (refused)
+            QVERIFY(schemeNameProblem(name).contains(refusedNameReason(name)));
     }
 
     void screenedList()
     {
-        const QByteArray list = toAnsi("после\r\n\r\n---\r\nдо\r\n\r\n---\r\nПервая\r\n..\r\nSPISOK\r\n\r\nВторая\r\n");
+        const QByteArray list = toAnsi("после\r\n\r\n---\r\nдо\r\n\r\n---\r\nПервая\r\n..\r\nspisok\r\n\r\nВторая\r\n");
         const ListNames r = screenList(list);
         QCOMPARE(r.accepted, QStringList({"Первая", "Вторая"}));
         QCOMPARE(r.refused.size(), 2);
-        QVERIFY(r.refused[0].contains(".."));
-        QCOMPARE(r.stored, toAnsi("после\r\n\r\n---\r\nдо\r\n\r\n---\r\nПервая\r\n\r\n\r\n\r\nВторая\r\n"));
+        QVERIFY(r.refused[0].contains("«..»"));
+    }
+
+    // What the user reads for each trouble: Russian, with the address.
+    void troubleTexts_data()
+    {
+        QTest::addColumn<int>("trouble");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("not found") << int(LinkTrouble::NotFound) << "не найден";
+        QTest::newRow("no access") << int(LinkTrouble::NoAccess) << "Нет доступа";
+        QTest::newRow("time-out") << int(LinkTrouble::TimedOut) << "не ответил вовремя";
+        QTest::newRow("refused") << int(LinkTrouble::Refused) << "отказал в подключении";
+        QTest::newRow("unreachable") << int(LinkTrouble::Unreachable) << "недоступен";
+        QTest::newRow("bad reply") << int(LinkTrouble::BadReply) << "не понимает";
+        QTest::newRow("too large") << int(LinkTrouble::TooLarge) << "слишком большой";
+        QTest::newRow("redirected") << int(LinkTrouble::Redirected) << "на другой адрес";
+        QTest::newRow("server error") << int(LinkTrouble::ServerError) << "ошибкой";
+    }
+    void troubleTexts()
+    {
+        QFETCH(int, trouble);
+        QFETCH(QString, words);
+        const QString text = troubleText(LinkTrouble(trouble), "10.0.0.1:81/zvonok/spisok.ini");
+        QVERIFY2(text.contains(words), qPrintable(text));
+        QVERIFY2(text.contains("10.0.0.1:81/zvonok/spisok.ini"), qPrintable(text));
+    }
+
+    // Each trouble is told once while it lasts, and again once it has gone away and come back.
+    void troubleMemory()
+    {
+        TroubleMemory m;
+        QVERIFY(m.tell(LinkTrouble::TimedOut));
+        QVERIFY(!m.tell(LinkTrouble::TimedOut));
+        QVERIFY(m.tell(LinkTrouble::NoAccess));   // another kind is news
+        QVERIFY(!m.tell(LinkTrouble::NoAccess));
+        QVERIFY(!m.tell(LinkTrouble::None));
+        m.allGone();
+        QVERIFY(m.tell(LinkTrouble::TimedOut));
     }
 
     void charset_data()

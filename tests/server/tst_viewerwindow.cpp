@@ -78,7 +78,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     const QByteArray filler = "<p>" + QByteArray(3 * 1024 * 1024, 'x') + "</p>";
     school_.file(todayPath("raspisanie"), toAnsi("<table border=1><tr><td>Алгебра</td></tr></table>") + filler
                                       + toAnsi("<p id=end>Конец</p>"));
-    school_.file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // plain text collapses as HTML does
+    school_.file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // a plain-text menu
 
     QWidget settings;
     settings.show();
@@ -109,7 +109,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     v.open(ViewerMode::Menu);
     QTRY_VERIFY(v.isVisible());
     QCOMPARE(v.windowTitle(), "Меню ");
-    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп Каша", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп\nКаша", 30000);   // a plain-text menu keeps its lines
 
     // A date with no page: an empty page, no message, the window stays.
     v.DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
@@ -121,7 +121,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
 
     // Back to a date with a page.
     v.DateTimePicker1->setDate(QDate::currentDate());
-    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп Каша", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп\nКаша", 30000);   // a plain-text menu keeps its lines
     v.close();
     QVERIFY(v.isHidden());
 }

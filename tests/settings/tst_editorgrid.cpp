@@ -232,9 +232,15 @@ private slots:
         QTest::newRow("eleventh") << ten << "Новый" << false << "Количество распианий должно быть не более 10";
         QTest::newRow("eleventh, empty name") << ten << "" << false << "Количество распианий должно быть не более 10";
         QTest::newRow("empty name") << QStringList{} << "" << false << "";
-        for (const char *n : {"a/b", "a\\b", "c:", "x*", "why?", "\"q\"", "<a>", "a|b", "tab\there", ".", "..", " lead",
-                              "trail ", "spisok", "SpIsOk"})
+        for (const char *n : {"a/b", "a\\b", "tab\there", ".", "..", "spisok"})
             QTest::newRow(n) << QStringList{} << QString::fromUtf8(n) << false << bad;
+        // Only what cannot be a file name here is refused; ".ini" follows any trailing blank or dot.
+#ifndef Q_OS_WIN
+        for (const char *n : {"c:", "x*", "why?", "\"q\"", "<a>", "a|b", "SpIsOk"})
+            QTest::newRow(n) << QStringList{} << QString::fromUtf8(n) << true << "";
+#endif
+        for (const char *n : {" lead", "trail ", "dot."})
+            QTest::newRow(n) << QStringList{} << QString::fromUtf8(n) << true << "";
         QTest::newRow("spisok2") << QStringList{} << "spisok2" << true << "";
         QTest::newRow("100 letters") << QStringList{} << QString(100, u'я') << true << "";
         QTest::newRow("101 letters") << QStringList{} << QString(101, u'я') << false << bad;

@@ -68,7 +68,8 @@ QString escapedForLog(const QByteArray &b)
 // The first line of a request head, without its line end.
 QByteArray requestLine(const QByteArray &head)
 {
-    QByteArray line = head.left(head.indexOf('\n'));
+    const qsizetype end = head.indexOf('\n');
+    QByteArray line = end < 0 ? head : head.left(end);
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
@@ -211,12 +212,22 @@ void answering(QTcpSocket *s, int stallMs)
     deadline->start(stallMs);
     QObject::connect(s, &QTcpSocket::bytesWritten, deadline, [deadline, stallMs] { deadline->start(stallMs); });
 }
+
+// Runs `onData` on every arrival, and now if bytes came while the connection waited in the
+// listener's queue (their readyRead went to no one).
+template<typename Handler>
+void whenData(QTcpSocket *s, const Handler &onData)
+{
+    QObject::connect(s, &QTcpSocket::readyRead, s, onData);
+    if (s->bytesAvailable() > 0)
+        onData();
+}
 } // namespace
 
 void SchoolServer::serveGreeting(QTcpSocket *s, const QString &peer)
 {
     s->setReadBufferSize(kMaxGreetingBytes);
-    connect(s, &QTcpSocket::readyRead, this, [this, s, peer] {
+    const auto onData = [this, s, peer] {
         if (s->state() != QAbstractSocket::ConnectedState) {
             s->readAll();
             return;
@@ -232,14 +243,15 @@ void SchoolServer::serveGreeting(QTcpSocket *s, const QString &peer)
         }
         if (s->bytesAvailable() >= kMaxGreetingBytes)
             drop(s);   // no line end within the limit
-    });
+    };
+    whenData(s, onData);
 }
 
 void SchoolServer::serveHttp(QTcpSocket *s, const QString &peer)
 {
     s->setReadBufferSize(kMaxRequestBytes + 1);
     auto buffer = std::make_shared<QByteArray>();
-    connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, peer] {
+    const auto onData = [this, s, buffer, peer] {
         if (s->property("answered").toBool()) {
             s->readAll();
             return;
@@ -263,7 +275,8 @@ void SchoolServer::serveHttp(QTcpSocket *s, const QString &peer)
             sendFile(s, out.file.release(), out.fileBytes);
         else
             s->disconnectFromHost();
-    });
+    };
+    whenData(s, onData);
 }
 
 void SchoolServer::sendFile(QTcpSocket *s, QFile *file, qint64 bytes)

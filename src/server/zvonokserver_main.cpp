@@ -46,8 +46,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption password(QStringLiteral("password"),
                                       QStringLiteral("HTTP password (visible to other users of this computer; prefer --password-file)."),
                                       QStringLiteral("password"));
-    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
-                                          QStringLiteral("File whose first line is the HTTP password, readable by its owner (and group) only."), QStringLiteral("file"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("File whose first line is the HTTP password, readable by its owner (and group) only."),
+        QStringLiteral("file"));
     p.addOptions({root, tcp, http, listen, user, password, passwordFile});
     p.process(app);
     if (!p.positionalArguments().isEmpty())

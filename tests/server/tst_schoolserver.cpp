@@ -21,6 +21,7 @@ class TstSchoolServer : public QObject {
     QTemporaryDir outside, root;
     SchoolServer server;
     QStringList log;
+    QByteArray big;   // zvonok/big.ini
 
     // Sends raw bytes to a port (the HTTP one by default) and returns the whole answer; `from` is
     // the client's own loopback address, so that clients can be told apart by address.
@@ -43,9 +44,11 @@ class TstSchoolServer : public QObject {
     }
     // A client that sends its request and then never reads: a plain socket, so that no buffer of
     // this process takes the answer in. Returns the descriptor.
-    static int connectWithoutReading(const char *from, quint16 port, const QByteArray &request)
+    static int connectWithoutReading(const char *from, quint16 port, const QByteArray &request, int receiveBuffer = 0)
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         ::inet_pton(AF_INET, from, &a.sin_addr);
@@ -90,6 +93,12 @@ private slots:
         QVERIFY(QFile::link(outside.filePath("secret.ini"), root.filePath("zvonok/link.ini")));
         QVERIFY(QFile::link(root.filePath("zvonok/spisok.ini"), root.filePath("zvonok/inside.ini")));
         QCOMPARE(mkfifo(root.filePath("zvonok/fifo.ini").toLocal8Bit().constData(), 0600), 0);
+        big.resize(8 * 1024 * 1024);
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char('a' + i % 23);
+        QFile bigFile(root.filePath("zvonok/big.ini"));
+        QVERIFY(bigFile.open(QIODevice::WriteOnly) && bigFile.write(big) == big.size());
+        bigFile.close();
         server.log = [this](const QString &l) { log << l; };
         SchoolServer::Options o;
         o.root = root.path();
@@ -246,13 +255,6 @@ private slots:
     // Clients that never read a big file hold a few pieces of it each, not the file.
     void nonReadingClientsHoldLittle()
     {
-        QByteArray big(8 * 1024 * 1024, '\0');
-        for (qsizetype i = 0; i < big.size(); ++i)
-            big[i] = char('a' + i % 23);
-        QFile f(root.filePath("zvonok/big.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(big);
-        f.close();
         log.clear();
         const qint64 before = residentBytes();
         std::vector<int> clients;
@@ -272,6 +274,41 @@ private slots:
         const QByteArray answer = ask(get("/zvonok/big.ini"));
         QVERIFY(answer.contains("\r\nContent-Length: 8388608\r\n"));
         QVERIFY(answer.endsWith("\r\n\r\n" + big));
+    }
+
+    // A client that stops taking its answer is dropped once the answer stalls.
+    void stalledClientDropped()
+    {
+        SchoolServer quick;
+        quick.log = [](const QString &) {};
+        SchoolServer::Options o;
+        o.root = root.path();
+        o.address = QHostAddress::LocalHost;
+        o.user = "school";
+        o.password = "pw";
+        o.stallMs = 300;
+        QCOMPARE(quick.listen(o), QString());
+        const int fd = connectWithoutReading("127.0.0.1", quick.httpPort(), get("/zvonok/big.ini"), 4096);
+        QVERIFY(fd >= 0);
+        QTest::qWait(1500);
+        // Reading now gets what was already on its way, then the end: not the whole file.
+        qint64 received = 0;
+        bool ended = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!ended && clock.elapsed() < 10000) {
+            char buffer[65536];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                received += n;
+            else if (n == 0 || errno != EAGAIN)
+                ended = true;
+            else
+                QTest::qWait(5);
+        }
+        ::close(fd);
+        QVERIFY(ended);
+        QVERIFY2(received > 1024 * 1024 && received < big.size(), QByteArray::number(received));
     }
 
     void passwordFileMode_data()

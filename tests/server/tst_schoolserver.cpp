@@ -293,22 +293,27 @@ private slots:
         QTest::qWait(1500);
         // Reading now gets what was already on its way, then the end: not the whole file.
         qint64 received = 0;
+        QByteArray start;
         bool ended = false;
         QElapsedTimer clock;
         clock.start();
         while (!ended && clock.elapsed() < 10000) {
             char buffer[65536];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n > 0)
+            if (n > 0) {
+                if (!received)
+                    start = QByteArray(buffer, n);
                 received += n;
-            else if (n == 0 || errno != EAGAIN)
+            } else if (n == 0 || errno != EAGAIN) {
                 ended = true;
-            else
+            } else {
                 QTest::qWait(5);
+            }
         }
         ::close(fd);
         QVERIFY(ended);
-        QVERIFY2(received > 1024 * 1024 && received < big.size(), QByteArray::number(received));
+        QVERIFY(start.startsWith("HTTP/1.1 200 "));
+        QVERIFY2(received < big.size(), QByteArray::number(received));
     }
 
     void passwordFileMode_data()

@@ -105,7 +105,7 @@ SchoolServer::SchoolServer(QObject *parent) : QObject(parent)
 
 SchoolServer::~SchoolServer()
 {
-    // The listeners delete their connections after this object's members are gone.
+    // The listeners delete their connections while this object is going: its handlers must not run then.
     for (QTcpServer *server : {&tcp_, &http_}) {
         server->close();
         for (QTcpSocket *s : server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))

@@ -50,7 +50,7 @@ public:
     QString listen(const Options &o);
     quint16 tcpPort() const { return tcp_.serverPort(); }
     quint16 httpPort() const { return http_.serverPort(); }
-    // One line per HTTP request (never the password); stderr by default.
+    // One line per greeting, HTTP request and logged refusal (never the password); stderr by default.
     std::function<void(const QString &)> log;
 
 private:

@@ -38,6 +38,7 @@ bench_cleanup() {
 # zvonok-server over the folder $1 on loopback, on free ports; sets `tcp_port`.
 start_school_server() {
     echo bench-password >"$tmp/password"
+    chmod 600 "$tmp/password"
     "$BUILD_DIR/zvonok-server" --folder "$1" --listen 127.0.0.1 --tcp-port 0 --http-port 0 --user school \
         --password-file "$tmp/password" 2>"$tmp/server.log" &
     pids+=($!)

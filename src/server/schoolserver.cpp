@@ -30,24 +30,49 @@ bool sameHash(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
-QByteArray response(int status, const char *reason, const QByteArray &type, const QByteArray &body,
-                    const QByteArray &extra = {})
+QByteArray responseHead(int status, const char *reason, const QByteArray &type, qint64 contentLength,
+                        const QByteArray &extra = {})
 {
     QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     if (!type.isEmpty())
         r += "Content-Type: " + type + "\r\n";
     r += extra;
-    r += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-    return r + body;
+    r += "Content-Length: " + QByteArray::number(contentLength) + "\r\nConnection: close\r\n\r\n";
+    return r;
 }
 
-// A text safe for a log line: printable ASCII, everything else as "?".
-QString printable(const QByteArray &b)
+QByteArray response(int status, const char *reason, const QByteArray &type, const QByteArray &body,
+                    const QByteArray &extra = {})
 {
+    return responseHead(status, reason, type, body.size(), extra) + body;
+}
+
+// A request line for the log as received: printable ASCII as it is, every other byte (and "\")
+// as \xNN, so neither a terminal nor a reader of the log is misled.
+QString escapedForLog(const QByteArray &b)
+{
+    constexpr qsizetype kMaxLoggedBytes = 300;
     QString s;
-    for (char c : b.left(300))
-        s += (c >= 0x20 && c < 0x7f) ? QChar(QLatin1Char(c)) : QChar(QLatin1Char('?'));
+    for (char c : b.left(kMaxLoggedBytes)) {
+        const uchar u = uchar(c);
+        if (u >= 0x20 && u < 0x7f && c != '\\')
+            s += QLatin1Char(c);
+        else
+            s += QLatin1String("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0'));
+    }
+    if (b.size() > kMaxLoggedBytes)
+        s += QLatin1String("...");
     return s;
+}
+
+// The first line of a request head, without its line end.
+QByteArray requestLine(const QByteArray &head)
+{
+    const qsizetype end = head.indexOf('\n');
+    QByteArray line = end < 0 ? head : head.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
 // The peer's address, IPv4 ones without their IPv6 dress.
@@ -58,14 +83,10 @@ QString peerText(const QTcpSocket *s)
     return v4 ? QHostAddress(ip4).toString() : s->peerAddress().toString();
 }
 
-// Closes a connection that stays silent too long.
-void closeWhenIdle(QTcpSocket *s, int ms)
+void drop(QTcpSocket *s)
 {
-    auto *idle = new QTimer(s);
-    idle->setSingleShot(true);
-    QObject::connect(idle, &QTimer::timeout, s, [s] { s->abort(); });
-    QObject::connect(s, &QTcpSocket::readyRead, idle, [idle, ms] { idle->start(ms); });
-    idle->start(ms);
+    s->abort();
+    s->deleteLater();
 }
 } // namespace
 
@@ -75,8 +96,21 @@ SchoolServer::SchoolServer(QObject *parent) : QObject(parent)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
     };
-    connect(&tcp_, &QTcpServer::newConnection, this, &SchoolServer::greetingConnection);
-    connect(&http_, &QTcpServer::newConnection, this, &SchoolServer::httpConnection);
+    clock_.start();
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        server->setListenBacklogSize(kListenBacklog);
+        connect(server, &QTcpServer::newConnection, this, &SchoolServer::acceptPending);
+    }
+}
+
+SchoolServer::~SchoolServer()
+{
+    // The listeners delete their connections while this object is going: its handlers must not run then.
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        server->close();
+        for (QTcpSocket *s : server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
+            s->disconnect(this);
+    }
 }
 
 QString SchoolServer::check(const Options &o)
@@ -112,69 +146,161 @@ QString SchoolServer::listen(const Options &o)
     return {};
 }
 
-QTcpSocket *SchoolServer::accept(QTcpServer &server)
+void SchoolServer::acceptPending()
 {
-    while (QTcpSocket *s = server.nextPendingConnection()) {
-        if (open_ >= kMaxConnections) {
-            s->abort();
-            s->deleteLater();
-            continue;
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        while (open_ < kMaxConnections && server->hasPendingConnections()) {
+            QTcpSocket *s = server->nextPendingConnection();
+            const QString peer = peerText(s);
+            int &fromPeer = openPerAddress_[peer];
+            if (fromPeer >= kMaxConnectionsPerAddress) {
+                refuse(s, peer);
+                continue;
+            }
+            ++fromPeer;
+            ++open_;
+            connect(s, &QObject::destroyed, this, [this, peer] {
+                --open_;
+                if (--openPerAddress_[peer] <= 0)
+                    openPerAddress_.remove(peer);
+                acceptPending();
+            });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            // One deadline for the whole greeting or request head, from accept: a byte now and then
+            // does not hold a connection. Once answered, the same timer drops a client that stops taking it.
+            auto *deadline = new QTimer(s);
+            deadline->setObjectName(QStringLiteral("deadline"));
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, s, [s] { drop(s); });
+            deadline->start(o_.requestDeadlineMs);
+            if (server == &tcp_)
+                serveGreeting(s, peer);
+            else
+                serveHttp(s, peer);
         }
-        ++open_;
-        connect(s, &QObject::destroyed, this, [this] { --open_; });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        closeWhenIdle(s, o_.idleMs);
-        return s;
     }
-    return nullptr;
-}
-
-void SchoolServer::greetingConnection()
-{
-    while (QTcpSocket *s = accept(tcp_)) {
-        s->setReadBufferSize(kMaxGreetingBytes);
-        connect(s, &QTcpSocket::readyRead, this, [this, s] {
-            while (s->canReadLine()) {
-                const QByteArray line = s->readLine(kMaxGreetingBytes).trimmed();
-                if (line == "conecZvon") {
-                    s->write(buildReply(http_.serverPort(), o_.user, o_.password));
-                    log(QStringLiteral("%1 %2 greeting answered")
-                            .arg(QDateTime::currentDateTime().toString(Qt::ISODate), peerText(s)));
-                }
-            }
-            if (s->bytesAvailable() >= kMaxGreetingBytes)
-                s->abort();   // no line end within the limit
-        });
+    // Over the limit, connections wait in the listen backlog rather than being closed unanswered.
+    // (Taking a pending connection resumes accepting, so this is set after every pass.)
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        if (open_ >= kMaxConnections)
+            server->pauseAccepting();
+        else
+            server->resumeAccepting();
     }
 }
 
-void SchoolServer::httpConnection()
+void SchoolServer::refuse(QTcpSocket *s, const QString &address)
 {
-    while (QTcpSocket *s = accept(http_)) {
-        s->setReadBufferSize(kMaxRequestBytes + 1);
-        const QString peer = peerText(s);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, peer] {
-            if (s->property("answered").toBool()) {
-                s->readAll();
+    drop(s);
+    const qint64 now = clock_.elapsed();
+    const auto last = refusalLoggedAt_.constFind(address);
+    if (last != refusalLoggedAt_.cend() && now - *last < 60000)
+        return;
+    refusalLoggedAt_.removeIf([now](const auto &it) { return now - it.value() >= 60000; });
+    refusalLoggedAt_.insert(address, now);
+    logLine(address, QStringLiteral("refused: %1 connections from this address are open (further refusals "
+                                    "within a minute are not logged)")
+                         .arg(kMaxConnectionsPerAddress));
+}
+
+namespace {
+// Switches a connection's deadline from "request in" to "answer taken": it runs while the
+// client takes nothing of the answer.
+void answering(QTcpSocket *s, int stallMs)
+{
+    auto *deadline = s->findChild<QTimer *>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly);
+    deadline->start(stallMs);
+    QObject::connect(s, &QTcpSocket::bytesWritten, deadline, [deadline, stallMs] { deadline->start(stallMs); });
+}
+
+// Runs `onData` on every arrival, and now if bytes came while the connection waited in the
+// listener's queue (their readyRead went to no one).
+template<typename Handler>
+void whenData(QTcpSocket *s, const Handler &onData)
+{
+    QObject::connect(s, &QTcpSocket::readyRead, s, onData);
+    if (s->bytesAvailable() > 0)
+        onData();
+}
+} // namespace
+
+void SchoolServer::serveGreeting(QTcpSocket *s, const QString &peer)
+{
+    s->setReadBufferSize(kMaxGreetingBytes);
+    const auto onData = [this, s, peer] {
+        if (s->state() != QAbstractSocket::ConnectedState) {
+            s->readAll();
+            return;
+        }
+        while (s->canReadLine()) {
+            if (s->readLine(kMaxGreetingBytes).trimmed() == greeting().trimmed()) {
+                answering(s, o_.stallMs);
+                s->write(buildReply(http_.serverPort(), o_.user, o_.password));
+                s->disconnectFromHost();   // a classroom reads the reply after the close as well
+                logLine(peer, QStringLiteral("greeting answered"));
                 return;
             }
-            *buffer += s->read(kMaxRequestBytes + 1 - buffer->size());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            QByteArray out;
-            if (end >= 0) {
-                out = answer(buffer->left(end), peer);
-            } else if (buffer->size() > kMaxRequestBytes) {
-                out = response(431, "Request Header Fields Too Large", "text/plain", "request too large\n");
-                log(QStringLiteral("%1 %2 - 431").arg(QDateTime::currentDateTime().toString(Qt::ISODate), peer));
-            } else {
-                return;
-            }
-            s->setProperty("answered", true);
-            s->write(out);
+        }
+        if (s->bytesAvailable() >= kMaxGreetingBytes)
+            drop(s);   // no line end within the limit
+    };
+    whenData(s, onData);
+}
+
+void SchoolServer::serveHttp(QTcpSocket *s, const QString &peer)
+{
+    s->setReadBufferSize(kMaxRequestBytes + 1);
+    auto buffer = std::make_shared<QByteArray>();
+    const auto onData = [this, s, buffer, peer] {
+        if (s->property("answered").toBool()) {
+            s->readAll();
+            return;
+        }
+        *buffer += s->read(kMaxRequestBytes + 1 - buffer->size());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        Answer out;
+        if (end >= 0) {
+            out = answer(buffer->left(end), peer);
+        } else if (buffer->size() > kMaxRequestBytes) {
+            out.head = response(431, "Request Header Fields Too Large", "text/plain", "request too large\n");
+            logLine(peer, escapedForLog(requestLine(*buffer)) + QLatin1String(" 431"));
+        } else {
+            return;
+        }
+        buffer->clear();
+        s->setProperty("answered", true);
+        answering(s, o_.stallMs);
+        s->write(out.head);
+        if (out.file)
+            sendFile(s, out.file.release(), out.fileBytes);
+        else
             s->disconnectFromHost();
-        });
-    }
+    };
+    whenData(s, onData);
+}
+
+void SchoolServer::sendFile(QTcpSocket *s, QFile *file, qint64 bytes)
+{
+    file->setParent(s);
+    auto left = std::make_shared<qint64>(bytes);
+    // Only a few pieces wait in the socket at a time: a client that reads slowly or not at all
+    // holds a small buffer, never the whole file.
+    const auto refill = [s, file, left] {
+        constexpr qint64 kPiece = 16 * 1024;
+        while (*left > 0 && s->bytesToWrite() < kSendWatermark) {
+            const QByteArray piece = file->read(qMin(kPiece, *left));
+            if (piece.isEmpty()) {
+                drop(s);   // the file shrank or went unreadable: the client sees a short answer
+                return;
+            }
+            *left -= piece.size();
+            s->write(piece);
+        }
+        if (*left == 0 && s->state() == QAbstractSocket::ConnectedState)
+            s->disconnectFromHost();
+    };
+    connect(s, &QTcpSocket::bytesWritten, file, refill);
+    refill();
 }
 
 bool SchoolServer::authorised(const QByteArray &header) const
@@ -186,7 +312,7 @@ bool SchoolServer::authorised(const QByteArray &header) const
     return decoded && sameHash(credentialHash(*decoded), expectedHash_);
 }
 
-QByteArray SchoolServer::answer(const QByteArray &head, const QString &peer)
+SchoolServer::Answer SchoolServer::answer(const QByteArray &head, const QString &peer)
 {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> request = lines.first().trimmed().split(' ');
@@ -197,12 +323,12 @@ QByteArray SchoolServer::answer(const QByteArray &head, const QString &peer)
             authorization = lines[i].mid(colon + 1);
     }
     const QByteArray target = request.size() == 3 ? request[1] : QByteArray();
-    QByteArray out;
+    Answer out;
     int status = 0;
     const auto done = [&](int st, const char *reason, const QByteArray &body, const QByteArray &type = "text/plain",
                           const QByteArray &extra = {}) {
         status = st;
-        out = response(st, reason, type, body, extra);
+        out.head = response(st, reason, type, body, extra);
     };
 
     if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) {
@@ -233,20 +359,38 @@ QByteArray SchoolServer::answer(const QByteArray &head, const QString &peer)
             || file.size() > kMaxFileBytes) {
             done(404, "Not Found", "not found\n");
         } else {
-            QFile f(canonical);
-            if (!f.open(QIODevice::ReadOnly)) {
+            auto f = std::make_unique<QFile>(canonical);
+            if (!f->open(QIODevice::ReadOnly)) {
                 done(403, "Forbidden", "forbidden\n");
             } else {
                 // The scheme files are stored as they are (Windows-1251): no charset is declared.
                 const bool page = segments.first() == QLatin1String("raspisanie") || segments.first() == QLatin1String("menu");
-                done(200, "OK", f.read(kMaxFileBytes), page ? "text/html" : "text/plain");
+                status = 200;
+                out.fileBytes = f->size();
+                out.head = responseHead(200, "OK", page ? "text/html" : "text/plain", out.fileBytes);
+                out.file = std::move(f);
             }
         }
     }
-    log(QStringLiteral("%1 %2 %3 %4 %5")
-            .arg(QDateTime::currentDateTime().toString(Qt::ISODate), peer, printable(request.value(0)), printable(target))
-            .arg(status));
+    // Method and target as received (the version adds nothing); a malformed line whole.
+    const QByteArray line = requestLine(head);
+    logLine(peer, escapedForLog(request.size() == 3 ? line.left(line.lastIndexOf(' ')) : line) + QLatin1Char(' ')
+                      + QString::number(status));
     return out;
+}
+
+void SchoolServer::logLine(const QString &peer, const QString &text)
+{
+    log(QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + peer + QLatin1Char(' ') + text);
+}
+
+QString SchoolServer::passwordFileProblem(const QString &path)
+{
+    if (QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther))
+        return QStringLiteral("the password file %1 can be read or changed by other users of this computer; "
+                              "allow only its owner: chmod 600 %1 (or chmod 640 %1 to let the server's group read it)")
+            .arg(path);
+    return {};
 }
 
 } // namespace zv

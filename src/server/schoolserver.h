@@ -3,11 +3,16 @@
 // serves the files of one folder by HTTP GET with basic authentication. Nothing else: no other
 // method, no path outside the folder, no directory listings.
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
+
+class QFile;
 
 namespace zv {
 
@@ -21,36 +26,58 @@ public:
         quint16 httpPort = 0;
         QString user;
         QString password;
-        int idleMs = 15000;              // a connection that sends nothing this long is closed
+        int requestDeadlineMs = 5000;    // the greeting line or the request head must be in by then from accept
+        int stallMs = 15000;             // an answer the client takes nothing of this long is dropped
     };
     static constexpr qsizetype kMaxRequestBytes = 8 * 1024;
     static constexpr qsizetype kMaxGreetingBytes = 1024;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-    static constexpr int kMaxConnections = 64;   // open at once; more are closed at once
+    // Open at once; more wait in the listen backlog until one closes.
+    static constexpr int kMaxConnections = 512;
+    // Open at once from one address (a classroom needs a few); more are refused.
+    static constexpr int kMaxConnectionsPerAddress = 16;
+    static constexpr int kListenBacklog = 1024;
+    // A file goes out in pieces, refilled while less than this waits in the socket.
+    static constexpr qint64 kSendWatermark = 64 * 1024;
 
     explicit SchoolServer(QObject *parent = nullptr);
+    ~SchoolServer() override;
     // Why the options cannot be used, or empty.
     static QString check(const Options &o);
+    // Why the password file may not be used (other users may read or change it), or empty.
+    static QString passwordFileProblem(const QString &path);
     // Starts listening; returns why it could not, or an empty string.
     QString listen(const Options &o);
     quint16 tcpPort() const { return tcp_.serverPort(); }
     quint16 httpPort() const { return http_.serverPort(); }
-    // One line per HTTP request (never the password); stderr by default.
+    // One line per greeting, HTTP request and logged refusal (never the password); stderr by default.
     std::function<void(const QString &)> log;
 
 private:
-    // The next connection of that listener, or nothing when too many are open.
-    QTcpSocket *accept(QTcpServer &server);
-    void greetingConnection();
-    void httpConnection();
-    QByteArray answer(const QByteArray &head, const QString &peer);
+    struct Answer {
+        QByteArray head;               // status line, headers and any short body
+        std::unique_ptr<QFile> file;   // the file to send after the head, if any
+        qint64 fileBytes = 0;
+    };
+    // Takes waiting connections from both listeners while there is room; pauses them when full.
+    void acceptPending();
+    void refuse(QTcpSocket *s, const QString &address);
+    void serveGreeting(QTcpSocket *s, const QString &peer);
+    void serveHttp(QTcpSocket *s, const QString &peer);
+    void sendFile(QTcpSocket *s, QFile *file, qint64 bytes);
+    Answer answer(const QByteArray &head, const QString &peer);
     bool authorised(const QByteArray &header) const;
+    void logLine(const QString &peer, const QString &text);
 
     Options o_;
     QString rootCanonical_;
     QByteArray expectedHash_;
-    QTcpServer tcp_, http_;
     int open_ = 0;
+    QHash<QString, int> openPerAddress_;
+    QHash<QString, qint64> refusalLoggedAt_;   // address -> clock_ ms of its last logged refusal
+    QElapsedTimer clock_;
+    // Last, so they and their connections go first when the server is destroyed.
+    QTcpServer tcp_, http_;
 };
 
 } // namespace zv

@@ -46,8 +46,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption password(QStringLiteral("password"),
                                       QStringLiteral("HTTP password (visible to other users of this computer; prefer --password-file)."),
                                       QStringLiteral("password"));
-    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
-                                          QStringLiteral("File whose first line is the HTTP password."), QStringLiteral("file"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("File whose first line is the HTTP password, readable by its owner (and group) only."),
+        QStringLiteral("file"));
     p.addOptions({root, tcp, http, listen, user, password, passwordFile});
     p.process(app);
     if (!p.positionalArguments().isEmpty())
@@ -70,6 +72,8 @@ int main(int argc, char *argv[])
         QFile f(p.value(passwordFile));
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read the password file %1: %2").arg(f.fileName(), f.errorString()));
+        if (const QString problem = zv::SchoolServer::passwordFileProblem(f.fileName()); !problem.isEmpty())
+            return fail(problem);
         o.password = QString::fromUtf8(f.readLine(4096)).trimmed();
     } else {
         o.password = p.value(password);

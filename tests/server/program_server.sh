@@ -55,6 +55,7 @@ scheme() {
 ansi "" "" "---" "" "" "---" "Первая смена" >"$school/zvonok/spisok.ini"
 scheme "Первая смена"
 printf 'pw-%s\n' "$RANDOM$RANDOM" >"$tmp/password"
+chmod 600 "$tmp/password"   # the server refuses a password file others can read
 
 start_server() {
     "$server" --folder "$school" --listen 127.0.0.1 --tcp-port "$1" --http-port "$2" --user school \

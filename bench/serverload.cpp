@@ -1,0 +1,224 @@
+// On-demand benchmark: the school server program under load on loopback. Classrooms, each from its
+// own loopback address, all start at once: a greeting, then GETs of the list and of one scheme, one
+// after the other, no retries. Prints greetings and GETs per second, how many went unanswered and
+// the worst wait; then the wait of one classroom while another client holds slow connections.
+// Usage: zvonok_serverload [PATH_TO_ZVONOK_SERVER]   (default: the one beside this program)
+#include "server/serverproto.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+const QByteArray kPassword = "bench-pw";
+
+struct Ports {
+    quint16 tcp = 0, http = 0;
+};
+
+// One exchange on a fresh connection from `from`; `done(ms)` with the time to the whole answer, or
+// -1 when the server closed without one.
+class Exchange : public QObject {
+public:
+    Exchange(const QString &from, quint16 port, QByteArray request, bool greeting, std::function<void(double)> done)
+        : greeting_(greeting), done_(std::move(done))
+    {
+        clock_.start();
+        connect(&s_, &QTcpSocket::connected, this, [this, request] { s_.write(request); });
+        connect(&s_, &QTcpSocket::readyRead, this, [this] {
+            answer_ += s_.readAll();
+            // The reply to a greeting ends with the password field; the server need not close.
+            if (greeting_ && answer_.endsWith("$" + kPassword + "$"))
+                finish(true);
+        });
+        connect(&s_, &QTcpSocket::disconnected, this, [this] { finish(!greeting_ && answer_.startsWith("HTTP/1.1 200 ")); });
+        connect(&s_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+            if (e != QAbstractSocket::RemoteHostClosedError)
+                finish(false);
+        });
+        s_.bind(QHostAddress(from));
+        s_.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+private:
+    void finish(bool ok)
+    {
+        if (!done_)
+            return;
+        const auto done = std::move(done_);
+        done_ = nullptr;
+        const double ms = clock_.nsecsElapsed() / 1e6;
+        s_.abort();
+        deleteLater();
+        done(ok ? ms : -1);
+    }
+    QTcpSocket s_;
+    QByteArray answer_;
+    bool greeting_;
+    std::function<void(double)> done_;
+    QElapsedTimer clock_;
+};
+
+QByteArray get(const QByteArray &target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: school\r\nAuthorization: Basic "
+           + QByteArray("school:" + kPassword).toBase64() + "\r\n\r\n";
+}
+
+struct Tally {
+    int asked = 0, answered = 0;
+    double worstMs = 0;
+    void add(double ms)
+    {
+        ++asked;
+        if (ms >= 0) {
+            ++answered;
+            worstMs = std::max(worstMs, ms);
+        }
+    }
+};
+
+// A classroom: greeting, then the list, then one scheme; it stops at the first unanswered step.
+void classroom(const QString &from, Ports ports, Tally &greetings, Tally &gets, int &finished)
+{
+    new Exchange(from, ports.tcp, zv::greeting(), true, [=, &greetings, &gets, &finished](double ms) {
+        greetings.add(ms);
+        if (ms < 0) {
+            ++finished;
+            return;
+        }
+        new Exchange(from, ports.http, get("/zvonok/spisok.ini"), false, [=, &gets, &finished](double ms) {
+            gets.add(ms);
+            if (ms < 0) {
+                ++finished;
+                return;
+            }
+            new Exchange(from, ports.http, get("/zvonok/shift.ini"), false, [&gets, &finished](double ms) {
+                gets.add(ms);
+                ++finished;
+            });
+        });
+    });
+}
+
+void waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void crowd(Ports ports, int classrooms)
+{
+    Tally greetings, gets;
+    int finished = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < classrooms; ++i)
+        classroom(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(1 + i % 250), ports, greetings, gets, finished);
+    waitFor([&] { return finished == classrooms; }, 60000);
+    const double s = clock.nsecsElapsed() / 1e9;
+    std::printf("%4d classrooms at once: %.2f s; greetings %d of %d answered (%.0f/s), worst wait %.0f ms; "
+                "GETs %d of %d answered (%.0f/s), worst wait %.0f ms\n",
+                classrooms, s, greetings.answered, classrooms, greetings.answered / s, greetings.worstMs, gets.answered,
+                2 * classrooms, gets.answered / s, gets.worstMs);
+}
+
+void underSlowClients(Ports ports)
+{
+    // 200 connections from one address, each sending a line end every 5 s and never a whole request.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 200; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->bind(QHostAddress("127.0.0.1"));
+        s->connectToHost(QHostAddress::LocalHost, i % 2 ? ports.http : ports.tcp);
+        slow.push_back(std::move(s));
+    }
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (const auto &s : slow)
+            if (s->state() == QAbstractSocket::ConnectedState)
+                s->write(s->peerPort() == ports.tcp ? "\r\n" : "X: y\r\n");
+    });
+    trickle.start(5000);
+    waitFor([] { return false; }, 1000);
+    const auto held = std::count_if(slow.cbegin(), slow.cend(),
+                                    [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+    Tally greetings, gets;
+    int finished = 0;
+    QElapsedTimer clock;
+    clock.start();
+    classroom(QStringLiteral("127.0.0.2"), ports, greetings, gets, finished);
+    waitFor([&] { return finished == 1; }, 30000);
+    std::printf("one client holding %lld of 200 slow connections: another classroom %s in %.0f ms "
+                "(greeting %s, %d of 2 GETs answered)\n",
+                static_cast<long long>(held), greetings.answered && gets.answered == 2 ? "served" : "NOT served",
+                clock.nsecsElapsed() / 1e6, greetings.answered ? "answered" : "unanswered", gets.answered);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : app.applicationDirPath() + "/zvonok-server";
+    QTemporaryDir school;
+    QDir().mkpath(school.filePath("zvonok"));
+    const auto write = [&](const QString &name, const QByteArray &bytes, QFileDevice::Permissions mode = {}) {
+        QFile f(school.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        if (mode)
+            f.setPermissions(mode);
+    };
+    write("zvonok/spisok.ini", "\r\n\r\n---\r\n\r\n\r\n---\r\nshift\r\n");
+    write("zvonok/shift.ini", QByteArray("8:00:8:45:45:10:").repeated(7).append("\r\n").repeated(10));
+    write("password", kPassword + "\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    server.start(program, {"--folder", school.path(), "--listen", "127.0.0.1", "--tcp-port", "0", "--http-port", "0",
+                           "--user", "school", "--password-file", school.filePath("password")});
+    QByteArray said;
+    Ports ports;
+    const QRegularExpression portsText("TCP port (\\d+), HTTP on port (\\d+)");
+    waitFor([&] {
+        said += server.readAllStandardError();
+        const auto m = portsText.match(QString::fromLocal8Bit(said));
+        if (m.hasMatch())
+            ports = {quint16(m.captured(1).toUInt()), quint16(m.captured(2).toUInt())};
+        return m.hasMatch() || server.state() == QProcess::NotRunning;
+    }, 10000);
+    if (!ports.tcp) {
+        std::fprintf(stderr, "%s did not start: %s\n", qPrintable(program), said.constData());
+        return 1;
+    }
+    // The server's request log is not part of the figures.
+    QObject::connect(&server, &QProcess::readyReadStandardError, [&] { server.readAllStandardError(); });
+    // This side holds many sockets; the server keeps the limit it started with.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+
+    std::printf("%s on loopback\n", qPrintable(program));
+    for (int classrooms : {100, 500}) {
+        crowd(ports, classrooms);
+        waitFor([] { return false; }, 1000);
+    }
+    underSlowClients(ports);
+    server.terminate();
+    server.waitForFinished(5000);
+    return 0;
+}

@@ -120,7 +120,7 @@ public:
     ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
     QStringList Memo2, Memo3, Memo4;
-    // Holds the window's content; scrolls it when the desktop is smaller than the design.
+    // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
     QScrollArea *contentScroller;
 
 signals:

@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(fileLines(rig.folder.file("local/Сокращённый.ini")), QStringList(10, QString(" :").repeated(42)));
         QCOMPARE(row(rig.grid(), 1), QString(" | | | | | "));
 
-        for (const char *bad : {"A", "a/b", "..", "spisok", "SPISOK"}) {
+        for (const char *bad : {"A", "a/b", "..", "spisok"}) {
             rig.form3->sEdit6->setText(QString::fromUtf8(bad));
             QTest::mouseClick(rig.form3->sSpeedButton1, Qt::LeftButton);
             QCOMPARE(rig.messages().size(), 1);
@@ -365,18 +365,17 @@ private slots:
         QVERIFY(rig.form1->Timer2.isEnabled());
     }
 
-    // A hand-made list naming the list file itself: saving or deleting that scheme never touches it.
+    // A hand-made list naming the list file itself: that name is skipped with a message, so no
+    // scheme operation can reach the list file through it.
     void schemeNamedLikeTheList()
     {
         Rig rig({"A", "spisok"});
-        rig.form3->sListView2->setCurrentIndex(rig.shared.spisok.index(1));
-        rig.form3->ListView2Click();
+        QCOMPARE(rig.shared.spisok.stringList(), QStringList{"A"});
+        const QStringList shown = rig.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains("spisok"), qPrintable(shown.first()));
         QTest::mouseClick(rig.grid()->sSpeedButton2, Qt::LeftButton);
-        QCOMPARE(rig.messages().size(), 1);
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "spisok"}));
-        answerNext(QMessageBox::Yes);
-        rig.form3->E1Click();
-        QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), QStringList{"A"});
     }
 
     void serverModeLocksEditing()

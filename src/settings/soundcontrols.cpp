@@ -17,8 +17,9 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     : QObject(parent), form3_(form3), players_(players)
 {
     newPreviewPlayer();
-    const QString music = QDir(form3->sharedValues().programDir).filePath(QStringLiteral("music"));
-    players->playlist.build(GetAllFiles(music, [] { QCoreApplication::processEvents(); }));
+    const QString programDir = form3->sharedValues().programDir;
+    players->playlist.build(
+        GetAllFiles(QDir(programDir).filePath(QStringLiteral("music")), programDir, [] { QCoreApplication::processEvents(); }));
     players->setInputs(inputs());
 
     const std::array<QToolButton *, 3> buttons{form3->SpeedButton4, form3->SpeedButton5, form3->SpeedButton6};

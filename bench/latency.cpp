@@ -164,8 +164,19 @@ int main(int argc, char **argv)
         const char *name;
         QString programDir;
         bool prepare;
+        bool brokenMusic = false;   // break music of unplayable files failing around each bell
     };
     QList<Mode> modes{{"tone, started ahead", dir.filePath("tone"), true}, {"tone, started at the second", dir.filePath("tone"), false}};
+    // 300 files that are not sounds, under music/ beside the tone bell.
+    QStringList brokenTracks;
+    for (int i = 0; i < 300; ++i) {
+        brokenTracks << dir.filePath(QString("tone/music/%1.mp3").arg(i, 3, 10, QChar('0')));
+        QDir().mkpath(QFileInfo(brokenTracks.last()).path());
+        QFile f(brokenTracks.last());
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("not a sound ").repeated(100));
+    }
+    modes << Mode{"tone, started ahead, 300 broken break tracks tried from 0.4 s before", dir.filePath("tone"), true, true};
     if (!resources.isEmpty()) {
         // A copy, so the bench's journal stays in its own folder.
         QDir().mkpath(dir.filePath("mp3/sound/2"));
@@ -189,8 +200,14 @@ int main(int argc, char **argv)
         choice.programDir = mode.programDir;
         choice.voice = false;
         Players players(s, [] { return QDateTime::currentDateTime(); });
-        players.setInputs({[&] { return choice; }, [] { return true; }, [] { return false; }, [] { return 1000; }, [] { return 0; }});
-        players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
+        players.setInputs({[&] { return choice; }, [] { return true; }, [&] { return mode.brokenMusic; }, [] { return 1000; },
+                           [] { return 0; }});
+        players.setErrorSink([](const QString &) {});
+        if (mode.brokenMusic) {
+            players.playlist.build(brokenTracks);
+            players.playlist.mus_pl2_stop = 0;
+            players.Timer1.setInterval(2600);
+        }
         Stats audible, playing, started;
         qint64 playingAt = -1, startedAt = -1;
         QObject::connect(&players, &Players::bellPlaying, [&] { playingAt = wallUs(); });
@@ -208,6 +225,8 @@ int main(int argc, char **argv)
                 onset = playingAt = startedAt = -1;
                 if (mode.prepare)
                     players.prepare("begin", next);
+                if (mode.brokenMusic)
+                    players.startMusicDelay();
             }
             if (sec == next)
                 players.PlaySignal("begin");

@@ -176,7 +176,7 @@ int main(int argc, char **argv)
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray("not a sound ").repeated(100));
     }
-    modes << Mode{"tone, started ahead, 300 broken break tracks tried from 0.4 s before", dir.filePath("tone"), true, true};
+    modes << Mode{"tone, started ahead, 300 broken break tracks tried from 5 s before", dir.filePath("tone"), true, true};
     if (!resources.isEmpty()) {
         // A copy, so the bench's journal stays in its own folder.
         QDir().mkpath(dir.filePath("mp3/sound/2"));
@@ -206,7 +206,7 @@ int main(int argc, char **argv)
         if (mode.brokenMusic) {
             players.playlist.build(brokenTracks);
             players.playlist.mus_pl2_stop = 0;
-            players.Timer1.setInterval(2600);
+            players.Timer1.setInterval(10);
         }
         Stats audible, playing, started;
         qint64 playingAt = -1, startedAt = -1;
@@ -220,13 +220,14 @@ int main(int argc, char **argv)
         QObject::connect(&tick, &SecondTimer::timeout, &loop, [&](const QDateTime &now) {
             QDateTime sec = now;
             sec.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            if (mode.brokenMusic && sec.secsTo(next) == 5)
+                players.startMusicDelay();
             if (sec.secsTo(next) == Players::kPrepareSeconds) {
                 due = next.toMSecsSinceEpoch() * 1000;
                 onset = playingAt = startedAt = -1;
                 if (mode.prepare)
                     players.prepare("begin", next);
-                if (mode.brokenMusic)
-                    players.startMusicDelay();
+
             }
             if (sec == next)
                 players.PlaySignal("begin");

@@ -30,6 +30,7 @@ void closeLater(QMediaPlayer *mp)
 }
 
 // One second of silence as a 16-bit mono WAV: long enough for a position report before its end.
+// The warm-up falls back on it when there is no bell file to warm up with.
 QByteArray silentWav()
 {
     constexpr quint32 rate = 44100, bytes = rate * 2;
@@ -109,8 +110,10 @@ void Players::newBellPlayer(bool warm)
                 onsetDelays_.removeFirst();
             heardAt_ = playCalledClock_.toMSecsSinceEpoch() + delay;
         }
-        if (warming())
+        if (warming()) {
+            nextWarmUpStep();
             return;
+        }
         if (startedEarly_ && !pending_.open)
             heardEarly_ = true;
         if (pending_.open)
@@ -129,30 +132,58 @@ void Players::warmUp()
 {
     if (warming() || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
         return;
-    if (!silence_) {
-        silence_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zvonok-silence-XXXXXX.wav")));
-        const QByteArray wav = silentWav();
-        if (!silence_->open() || silence_->write(wav) != wav.size() || !silence_->flush()) {
-            silence_.reset();   // no warm-up: the first bell is only later, not lost
-            emit warmedUp();
-            return;
+    // A lesson-start sound as chosen now: its decoder is then loaded too (an mp3 voice warmed up
+    // with a WAV still sounded ~70 ms later than the rest).
+    warmUpFile_.clear();
+    if (in_.choice) {
+        SignalDraw any(0);
+        warmUpFile_ = pickSignalFile(QStringLiteral("begin"), in_.choice(), any).file;
+    }
+    if (warmUpFile_.isEmpty() || !unplayable(warmUpFile_).isEmpty()) {
+        if (!silence_) {
+            silence_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zvonok-silence-XXXXXX.wav")));
+            const QByteArray wav = silentWav();
+            if (!silence_->open() || silence_->write(wav) != wav.size() || !silence_->flush()) {
+                silence_.reset();   // no warm-up: the first bell is only later, not lost
+                emit warmedUp();
+                return;
+            }
         }
+        warmUpFile_ = silence_->fileName();
     }
     warmUpPlays_ = 2;
     MediaPlayer1->audioOutput()->setMuted(true);
-    playSilence();
+    playWarmUp();
 }
 
-void Players::playSilence()
+void Players::playWarmUp()
 {
     // Replaying a source without setting it again sounded late or not at all.
     MediaPlayer1->setSource(QUrl());
-    MediaPlayer1->setSource(QUrl::fromLocalFile(silence_->fileName()));
+    MediaPlayer1->setSource(QUrl::fromLocalFile(warmUpFile_));
     // The first play pays for starting the pipeline; only the second shows what a bell will see.
     playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
     playCalledClock_ = clock_();
     measuring_ = warmUpPlays_ == 1;
     MediaPlayer1->play();
+}
+
+// A warm-up play has sounded (or ended): stop it there and play again, or finish.
+void Players::nextWarmUpStep()
+{
+    const int plays = warmUpPlays_;
+    QMetaObject::invokeMethod(this, [this, plays] {
+        if (warmUpPlays_ != plays)
+            return;   // already stepped, or cut short by a bell
+        MediaPlayer1->stop();
+        if (--warmUpPlays_ > 0) {
+            playWarmUp();
+            return;
+        }
+        MediaPlayer1->setSource(QUrl());
+        MediaPlayer1->audioOutput()->setMuted(false);
+        emit warmedUp();
+    }, Qt::QueuedConnection);
 }
 
 void Players::endWarmUp()
@@ -373,16 +404,7 @@ void Players::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
 {
     if (warming()) {
         if (status == QMediaPlayer::EndOfMedia) {
-            if (--warmUpPlays_ > 0) {
-                QMetaObject::invokeMethod(this, [this] {
-                    if (warming())
-                        playSilence();
-                }, Qt::QueuedConnection);
-            } else {
-                MediaPlayer1->audioOutput()->setMuted(false);
-                closeLater(MediaPlayer1);
-                emit warmedUp();
-            }
+            nextWarmUpStep();
         } else if (status == QMediaPlayer::InvalidMedia) {
             bellError(MediaPlayer1->errorString());
         }
@@ -411,6 +433,10 @@ void Players::Timer1Timer()
 void Players::startNextTrack(int run)
 {
     if (run != musicRun_ || playlist.mus_pl2_stop != 0)
+        return;
+    // A bell due in a moment would cut the track anyway, and opening one (a broken file costs the
+    // player ~0.15 s of this thread) must not hold the bell up: the music rests until the bell.
+    if (preparedFor_.isValid() && clock_() < preparedFor_.addSecs(1))
         return;
     const QString file = playlist.startNext();
     if (file.isEmpty())

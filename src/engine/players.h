@@ -55,9 +55,10 @@ public:
     void prepare(const QString &kind, const QDateTime &due);
     // The current head start, in milliseconds: the median of recent onset delays.
     int leadMs() const;
-    // Plays a silent file twice on the muted bell player and keeps the second onset delay, so the
-    // first bell after start-up (or after the player is replaced) starts early like the rest
-    // instead of paying for the pipeline's first start. A bell that comes meanwhile cuts it short.
+    // Starts the lesson-start sound (or, without one, a silent file) twice on the muted bell player,
+    // each time only until it sounds, and keeps the second onset delay: the first bell after
+    // start-up (or after the player is replaced) then starts early like the rest instead of
+    // paying for the pipeline's first start. A bell that comes meanwhile cuts it short.
     void warmUp();
     bool warming() const { return warmUpPlays_ > 0; }
     void Timer1Timer();
@@ -88,7 +89,8 @@ private:
     };
     void newBellPlayer(bool warm = true);
     bool bellPlayerBusy() const;
-    void playSilence();
+    void playWarmUp();
+    void nextWarmUpStep();
     void endWarmUp();
     void startPlayer();
     void bellHeard();
@@ -120,7 +122,8 @@ private:
     std::optional<qint64> heardAt_; // the last bell's first sample on the program's clock, ms
     QList<int> onsetDelays_;        // recent delays from play() to the first sample, ms
     std::unique_ptr<QTemporaryFile> silence_;
-    int warmUpPlays_ = 0;           // silent plays left; the last one is measured
+    QString warmUpFile_;
+    int warmUpPlays_ = 0;           // warm-up plays left; the last one is measured
     Pending pending_;
     QString bellFile_;
     QString standIn_;               // journal note when the bell stands in for a missing voice

@@ -1,6 +1,8 @@
 // Bell latency: from the wall-clock second a bell is due to its first audible sample on the
 // PulseAudio sink, for bells opened ahead of time and for bells opened at their second.
 // Run with bench/latency.sh (it starts a null sink); prints medians and 99th percentiles.
+// With --first it plays only the first bell after its own start-up: a voice announcement a few
+// seconds after the players are made, as when the program starts shortly before a bell.
 #include "engine/bellengine.h"
 #include "engine/players.h"
 #include "settings/voicefiles.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -46,11 +49,110 @@ struct Stats {
             .arg(at(0.5), 0, 'f', 1).arg(at(0.99), 0, 'f', 1).arg(s.first(), 0, 'f', 1).arg(s.last(), 0, 'f', 1).arg(s.size());
     }
 };
+
+// The sink's monitor, timestamped as its samples arrive: `onset` is the first loud sample after
+// `due` less half a second.
+struct Monitor {
+    QProcess rec;
+    qint64 due = 0;           // wall-clock µs of the bell due now, 0 when none is awaited
+    qint64 onset = -1;
+    QByteArray carry;
+
+    bool start()
+    {
+        rec.start("parec", {"-d", "nullsink.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=5"});
+        if (!rec.waitForStarted())
+            return false;
+        QObject::connect(&rec, &QProcess::readyReadStandardOutput, [this] {
+            const qint64 arrived = wallUs();
+            QByteArray data = carry + rec.readAllStandardOutput();
+            const int n = int(data.size() / 2);
+            carry = data.mid(n * 2);
+            for (int i = 0; i < n; ++i) {
+                const int x = qFromLittleEndian<qint16>(data.constData() + 2 * i);
+                if (due && onset < 0 && std::abs(x) > 1000) {
+                    const qint64 t = arrived - qint64(n - i) * 1000000 / kRate;
+                    if (t > due - 500000)
+                        onset = t;
+                }
+            }
+        });
+        return true;
+    }
+    ~Monitor()
+    {
+        rec.kill();
+        rec.waitForFinished();
+    }
+};
+
+QDateTime wholeSecond(const QDateTime &t)
+{
+    QDateTime s = t;
+    s.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return s;
+}
+
+// One voice announcement, the first sound of this process, 5 s after the players are made.
+int firstBell(const QString &resources)
+{
+    QTemporaryDir dir;
+    const QString voice = dir.filePath("sound/1/begin/Начало урока.mp3");
+    QDir().mkpath(QFileInfo(voice).path());
+    if (!QFile::copy(resources + "/sound/1/begin/Начало урока.mp3", voice)) {
+        std::fprintf(stderr, "no shipped voice in %s\n", qPrintable(resources));
+        return 1;
+    }
+    Monitor monitor;
+    if (!monitor.start()) {
+        std::fprintf(stderr, "parec did not start\n");
+        return 1;
+    }
+    // The recorder's own start-up is not the program's.
+    QThread::msleep(500);
+
+    Shared shared;
+    shared.programDir = dir.path();
+    SoundChoice choice;
+    choice.programDir = dir.path();
+    choice.kinds[0] = {true, false, 0, QFileInfo(voice).fileName(), {voice}};
+    Players players(shared, [] { return QDateTime::currentDateTime(); });
+    players.setInputs({[&] { return choice; }, [] { return true; }, [] { return false; }, [] { return 1000; }, [] { return 0; }});
+    players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
+    qint64 reportedAt = -1, reportedPos = -1;
+    QObject::connect(&players, &Players::bellStarted, [&] {
+        reportedAt = wallUs();
+        reportedPos = players.MediaPlayer1->position();
+    });
+
+    const QDateTime next = wholeSecond(QDateTime::currentDateTime().addSecs(5));
+    monitor.due = next.toMSecsSinceEpoch() * 1000;
+    SecondTimer tick([] { return QDateTime::currentDateTime(); });
+    QEventLoop loop;
+    QObject::connect(&tick, &SecondTimer::timeout, &loop, [&](const QDateTime &now) {
+        const QDateTime sec = wholeSecond(now);
+        if (sec.secsTo(next) == Players::kPrepareSeconds)
+            players.prepare("begin", next);
+        if (sec == next)
+            players.PlaySignal("begin");
+        if (sec == next.addSecs(3))
+            loop.quit();
+    });
+    tick.setEnabled(true);
+    loop.exec();
+    // What the player itself says: its first position report, less the position it reported.
+    const double said = reportedAt > 0 ? (reportedAt - reportedPos * 1000 - monitor.due) / 1000.0 : NAN;
+    std::printf("first bell after start-up: audible %+.1f ms, by the player's report %+.1f ms, head start %d ms\n",
+                monitor.onset > 0 ? (monitor.onset - monitor.due) / 1000.0 : NAN, said, players.leadMs());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QString(argv[1]) == "--first")
+        return firstBell(argv[2]);
     const int bells = argc > 1 ? QString(argv[1]).toInt() : 30;
     const QString resources = argc > 2 ? QString(argv[2]) : QString();
 
@@ -62,8 +164,19 @@ int main(int argc, char **argv)
         const char *name;
         QString programDir;
         bool prepare;
+        bool brokenMusic = false;   // break music of unplayable files failing around each bell
     };
     QList<Mode> modes{{"tone, started ahead", dir.filePath("tone"), true}, {"tone, started at the second", dir.filePath("tone"), false}};
+    // 300 files that are not sounds, under music/ beside the tone bell.
+    QStringList brokenTracks;
+    for (int i = 0; i < 300; ++i) {
+        brokenTracks << dir.filePath(QString("tone/music/%1.mp3").arg(i, 3, 10, QChar('0')));
+        QDir().mkpath(QFileInfo(brokenTracks.last()).path());
+        QFile f(brokenTracks.last());
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("not a sound ").repeated(100));
+    }
+    modes << Mode{"tone, started ahead, 300 broken break tracks tried from 5 s before", dir.filePath("tone"), true, true};
     if (!resources.isEmpty()) {
         // A copy, so the bench's journal stays in its own folder.
         QDir().mkpath(dir.filePath("mp3/sound/2"));
@@ -71,30 +184,13 @@ int main(int argc, char **argv)
         modes << Mode{"shipped sound/2/begin.mp3, started ahead", dir.filePath("mp3"), true};
     }
 
-    // The sink's monitor, timestamped as its samples arrive.
-    QProcess rec;
-    rec.start("parec", {"-d", "nullsink.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=5"});
-    if (!rec.waitForStarted()) {
+    Monitor monitor;
+    if (!monitor.start()) {
         std::fprintf(stderr, "parec did not start\n");
         return 1;
     }
-    qint64 due = 0;           // wall-clock µs of the bell due now, 0 when none is awaited
-    qint64 onset = -1;
-    QByteArray carry;
-    QObject::connect(&rec, &QProcess::readyReadStandardOutput, [&] {
-        const qint64 arrived = wallUs();
-        QByteArray data = carry + rec.readAllStandardOutput();
-        const int n = int(data.size() / 2);
-        carry = data.mid(n * 2);
-        for (int i = 0; i < n; ++i) {
-            const int x = qFromLittleEndian<qint16>(data.constData() + 2 * i);
-            if (due && onset < 0 && std::abs(x) > 1000) {
-                const qint64 t = arrived - qint64(n - i) * 1000000 / kRate;
-                if (t > due - 500000)
-                    onset = t;
-            }
-        }
-    });
+    qint64 &due = monitor.due;
+    qint64 &onset = monitor.onset;
 
     SecondTimer tick([] { return QDateTime::currentDateTime(); });
     for (const Mode &mode : modes) {
@@ -104,8 +200,14 @@ int main(int argc, char **argv)
         choice.programDir = mode.programDir;
         choice.voice = false;
         Players players(s, [] { return QDateTime::currentDateTime(); });
-        players.setInputs({[&] { return choice; }, [] { return true; }, [] { return false; }, [] { return 1000; }, [] { return 0; }});
-        players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
+        players.setInputs({[&] { return choice; }, [] { return true; }, [&] { return mode.brokenMusic; }, [] { return 1000; },
+                           [] { return 0; }});
+        players.setErrorSink([](const QString &) {});
+        if (mode.brokenMusic) {
+            players.playlist.build(brokenTracks);
+            players.playlist.mus_pl2_stop = 0;
+            players.Timer1.setInterval(10);
+        }
         Stats audible, playing, started;
         qint64 playingAt = -1, startedAt = -1;
         QObject::connect(&players, &Players::bellPlaying, [&] { playingAt = wallUs(); });
@@ -118,11 +220,14 @@ int main(int argc, char **argv)
         QObject::connect(&tick, &SecondTimer::timeout, &loop, [&](const QDateTime &now) {
             QDateTime sec = now;
             sec.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            if (mode.brokenMusic && sec.secsTo(next) == 5)
+                players.startMusicDelay();
             if (sec.secsTo(next) == Players::kPrepareSeconds) {
                 due = next.toMSecsSinceEpoch() * 1000;
                 onset = playingAt = startedAt = -1;
                 if (mode.prepare)
                     players.prepare("begin", next);
+
             }
             if (sec == next)
                 players.PlaySignal("begin");
@@ -150,7 +255,5 @@ int main(int argc, char **argv)
                     qPrintable(started.text()), players.leadMs());
         std::fflush(stdout);
     }
-    rec.kill();
-    rec.waitForFinished();
     return 0;
 }

@@ -16,7 +16,8 @@ QString Journal::line(const JournalEntry &e)
     // Tabs separate the fields; names never hold line breaks or tabs, but a file name might.
     const auto clean = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
     return QStringList{e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), clean(e.scheme), e.kind,
-                       e.file.isEmpty() ? QStringLiteral("-") : clean(e.file), clean(e.outcome)}
+                       e.file.isEmpty() ? QStringLiteral("-") : clean(e.file), clean(e.outcome),
+                       e.onsetMs ? QString::number(*e.onsetMs) + QStringLiteral(" мс") : QStringLiteral("-")}
         .join(QLatin1Char('\t'));
 }
 

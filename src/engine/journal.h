@@ -1,7 +1,10 @@
 #pragma once
 // The journal of bells: one line a bell, appended to journal/<year>-<month>.txt beside the program.
+// Fields, tab-separated: the second, the scheme, the kind, the file, the outcome, and the onset
+// ("25 мс", or "-" when nothing was heard from the player).
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace zv {
 
@@ -11,6 +14,8 @@ struct JournalEntry {
     QString kind;        // "begin", "peremena" or "end"
     QString file;        // the file played, empty when there was none
     QString outcome;     // "звучит", or why not
+    // From the bell's second to its first sample, as the player reported it (negative: early).
+    std::optional<int> onsetMs;
 };
 
 class Journal {

@@ -3,8 +3,11 @@
 #include "engine/tick.h"
 
 #include <QAudioOutput>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
+#include <QtEndian>
 #include <algorithm>
 
 namespace zv {
@@ -16,19 +19,6 @@ QMediaPlayer *newPlayer(QObject *parent)
     return mp;
 }
 
-QString unplayable(const QString &file)
-{
-    const QFileInfo info(file);
-    if (!info.exists())
-        return QStringLiteral("файл не найден");
-    // A folder, a FIFO or a device would stall or fail inside the player.
-    if (!info.isFile())
-        return QStringLiteral("это не обычный файл");
-    if (!info.isReadable())
-        return QStringLiteral("нет доступа к файлу");
-    return {};
-}
-
 namespace {
 // Closes a player from outside its own signal handlers.
 void closeLater(QMediaPlayer *mp)
@@ -37,6 +27,29 @@ void closeLater(QMediaPlayer *mp)
         if (mp->playbackState() == QMediaPlayer::StoppedState)
             mp->setSource(QUrl());
     }, Qt::QueuedConnection);
+}
+
+// One second of silence as a 16-bit mono WAV: long enough for a position report before its end.
+// The warm-up falls back on it when there is no bell file to warm up with.
+QByteArray silentWav()
+{
+    constexpr quint32 rate = 44100, bytes = rate * 2;
+    QByteArray h("RIFF");
+    const auto u32 = [&h](quint32 v) { char b[4]; qToLittleEndian(v, b); h.append(b, 4); };
+    const auto u16 = [&h](quint16 v) { char b[2]; qToLittleEndian(v, b); h.append(b, 2); };
+    u32(36 + bytes);
+    h += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    h += "data";
+    u32(bytes);
+    return h + QByteArray(bytes, '\0');
+}
+
+QDateTime wholeSecond(const QDateTime &t)
+{
+    QDateTime s = t;
+    s.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return s;
 }
 } // namespace
 
@@ -50,35 +63,39 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
     earlyStart_.setSingleShot(true);
     earlyStart_.setTimerType(Qt::PreciseTimer);
     connect(&earlyStart_, &QTimer::timeout, this, [this] {
-        if (!preparedFor_.isValid() || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
+        if (!preparedFor_.isValid() || bellPlayerBusy())
             return;
         // Every bell silences the break music, this one a moment before its second.
         StopMusic();
+        endWarmUp();
         startedEarly_ = true;
         earlyError_.clear();
-        bellFile_ = preparedFile_;
+        bellFile_ = preparedPick_.file;
         bellErrorShown_ = false;
-        MediaPlayer1->setSource(QUrl::fromLocalFile(preparedFile_));
+        MediaPlayer1->setSource(QUrl::fromLocalFile(bellFile_));
         startPlayer();
     });
     newBellPlayer();
     newMusicPlayer();
 }
 
+Players::~Players() = default;
+
 // A player that reported an error fails every later file too (Qt 6.4 on GStreamer), so each
-// error gets a fresh player.
-void Players::newBellPlayer()
+// error gets a fresh player; a fresh player is warmed up like the first.
+void Players::newBellPlayer(bool warm)
 {
     if (MediaPlayer1) {
         MediaPlayer1->disconnect(this);
         MediaPlayer1->deleteLater();
     }
+    warmUpPlays_ = 0;
     MediaPlayer1 = newPlayer(this);
     connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &Players::MediaPlayer1Notify);
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &text) { bellError(text); });
     connect(MediaPlayer1, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
-        if (st == QMediaPlayer::PlayingState)
+        if (st == QMediaPlayer::PlayingState && !warming())
             emit bellPlaying(MediaPlayer1->source().toLocalFile());
     });
     connect(MediaPlayer1, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
@@ -91,14 +108,93 @@ void Players::newBellPlayer()
             onsetDelays_.append(int(qBound(qint64(0), delay, qint64(1000))));
             if (onsetDelays_.size() > 9)
                 onsetDelays_.removeFirst();
+            heardAt_ = playCalledClock_.toMSecsSinceEpoch() + delay;
+        }
+        if (warming()) {
+            nextWarmUpStep();
+            return;
         }
         if (startedEarly_ && !pending_.open)
             heardEarly_ = true;
-        if (pending_.open) {
-            finishJournal(QStringLiteral("звучит"));
-            emit bellStarted(bellFile_);
-        }
+        if (pending_.open)
+            bellHeard();
     });
+    if (warm)
+        QMetaObject::invokeMethod(this, &Players::warmUp, Qt::QueuedConnection);
+}
+
+bool Players::bellPlayerBusy() const
+{
+    return !warming() && MediaPlayer1->playbackState() != QMediaPlayer::StoppedState;
+}
+
+void Players::warmUp()
+{
+    if (warming() || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
+        return;
+    // A lesson-start sound as chosen now: its decoder is then loaded too (an mp3 voice warmed up
+    // with a WAV still sounded ~70 ms later than the rest).
+    warmUpFile_.clear();
+    if (in_.choice) {
+        SignalDraw any(0);
+        warmUpFile_ = pickSignalFile(QStringLiteral("begin"), in_.choice(), any).file;
+    }
+    if (warmUpFile_.isEmpty() || !unplayable(warmUpFile_).isEmpty()) {
+        if (!silence_) {
+            silence_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zvonok-silence-XXXXXX.wav")));
+            const QByteArray wav = silentWav();
+            if (!silence_->open() || silence_->write(wav) != wav.size() || !silence_->flush()) {
+                silence_.reset();   // no warm-up: the first bell is only later, not lost
+                emit warmedUp();
+                return;
+            }
+        }
+        warmUpFile_ = silence_->fileName();
+    }
+    warmUpPlays_ = 2;
+    MediaPlayer1->audioOutput()->setMuted(true);
+    playWarmUp();
+}
+
+void Players::playWarmUp()
+{
+    // Replaying a source without setting it again sounded late or not at all.
+    MediaPlayer1->setSource(QUrl());
+    MediaPlayer1->setSource(QUrl::fromLocalFile(warmUpFile_));
+    // The first play pays for starting the pipeline; only the second shows what a bell will see.
+    playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
+    playCalledClock_ = clock_();
+    measuring_ = warmUpPlays_ == 1;
+    MediaPlayer1->play();
+}
+
+// A warm-up play has sounded (or ended): stop it there and play again, or finish.
+void Players::nextWarmUpStep()
+{
+    const int plays = warmUpPlays_;
+    QMetaObject::invokeMethod(this, [this, plays] {
+        if (warmUpPlays_ != plays)
+            return;   // already stepped, or cut short by a bell
+        MediaPlayer1->stop();
+        if (--warmUpPlays_ > 0) {
+            playWarmUp();
+            return;
+        }
+        MediaPlayer1->setSource(QUrl());
+        MediaPlayer1->audioOutput()->setMuted(false);
+        emit warmedUp();
+    }, Qt::QueuedConnection);
+}
+
+void Players::endWarmUp()
+{
+    if (!warming())
+        return;
+    warmUpPlays_ = 0;
+    measuring_ = false;
+    MediaPlayer1->stop();
+    MediaPlayer1->audioOutput()->setMuted(false);
+    emit warmedUp();
 }
 
 void Players::newMusicPlayer()
@@ -152,8 +248,7 @@ void Players::lookAhead(const QDateTime &now)
 {
     if (!s_.schemeInUse() || !in_.announce || !in_.announce() || !in_.choice)
         return;
-    QDateTime second = now;
-    second.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const QDateTime second = wholeSecond(now);
     const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
     for (int k = 1; k <= kPrepareSeconds; ++k) {
         const QDateTime t = second.addSecs(k);
@@ -168,14 +263,14 @@ void Players::lookAhead(const QDateTime &now)
 void Players::prepare(const QString &kind, const QDateTime &due)
 {
     // One bell at a time: never cut a bell or voice that is still playing.
-    if (preparedFor_ == due || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState || !in_.choice)
+    if (preparedFor_ == due || bellPlayerBusy() || !in_.choice)
         return;
-    const QString file = chooseSignalFile(kind, in_.choice(), draw_);
-    if (file.isEmpty() || !unplayable(file).isEmpty())
+    const SignalPick pick = pickSignalFile(kind, in_.choice(), draw_);
+    if (pick.file.isEmpty() || !unplayable(pick.file).isEmpty())
         return;   // the bell itself reports it
     preparedFor_ = due;
     preparedKind_ = kind;
-    preparedFile_ = file;
+    preparedPick_ = pick;
     startedEarly_ = heardEarly_ = false;
     // The file is opened only when it starts: a player left open and paused for a few seconds
     // here sounded that much later than it was told to play.
@@ -198,23 +293,36 @@ void Players::startPlayer()
 {
     SetMPVolume(MediaPlayer1, in_.bellVolume ? in_.bellVolume() : 1000);
     playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
+    playCalledClock_ = clock_();
+    heardAt_.reset();
     measuring_ = true;
     MediaPlayer1->play();
+}
+
+void Players::bellHeard()
+{
+    std::optional<int> onset;
+    if (heardAt_)
+        onset = int(*heardAt_ - pending_.entry.when.toMSecsSinceEpoch());
+    // At volume 0 the player plays, but nobody hears the bell.
+    const QAudioOutput *out = MediaPlayer1->audioOutput();
+    finishJournal(out->volume() <= 0.0f ? QStringLiteral("не слышно: громкость оповещения 0") + standIn_
+                                        : QStringLiteral("звучит") + standIn_,
+                  onset);
+    emit bellStarted(bellFile_);
 }
 
 void Players::PlaySignal(const QString &kind)
 {
     finishJournal(QStringLiteral("не подтверждено плеером"));
-    const QDateTime now = clock_();
-    QDateTime second = now;
-    second.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const QDateTime second = wholeSecond(clock_());
 
-    QString im;
+    SignalPick pick;
     const bool prepared = preparedFor_ == second && preparedKind_ == kind;
     if (prepared)
-        im = preparedFile_;
+        pick = preparedPick_;
     else if (in_.choice)
-        im = chooseSignalFile(kind, in_.choice(), draw_);
+        pick = pickSignalFile(kind, in_.choice(), draw_);
     earlyStart_.stop();
     const bool early = prepared && startedEarly_;
     if (startedEarly_ && !prepared)
@@ -222,8 +330,12 @@ void Players::PlaySignal(const QString &kind)
     preparedFor_ = {};
     startedEarly_ = false;
 
+    const QString im = pick.file;
     pending_ = {{second, s_.caption(), kind, im, {}}, true};
     bellFile_ = im;
+    standIn_ = pick.missingVoice.isEmpty()
+        ? QString()
+        : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why);
     if (!early)
         bellErrorShown_ = false;
     if (im.isEmpty()) {
@@ -238,19 +350,25 @@ void Players::PlaySignal(const QString &kind)
         // Already sounding (or about to): only the journal is left to do.
         if (!earlyError_.isEmpty())
             finishJournal(QStringLiteral("не звучит: ") + std::exchange(earlyError_, QString()));
-        else if (std::exchange(heardEarly_, false)) {
-            finishJournal(QStringLiteral("звучит"));
-            emit bellStarted(bellFile_);
-        }
+        else if (std::exchange(heardEarly_, false))
+            bellHeard();
         return;
     }
-    if (!prepared || MediaPlayer1->source() != QUrl::fromLocalFile(im))
-        MediaPlayer1->setSource(QUrl::fromLocalFile(im));
+    endWarmUp();
+    MediaPlayer1->setSource(QUrl::fromLocalFile(im));
     startPlayer();
 }
 
 void Players::bellError(const QString &why)
 {
+    if (warming()) {
+        // The warm-up is silent; only the bells say what went wrong.
+        warmUpPlays_ = 0;
+        MediaPlayer1->stop();
+        newBellPlayer(false);
+        emit warmedUp();
+        return;
+    }
     if (bellErrorShown_ || bellFile_.isEmpty())
         return;
     bellErrorShown_ = true;
@@ -262,17 +380,18 @@ void Players::bellError(const QString &why)
     MediaPlayer1->stop();
     newBellPlayer();
     MediaPlayer1->audioOutput()->setVolume(volume);
-    finishJournal(QStringLiteral("не звучит: ") + why);
+    finishJournal(QStringLiteral("не звучит: ") + why + standIn_);
     emit bellFailed(bellFile_, why);
     report(QStringLiteral("Звонок не прозвучал: %1\n%2").arg(bellFile_, why));
 }
 
-void Players::finishJournal(const QString &outcome)
+void Players::finishJournal(const QString &outcome, std::optional<int> onsetMs)
 {
     if (!pending_.open)
         return;
     pending_.open = false;
     pending_.entry.outcome = outcome;
+    pending_.entry.onsetMs = onsetMs;
     const QString err = journal.append(pending_.entry);
     // The journal never holds up a bell; its trouble is told once a run.
     if (!err.isEmpty() && !journalErrorShown_) {
@@ -283,11 +402,17 @@ void Players::finishJournal(const QString &outcome)
 
 void Players::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
 {
-    if (status == QMediaPlayer::EndOfMedia) {
-        if (pending_.open) {
-            finishJournal(QStringLiteral("звучит"));
-            emit bellStarted(bellFile_);
+    if (warming()) {
+        if (status == QMediaPlayer::EndOfMedia) {
+            nextWarmUpStep();
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            bellError(MediaPlayer1->errorString());
         }
+        return;
+    }
+    if (status == QMediaPlayer::EndOfMedia) {
+        if (pending_.open)
+            bellHeard();
         emit bellEnded(MediaPlayer1->source().toLocalFile());
         // Each bell opens its file afresh.
         closeLater(MediaPlayer1);
@@ -295,7 +420,6 @@ void Players::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
         bellError(MediaPlayer1->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится") : MediaPlayer1->errorString());
     }
 }
-
 void Players::Timer1Timer()
 {
     Timer1.stop();
@@ -309,6 +433,10 @@ void Players::Timer1Timer()
 void Players::startNextTrack(int run)
 {
     if (run != musicRun_ || playlist.mus_pl2_stop != 0)
+        return;
+    // A bell due in a moment would cut the track anyway, and opening one (a broken file costs the
+    // player ~0.15 s of this thread) must not hold the bell up: the music rests until the bell.
+    if (preparedFor_.isValid() && clock_() < preparedFor_.addSecs(1))
         return;
     const QString file = playlist.startNext();
     if (file.isEmpty())
@@ -349,7 +477,8 @@ void Players::musicFailed(const QString &file, const QString &why, bool reachedP
         QMetaObject::invokeMethod(this, [this, run] { startNextTrack(run); }, Qt::QueuedConnection);
     } else {
         musicFile_.clear();
-        report(QStringLiteral("Музыка на этой перемене не играет: ни один файл папки music не воспроизводится."));
+        report(QStringLiteral("Музыка на этой перемене не играет: файлы папки music не воспроизводятся (%1 подряд).")
+                   .arg(qMin(playlist.mus_pl2_kol, MusicPlaylist::kFailuresInARow)));
     }
 }
 

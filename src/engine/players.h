@@ -9,15 +9,16 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAudioOutput;
+class QTemporaryFile;
 
 namespace zv {
 
 // A player with its own audio output.
 QMediaPlayer *newPlayer(QObject *parent);
-// Why a file cannot be handed to a player (missing, not a regular file, unreadable), or empty.
-QString unplayable(const QString &file);
 
 // What the players read from the settings window when they act.
 struct PlayerInputs {
@@ -34,7 +35,9 @@ public:
     // A bell is chosen this many seconds before it is due.
     static constexpr int kPrepareSeconds = 3;
 
+    // Warms the bell player at once (see warmUp).
     Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
+    ~Players() override;
     void setInputs(PlayerInputs inputs) { in_ = std::move(inputs); }
     // Where problems go: something that shows them without waiting for anyone.
     void setErrorSink(std::function<void(const QString &)> sink) { error_ = std::move(sink); }
@@ -52,6 +55,12 @@ public:
     void prepare(const QString &kind, const QDateTime &due);
     // The current head start, in milliseconds: the median of recent onset delays.
     int leadMs() const;
+    // Starts the lesson-start sound (or, without one, a silent file) twice on the muted bell player,
+    // each time only until it sounds, and keeps the second onset delay: the first bell after
+    // start-up (or after the player is replaced) then starts early like the rest instead of
+    // paying for the pipeline's first start. A bell that comes meanwhile cuts it short.
+    void warmUp();
+    bool warming() const { return warmUpPlays_ > 0; }
     void Timer1Timer();
     static void SetMPVolume(QMediaPlayer *mp, int volume);
 
@@ -65,6 +74,8 @@ public:
 signals:
     // A bell's playback began (its first position report) or failed; for the journal and tests.
     void bellStarted(const QString &file);
+    // The warm-up of the bell player is over (measured, cut short by a bell, or failed).
+    void warmedUp();
     void bellFailed(const QString &file, const QString &why);
     // A player was told to play this file.
     void bellPlaying(const QString &file);
@@ -76,13 +87,18 @@ private:
         JournalEntry entry;
         bool open = false;
     };
-    void newBellPlayer();
+    void newBellPlayer(bool warm = true);
+    bool bellPlayerBusy() const;
+    void playWarmUp();
+    void nextWarmUpStep();
+    void endWarmUp();
     void startPlayer();
+    void bellHeard();
     void newMusicPlayer();
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
     void MediaPlayer2Notify(QMediaPlayer::MediaStatus status);
     void bellError(const QString &why);
-    void finishJournal(const QString &outcome);
+    void finishJournal(const QString &outcome, std::optional<int> onsetMs = {});
     void startNextTrack(int run);
     void musicFailed(const QString &file, const QString &why, bool reachedPlayer);
     void report(const QString &text);
@@ -94,16 +110,23 @@ private:
     SignalDraw draw_;
     // The bell opened ahead of time.
     QDateTime preparedFor_;
-    QString preparedKind_, preparedFile_;
+    QString preparedKind_;
+    SignalPick preparedPick_;
     QTimer earlyStart_;
     bool startedEarly_ = false;     // the prepared bell was started before its second
     bool heardEarly_ = false;       // ... and has already reported its position
     QString earlyError_;            // ... or failed
     qint64 playCalledAt_ = 0;       // wall clock of the last play(), in ms
+    QDateTime playCalledClock_;     // the same moment on the program's clock
     bool measuring_ = false;
+    std::optional<qint64> heardAt_; // the last bell's first sample on the program's clock, ms
     QList<int> onsetDelays_;        // recent delays from play() to the first sample, ms
+    std::unique_ptr<QTemporaryFile> silence_;
+    QString warmUpFile_;
+    int warmUpPlays_ = 0;           // warm-up plays left; the last one is measured
     Pending pending_;
     QString bellFile_;
+    QString standIn_;               // journal note when the bell stands in for a missing voice
     bool bellErrorShown_ = false;
     int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
     QString musicFile_;

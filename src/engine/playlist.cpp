@@ -1,5 +1,7 @@
 #include "engine/playlist.h"
 
+#include <QtGlobal>
+
 namespace zv {
 
 void MusicPlaylist::build(const QStringList &files)
@@ -24,7 +26,7 @@ QString MusicPlaylist::startNext()
 bool MusicPlaylist::failed()
 {
     failures_ += 1;
-    return failures_ < mus_pl2_kol;
+    return failures_ < qMin(mus_pl2_kol, kFailuresInARow);
 }
 
 } // namespace zv

@@ -6,13 +6,18 @@ namespace zv {
 
 class MusicPlaylist {
 public:
+    // After this many tracks in a row fail, the music rests until the next break: each failure
+    // costs the player some work, and thousands of them held up the next bell.
+    static constexpr int kFailuresInARow = 5;
+
     // Takes the playlist once per run; starts before the first track.
     void build(const QStringList &files);
 
     // The track to start next (the one after the last started, wrapping), or empty with no tracks.
     QString startNext();
     // The track last handed out cannot be played. True while another track may still be tried:
-    // after a whole round of failures in a row the music stops for this break.
+    // after kFailuresInARow failures in a row (or a whole shorter round) the music stops for this
+    // break.
     bool failed();
     // The track last handed out has started playing.
     void started() { failures_ = 0; }

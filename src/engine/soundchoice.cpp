@@ -3,7 +3,9 @@
 #include "settings/voicefiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <chrono>
+#include <utility>
 
 namespace zv {
 
@@ -66,6 +68,37 @@ QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &
     if (vc.random && !vc.voices.isEmpty())
         im = vc.voices[draw(int(vc.voices.size()))];
     return im;
+}
+
+QString unplayable(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QStringLiteral("файл не найден");
+    // A folder, a FIFO or a device would stall or fail inside the player.
+    if (!info.isFile())
+        return QStringLiteral("это не обычный файл");
+    if (!info.isReadable())
+        return QStringLiteral("нет доступа к файлу");
+    return {};
+}
+
+SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw)
+{
+    SignalPick p{chooseSignalFile(kind, c, draw), {}, {}};
+    if (!c.voice || p.file.isEmpty())
+        return p;
+    if (QString why = unplayable(p.file); !why.isEmpty()) {
+        p.missingVoice = std::exchange(p.file, QDir(c.programDir).filePath(bellFile(kind)));
+        p.why = why;
+    }
+    return p;
+}
+
+QString inaudibleNote(bool announce, int volume)
+{
+    return announce && volume <= 0 ? QStringLiteral("Громкость оповещения 0: звонков не слышно. Поднимите громкость.")
+                                   : QString();
 }
 
 QString previewFile(const QString &kind, const SoundChoice &c)

@@ -54,6 +54,22 @@ QString voiceKindFor(const QString &kind, const SoundChoice &c);
 // voice folder plus the picked name.
 QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw);
 
+// Why a file cannot be handed to a player (missing, not a regular file, unreadable), or empty.
+QString unplayable(const QString &file);
+
+// The file a bell plays. A voice that cannot be played gives way to the kind's bell file, so a
+// voice deleted after start-up still rings a bell.
+struct SignalPick {
+    QString file;           // to play; empty when there is none (an empty voice folder)
+    QString missingVoice;   // the voice file the bell stands in for
+    QString why;            // why that voice cannot be played
+};
+SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw);
+
+// What the settings window and the tray say while "Оповещение" is ticked at announcement
+// volume 0 (a fresh install's volume), or empty.
+QString inaudibleNote(bool announce, int volume);
+
 // The file the preview button of `kind` plays, or empty.
 QString previewFile(const QString &kind, const SoundChoice &c);
 

@@ -231,7 +231,7 @@ void SettingsWindow::buildVoiceLists()
 {
     for (const SoundKind &k : kinds_) {
         *k.voices = GetAllFiles(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)),
-                                [] { QCoreApplication::processEvents(); });
+                                s_.programDir, [] { QCoreApplication::processEvents(); });
         k.picker->clear();
         for (const QString &f : std::as_const(*k.voices))
             k.picker->addItem(del_slesh(f));

@@ -83,6 +83,7 @@ public:
 
     Settings controlsSettings() const;
     const Shared &sharedValues() const { return s_; }
+    StripWindow *stripWindow() const { return form1_; }
     QString settingPath() const;
 
     // Settings group.

@@ -1,12 +1,17 @@
 #include "settings/soundcontrols.h"
 
+#include "engine/errors.h"
+#include "engine/stripwindow.h"
 #include "settings/settingswindow.h"
 #include "settings/voicefiles.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -17,8 +22,9 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     : QObject(parent), form3_(form3), players_(players)
 {
     newPreviewPlayer();
-    const QString music = QDir(form3->sharedValues().programDir).filePath(QStringLiteral("music"));
-    players->playlist.build(GetAllFiles(music, [] { QCoreApplication::processEvents(); }));
+    const QString programDir = form3->sharedValues().programDir;
+    players->playlist.build(
+        GetAllFiles(QDir(programDir).filePath(QStringLiteral("music")), programDir, [] { QCoreApplication::processEvents(); }));
     players->setInputs(inputs());
 
     const std::array<QToolButton *, 3> buttons{form3->SpeedButton4, form3->SpeedButton5, form3->SpeedButton6};
@@ -28,6 +34,26 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     }
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
     connect(form3->ScrollBar2, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar2Scroll);
+
+    // A fresh install starts at volume 0: with "Оповещение" ticked the bells would ring unheard.
+    inaudibleLabel = new QLabel(form3->GroupBox2);
+    inaudibleLabel->setWordWrap(true);
+    inaudibleLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    if (auto *volumes = qobject_cast<QBoxLayout *>(form3->GroupBox2->layout()))
+        volumes->insertWidget(volumes->indexOf(form3->ScrollBar1) + 1, inaudibleLabel);
+    connect(form3->CheckBox1, &QCheckBox::toggled, this, &SoundControls::updateInaudibleNote);
+    connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::updateInaudibleNote);
+    updateInaudibleNote();
+}
+
+void SoundControls::updateInaudibleNote()
+{
+    const QString note = inaudibleNote(form3_->CheckBox1->isChecked(), form3_->ScrollBar1->value());
+    inaudibleLabel->setText(note);
+    inaudibleLabel->setAccessibleName(note);
+    inaudibleLabel->setVisible(!note.isEmpty());
+    if (StripWindow *strip = form3_->stripWindow())
+        strip->setTrayNote(QStringLiteral("bell volume"), note);
 }
 
 // After an error the player fails every later file too, so a fresh one takes its place.
@@ -39,14 +65,20 @@ void SoundControls::newPreviewPlayer()
     }
     MediaPlayer1 = newPlayer(this);
     connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &SoundControls::MediaPlayer1Notify);
-    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this] {
+    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         if (!previewing_)
             return;
         previewing_ = false;
         MediaPlayer1->stop();
         newPreviewPlayer();
         MPlay(true);
+        previewFailed(previewFile_, text);
     });
+}
+
+void SoundControls::previewFailed(const QString &file, const QString &why)
+{
+    showErrorBriefly(QStringLiteral("Файл не прослушать: %1\n%2").arg(QDir::toNativeSeparators(file), why));
 }
 
 SoundChoice SoundControls::choice() const
@@ -90,11 +122,15 @@ void SoundControls::SpeedButtonClick(int kind)
 {
     MPlay(false);
     const QString file = previewFile(QLatin1String(kSoundKinds[kind]), choice());
-    if (file.isEmpty() || !unplayable(file).isEmpty()) {
+    const QString why = file.isEmpty() ? QString() : unplayable(file);
+    if (file.isEmpty() || !why.isEmpty()) {
         MPlay(true);
+        if (!why.isEmpty())
+            previewFailed(file, why);
         return;
     }
     previewing_ = true;
+    previewFile_ = file;
     MediaPlayer1->setSource(QUrl::fromLocalFile(file));
     Players::SetMPVolume(MediaPlayer1, form3_->ScrollBar1->value());
     MediaPlayer1->play();
@@ -105,6 +141,9 @@ void SoundControls::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
     if (!previewing_ || (status != QMediaPlayer::EndOfMedia && status != QMediaPlayer::InvalidMedia))
         return;
     previewing_ = false;
+    if (status == QMediaPlayer::InvalidMedia)
+        previewFailed(previewFile_, MediaPlayer1->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится")
+                                                                           : MediaPlayer1->errorString());
     // Not from inside the player's own report.
     QMetaObject::invokeMethod(this, [this] { MPlay(true); }, Qt::QueuedConnection);
 }

@@ -6,6 +6,8 @@
 #include <QMediaPlayer>
 #include <QObject>
 
+class QLabel;
+
 namespace zv {
 
 class SettingsWindow;
@@ -26,13 +28,18 @@ public:
     void ScrollBar2Scroll(int position);
 
     QMediaPlayer *MediaPlayer1 = nullptr;   // the preview player; replaced after an error
+    // Beside the announcement volume bar: says the bells cannot be heard at volume 0.
+    QLabel *inaudibleLabel;
 
 private:
     void newPreviewPlayer();
+    void previewFailed(const QString &file, const QString &why);
+    void updateInaudibleNote();
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
     SettingsWindow *form3_;
     Players *players_;
     bool previewing_ = false;
+    QString previewFile_;
 };
 
 } // namespace zv

@@ -8,9 +8,15 @@ namespace zv {
 namespace {
 struct Lister {
     const std::function<void()> &idle;
+    QString root;         // canonical folder every link target must lie within, ending in '/'
     QSet<QString> seen;   // canonical paths of the folders entered
     QStringList out;
     int entries = 0;
+
+    bool inside(const QString &canonical) const
+    {
+        return !canonical.isEmpty() && (canonical + QLatin1Char('/')).startsWith(root);
+    }
 
     void list(const QString &path, int depth)
     {
@@ -23,6 +29,8 @@ struct Lister {
         for (const QFileInfo &e : entriesHere) {
             if (out.size() >= kListMaxFiles)
                 return;
+            if (e.isSymLink() && !inside(e.canonicalFilePath()))
+                continue;
             if (e.isDir())
                 list(e.filePath(), depth + 1);
             else if (e.isFile())
@@ -34,10 +42,13 @@ struct Lister {
 };
 } // namespace
 
-QStringList GetAllFiles(const QString &path, const std::function<void()> &idle)
+QStringList GetAllFiles(const QString &path, const QString &within, const std::function<void()> &idle)
 {
-    Lister l{idle, {}, {}, 0};
-    l.list(path, 0);
+    const QString root = QFileInfo(within.isEmpty() ? path : within).canonicalFilePath();
+    Lister l{idle, root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'), {}, {}, 0};
+    // The listed folder itself may be a link too.
+    if (!root.isEmpty() && l.inside(QFileInfo(path).canonicalFilePath()))
+        l.list(path, 0);
     return l.out;
 }
 

@@ -6,7 +6,11 @@
 #include "settings/voicefiles.h"
 
 #include <QAudioOutput>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QElapsedTimer>
+#include <QSystemTrayIcon>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -24,6 +28,11 @@ struct SoundRig {
     QDateTime now{QDate(2026, 12, 14), QTime(8, 0, 0)};
     SoundChoice choice;
     bool music = true;
+    int volume = 700;
+    // The clock stands at `now` unless `running`: then it runs on from `now` in real time.
+    bool running = false;
+    QElapsedTimer sinceNow;
+    QList<QDateTime> bellTimes;   // the clock when each bell was handed to the player
     QStringList errors;
     std::unique_ptr<Players> players;
     QStringList bellSources, musicSources;   // what each player was given to play, in order
@@ -33,7 +42,7 @@ struct SoundRig {
     {
         shared.programDir = folder.path();
         shared.spisok.setStringList({"Основное"});
-        players = std::make_unique<Players>(shared, [this] { return now; });
+        players = std::make_unique<Players>(shared, [this] { return clock(); });
         copyShippedSounds(folder.path());
         choice.programDir = folder.path();
         for (int i = 0; i < 3; ++i) {
@@ -48,13 +57,22 @@ struct SoundRig {
                                 c.schemeCount = shared.spisok.rowCount();
                                 return c;
                             },
-                            [] { return true; }, [this] { return music; }, [] { return 700; }, [] { return 600; }});
+                            [] { return true; }, [this] { return music; }, [this] { return volume; }, [] { return 600; }});
         players->setErrorSink([this](const QString &e) { errors << e; });
         players->playlist.mus_pl2_stop = 0;
-        QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) { bellSources << f; });
+        QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) {
+            bellSources << f;
+            bellTimes << clock();
+        });
         QObject::connect(players.get(), &Players::bellEnded, [this] { ++bellEnds; });
         QObject::connect(players.get(), &Players::musicPlaying,
                          [this](const QString &f) { musicSources << QFileInfo(f).fileName(); });
+    }
+    QDateTime clock() const { return running ? now.addMSecs(sinceNow.elapsed()) : now; }
+    void runClock()
+    {
+        running = true;
+        sinceNow.start();
     }
     // Plays one bell and waits for the player's end-of-media report.
     void ring(const QString &kind)
@@ -109,7 +127,9 @@ private slots:
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file(file)});
         QCOMPARE(rig.players->MediaPlayer1->audioOutput()->volume(), 0.7f);
         QTRY_COMPARE(rig.players->MediaPlayer1->source(), QUrl());   // closed after each bell
-        QCOMPARE(rig.journal(), QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\r\n").arg(kind, rig.folder.file(file)));
+        const QString line = QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\t").arg(kind, rig.folder.file(file));
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(line) + "-?\\d+ мс\r\n$").match(rig.journal()).hasMatch(),
+                 qPrintable(rig.journal()));
         QCOMPARE(rig.errors, QStringList());
     }
 
@@ -214,7 +234,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
         QCOMPARE(rig.bellSources.size(), 3);
         QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/begin.mp3"));
-        QVERIFY(rig.journal().endsWith("08:02:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\r\n"));
+        QVERIFY(rig.journal().contains("08:02:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"));
         QCOMPARE(failed.size(), 1);
     }
 
@@ -339,6 +359,184 @@ private slots:
         QVERIFY(status.contains({QVariant::fromValue(QMediaPlayer::EndOfMedia)}));
         // All six come back, even under "Случайное".
         QVERIFY(app.form3->ComboBox3->isEnabled() && app.form3->SpeedButton6->isEnabled());
+    }
+
+    // The first bell after start-up had no measured delay to start early by: it sounded ~200 ms
+    // late. The player is warmed up silently at once and learns its delay.
+    void warmUpIsSilentAndTheFirstBellStartsEarly()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        QSignalSpy warmed(rig.players.get(), &Players::warmedUp);
+        QTRY_VERIFY(rig.players->warming());
+        QVERIFY(rig.players->MediaPlayer1->audioOutput()->isMuted());
+        QVERIFY(warmed.wait(10000));
+        QVERIFY(rig.players->leadMs() > 0);
+        QVERIFY(!rig.players->MediaPlayer1->audioOutput()->isMuted());
+        QCOMPARE(rig.bellSources, QStringList());
+        QCOMPARE(rig.journal(), QString());
+
+        rig.runClock();
+        const QDateTime due = rig.now.addSecs(2);
+        rig.players->prepare("begin", due);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 1, 5000);
+        QVERIFY(rig.bellTimes.first() < due);
+        QTRY_VERIFY(rig.clock() >= due);
+        const int ends = rig.bellEnds;
+        rig.players->PlaySignal("begin");
+        QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
+        const QRegularExpressionMatch m = QRegularExpression("08:00:02\tОсновное\tbegin\t[^\t]+\tзвучит\t(-?\\d+) мс\r\n$").match(rig.journal());
+        QVERIFY2(m.hasMatch(), qPrintable(rig.journal()));
+        QVERIFY2(qAbs(m.captured(1).toInt()) < 1000, qPrintable(m.captured(1)));
+        QCOMPARE(rig.errors, QStringList());
+    }
+
+    // A bell due while the warm-up plays cuts it short and is heard, not muted.
+    void bellDuringTheWarmUpIsHeard()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        QTRY_VERIFY(rig.players->warming());
+        rig.players->PlaySignal("begin");
+        QVERIFY(!rig.players->warming());
+        QVERIFY(!rig.players->MediaPlayer1->audioOutput()->isMuted());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > 0, 15000);
+        QCOMPARE(rig.bellSources, QStringList{rig.folder.file("sound/2/begin.mp3")});
+        QVERIFY2(rig.journal().contains("\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"), qPrintable(rig.journal()));
+    }
+
+    // A fresh install plays at volume 0: the journal said "звучит" for bells nobody heard.
+    void bellAtVolumeZeroIsJournalledInaudible()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        rig.volume = 0;
+        rig.ring("begin");
+        QVERIFY2(rig.journal().contains("\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tне слышно: громкость оповещения 0\t"),
+                 qPrintable(rig.journal()));
+        QVERIFY(!rig.journal().contains("\tзвучит"));
+    }
+
+    // A voice file gone at bell time gave silence; the kind's bell rings instead.
+    void missingVoiceRingsTheBellInstead_data()
+    {
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("chosen at its second") << false;
+        QTest::newRow("prepared ahead") << true;
+    }
+    void missingVoiceRingsTheBellInstead()
+    {
+        QFETCH(bool, prepared);
+        SoundRig rig;
+        const QString voice = rig.folder.file("sound/1/peremena/Перемена.mp3");
+        QVERIFY(rig.choice.kinds[1].voices.contains(voice));
+        QVERIFY(QFile::remove(voice));
+        if (prepared)
+            rig.players->prepare("peremena", rig.now);
+        rig.ring("peremena");
+        const QString bell = rig.folder.file("sound/2/peremena.mp3");
+        QCOMPARE(rig.bellSources, QStringList{bell});
+        QVERIFY2(rig.journal().contains("\tperemena\t" + bell + "\tзвучит; звонок вместо голоса " + voice + ": файл не найден\t"),
+                 qPrintable(rig.journal()));
+        QCOMPARE(rig.errors, QStringList());
+    }
+
+    // Ten thousand broken break tracks were all tried in one break and held up the next bell.
+    void brokenTracksRestAfterAShortRunAndTheBellRings()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        for (int i = 0; i < 40; ++i) {
+            QDir().mkpath(rig.folder.file("music"));
+            QFile f(rig.folder.file(QString("music/%1.mp3").arg(i, 2, 10, QChar('0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("not a sound ").repeated(100));
+        }
+        rig.players->playlist.build(GetAllFiles(rig.folder.file("music")));
+        rig.players->playlist.mus_pl2_stop = 0;
+        rig.players->Timer1.setInterval(10);
+        rig.players->startMusicDelay();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.errors.filter("не играет").isEmpty(), 20000);
+        QTest::qWait(1000);
+        QCOMPARE(rig.players->playlist.mus_pl2_num, MusicPlaylist::kFailuresInARow - 1);
+        QCOMPARE(rig.errors.size(), 2);   // one skipped track, then the rest
+        rig.now = rig.now.addSecs(60);
+        rig.ring("begin");
+        QCOMPARE(rig.bellSources, QStringList{rig.folder.file("sound/2/begin.mp3")});
+        QVERIFY(rig.journal().contains("08:01:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"));
+    }
+
+    // With "Оповещение" ticked at volume 0 the window and the tray say the bells are not heard.
+    void inaudibleVolumeIsShownBesideTheBarAndInTheTray()
+    {
+        AppRig app;
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.start();   // a first start: setting.ini is written with both volumes 0
+        const QString note = "Громкость оповещения 0: звонков не слышно. Поднимите громкость.";
+        QLabel *label = controls.inaudibleLabel;
+        QCOMPARE(app.form3->ScrollBar1->value(), 0);
+        QVERIFY(label->isHidden());
+        QCOMPARE(app.form1->TrayIcon1->toolTip(), QString("Кварелла"));
+        QTest::mouseClick(app.form3->CheckBox1, Qt::LeftButton);
+        QVERIFY(app.form3->CheckBox1->isChecked());
+        QVERIFY(!label->isHidden());
+        QCOMPARE(label->text(), note);
+        QCOMPARE(label->accessibleName(), note);
+        QCOMPARE(label->parentWidget(), app.form3->GroupBox2);
+        QCOMPARE(app.form1->TrayIcon1->toolTip(), "Кварелла\n" + note);
+        app.form3->ScrollBar1->setValue(500);
+        QVERIFY(label->isHidden());
+        QCOMPARE(app.form1->TrayIcon1->toolTip(), QString("Кварелла"));
+        app.form3->ScrollBar1->setValue(0);
+        QVERIFY(!label->isHidden());
+        QTest::mouseClick(app.form3->CheckBox1, Qt::LeftButton);
+        QVERIFY(label->isHidden());
+        QCOMPARE(app.form1->TrayIcon1->toolTip(), QString("Кварелла"));
+    }
+
+    // Previewing a missing voice showed nothing at all.
+    void previewOfAnUnplayableVoiceSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("content");   // empty: the file is gone
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << QByteArray() << "файл не найден";
+        QTest::newRow("not a sound") << QByteArray("not a sound ").repeated(100) << "";
+    }
+    void previewOfAnUnplayableVoiceSaysSo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        AppRig app;
+        copyShippedSounds(app.folder.path());
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        QStringList lines = localSettings();
+        lines[12] = "2";   // "Выбранное" for the lesson start
+        app.settings(lines);
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.start();
+        app.form3->ComboBox1->setCurrentIndex(app.form3->ComboBox1->findText("Урок начинается.mp3"));
+        const QString file = app.folder.file("sound/1/begin/Урок начинается.mp3");
+        QVERIFY(QFile::remove(file));
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QTest::mouseClick(app.form3->SpeedButton4, Qt::LeftButton);
+        const auto boxShown = [] {
+            const QWidgetList all = QApplication::topLevelWidgets();
+            return std::any_of(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(), 10000);
+        const QStringList shown = app.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(file) && shown.first().contains(why), qPrintable(shown.first()));
+        QTRY_VERIFY(app.form3->ComboBox1->isEnabled() && app.form3->SpeedButton4->isEnabled());
     }
 };
 

@@ -154,21 +154,52 @@ private slots:
         QVERIFY(p.failed());
     }
 
+    // Ten thousand unplayable tracks were all tried in one break, holding up the next bell.
+    void playlistRestsAfterAShortRunOfFailures_data()
+    {
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("a round of three") << 3 << 3;
+        QTest::newRow("five of a thousand") << 1000 << MusicPlaylist::kFailuresInARow;
+    }
+    void playlistRestsAfterAShortRunOfFailures()
+    {
+        QFETCH(int, tracks);
+        QFETCH(int, tries);
+        MusicPlaylist p;
+        QStringList files;
+        for (int i = 0; i < tracks; ++i)
+            files << QString::number(i);
+        p.build(files);
+        for (int brk = 0; brk < 2; ++brk) {
+            p.newBreak();
+            int tried = 1;
+            p.startNext();
+            while (p.failed()) {
+                p.startNext();
+                ++tried;
+            }
+            QCOMPARE(tried, tries);
+        }
+        // The next break goes on from where the last one rested.
+        QCOMPARE(p.mus_pl2_num, (2 * tries - 1) % tracks);
+    }
+
     void journalAppendsMonthlyLines()
     {
         QTemporaryDir dir;
         Journal j(dir.path());
         const QDateTime t(QDate(2026, 12, 14), QTime(8, 0, 0));
-        QVERIFY(j.append({t, "Основное", "begin", "/p/sound/2/begin.mp3", "звучит"}).isEmpty());
+        QVERIFY(j.append({t, "Основное", "begin", "/p/sound/2/begin.mp3", "звучит", 12}).isEmpty());
         QVERIFY(j.append({t.addSecs(2700), "Основное", "peremena", "", "нет файла"}).isEmpty());
         QVERIFY(j.append({t.addDays(20), "Осн\tовное", "end", "/p/a\nb.mp3", "не звучит: файл не найден"}).isEmpty());
         QFile dec(dir.filePath("journal/2026-12.txt")), jan(dir.filePath("journal/2027-01.txt"));
         QVERIFY(dec.open(QIODevice::ReadOnly) && jan.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(dec.readAll()),
-                 QString("2026-12-14 08:00:00\tОсновное\tbegin\t/p/sound/2/begin.mp3\tзвучит\r\n"
-                         "2026-12-14 08:45:00\tОсновное\tperemena\t-\tнет файла\r\n"));
+                 QString("2026-12-14 08:00:00\tОсновное\tbegin\t/p/sound/2/begin.mp3\tзвучит\t12 мс\r\n"
+                         "2026-12-14 08:45:00\tОсновное\tperemena\t-\tнет файла\t-\r\n"));
         QCOMPARE(QString::fromUtf8(jan.readAll()),
-                 QString("2027-01-03 08:00:00\tОсн овное\tend\t/p/a b.mp3\tне звучит: файл не найден\r\n"));
+                 QString("2027-01-03 08:00:00\tОсн овное\tend\t/p/a b.mp3\tне звучит: файл не найден\t-\r\n"));
         // A journal that cannot be written says so and changes nothing else.
         QVERIFY(QDir(dir.path()).mkpath("journal/2027-02.txt"));
         QVERIFY(!j.append({QDateTime(QDate(2027, 2, 1), QTime(8, 0)), "x", "begin", "", ""}).isEmpty());

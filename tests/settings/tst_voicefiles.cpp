@@ -41,9 +41,36 @@ private slots:
         QElapsedTimer t;
         t.start();
         int idles = 0;
-        const QStringList files = GetAllFiles(dir.path(), [&] { ++idles; });
+        const QStringList files = GetAllFiles(dir.path(), {}, [&] { ++idles; });
         QVERIFY(t.elapsed() < 5000);
         QCOMPARE(files, QStringList({dir.filePath("sub/deep.mp3"), dir.filePath("voice.mp3")}));
+    }
+
+    // A link to "/" in a voice folder drew "voices" from /etc; links within the program folder
+    // still work.
+    void linksAreFollowedOnlyWithinTheProgramFolder()
+    {
+        QTemporaryDir program;
+        const QString voices = program.filePath("sound/1/begin");
+        touch(voices + "/own.mp3");
+        touch(program.filePath("sound/2/begin.mp3"));
+        touch(program.filePath("shared/voices/common.mp3"));
+        QTemporaryDir outside;
+        touch(outside.filePath("stranger.mp3"));
+        QVERIFY(QFile::link("/", voices + "/root"));
+        QVERIFY(QFile::link("/etc/hostname", voices + "/hostname.mp3"));
+        QVERIFY(QFile::link(outside.path(), voices + "/elsewhere"));
+        QVERIFY(QFile::link(outside.filePath("stranger.mp3"), voices + "/stranger.mp3"));
+        QVERIFY(QFile::link("../../2/begin.mp3", voices + "/bell.mp3"));
+        QVERIFY(QFile::link(program.filePath("shared/voices"), voices + "/shared"));
+        QCOMPARE(GetAllFiles(voices, program.path()),
+                 QStringList({voices + "/bell.mp3", voices + "/own.mp3", voices + "/shared/common.mp3"}));
+        // Without a folder to stay within, the listed folder is the bound.
+        QCOMPARE(GetAllFiles(voices), QStringList({voices + "/own.mp3"}));
+        // A voice folder that is itself a link out of the program folder lists nothing.
+        QDir(program.filePath("sound/1/end")).removeRecursively();
+        QVERIFY(QFile::link(outside.path(), program.filePath("sound/1/end")));
+        QCOMPARE(GetAllFiles(program.filePath("sound/1/end"), program.path()), QStringList());
     }
 
     void depthAndCountAreBounded()
@@ -59,7 +86,7 @@ private slots:
         for (int i = 0; i < kListMaxFiles + 5; ++i)
             touch(dir.filePath(QString("many/%1").arg(i)));
         int idles = 0;
-        QCOMPARE(GetAllFiles(dir.filePath("many"), [&] { ++idles; }).size(), kListMaxFiles);
+        QCOMPARE(GetAllFiles(dir.filePath("many"), {}, [&] { ++idles; }).size(), kListMaxFiles);
         QVERIFY(idles > 0);   // the caller's windows get their turn during a long listing
     }
 };

@@ -5,12 +5,12 @@
 #include "settings/settingswindow.h"
 #include "settings/voicefiles.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -39,8 +39,9 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     inaudibleLabel = new QLabel(form3->GroupBox2);
     inaudibleLabel->setWordWrap(true);
     inaudibleLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    if (auto *volumes = qobject_cast<QBoxLayout *>(form3->GroupBox2->layout()))
-        volumes->insertWidget(volumes->indexOf(form3->ScrollBar1) + 1, inaudibleLabel);
+    // Under both bars, across the group: a place of its own in the volume grid.
+    if (auto *volumes = qobject_cast<QGridLayout *>(form3->GroupBox2->layout()))
+        volumes->addWidget(inaudibleLabel, volumes->rowCount(), 0, 1, volumes->columnCount());
     connect(form3->CheckBox1, &QCheckBox::toggled, this, &SoundControls::updateInaudibleNote);
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::updateInaudibleNote);
     updateInaudibleNote();

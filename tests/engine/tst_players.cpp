@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -486,6 +487,7 @@ private slots:
         QCOMPARE(label->text(), note);
         QCOMPARE(label->accessibleName(), note);
         QCOMPARE(label->parentWidget(), app.form3->GroupBox2);
+        QVERIFY2(app.form3->GroupBox2->layout()->indexOf(label) >= 0, "the note has a place of its own in the volume group");
         QCOMPARE(app.form1->TrayIcon1->toolTip(), "Кварелла\n" + note);
         app.form3->ScrollBar1->setValue(500);
         QVERIFY(label->isHidden());

@@ -100,6 +100,25 @@ struct SoundRig {
     }
 };
 
+// The shipped voices, one scheme and "Выбранное" for the lesson start, with the settings
+// window's sound controls: what a preview needs.
+struct PreviewRig {
+    AppRig app;
+    std::unique_ptr<Players> players;
+    std::unique_ptr<SoundControls> controls;
+    PreviewRig()
+    {
+        copyShippedSounds(app.folder.path());
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        QStringList lines = localSettings();
+        lines[12] = "2";
+        app.settings(lines);
+        players = std::make_unique<Players>(app.shared, [this] { return app.now; });
+        controls = std::make_unique<SoundControls>(app.form3.get(), players.get());
+        app.start();
+    }
+};
 } // namespace
 
 class TstPlayers : public QObject {
@@ -338,16 +357,9 @@ private slots:
 
     void previewDisablesPickersUntilItEnds()
     {
-        AppRig app;
-        copyShippedSounds(app.folder.path());
-        app.folder.scheme("Основное", {"8:00-8:45"});
-        app.folder.list({"Основное"});
-        QStringList lines = localSettings();
-        lines[12] = "2";   // "Выбранное" for the lesson start
-        app.settings(lines);
-        Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.form3.get(), &players);
-        app.start();
+        PreviewRig rig;
+        AppRig &app = rig.app;
+        SoundControls &controls = *rig.controls;
         QVERIFY(app.form3->SpeedButton4->isEnabled());
         app.form3->ComboBox1->setCurrentIndex(app.form3->ComboBox1->findText("Урок начинается.mp3"));
         QSignalSpy status(controls.MediaPlayer1, &QMediaPlayer::mediaStatusChanged);
@@ -511,16 +523,9 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, why);
-        AppRig app;
-        copyShippedSounds(app.folder.path());
-        app.folder.scheme("Основное", {"8:00-8:45"});
-        app.folder.list({"Основное"});
-        QStringList lines = localSettings();
-        lines[12] = "2";   // "Выбранное" for the lesson start
-        app.settings(lines);
-        Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.form3.get(), &players);
-        app.start();
+        PreviewRig rig;
+        AppRig &app = rig.app;
+        SoundControls &controls = *rig.controls;
         app.form3->ComboBox1->setCurrentIndex(app.form3->ComboBox1->findText("Урок начинается.mp3"));
         const QString file = app.folder.file("sound/1/begin/Урок начинается.mp3");
         QVERIFY(QFile::remove(file));

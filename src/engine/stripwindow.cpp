@@ -1,5 +1,6 @@
 #include "engine/stripwindow.h"
 
+#include "engine/aboutwindow.h"
 #include "engine/errors.h"
 #include "engine/icons.h"
 #include "engine/windowsystem.h"
@@ -22,7 +23,7 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 
 StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      Timer2(std::move(clock)), engine(shared), s_(shared)
+      Timer2(clock), engine(shared), s_(shared), clock_(std::move(clock))
 {
     // The strip never takes the keyboard from what the user is typing in, at start or when brought back.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -73,6 +74,7 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     N5 = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::N5Click);
     N3 = PopupMenu1->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::N3Click);
     N6 = PopupMenu1->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::N6Click);
+    aboutAction = PopupMenu1->addAction(QStringLiteral("О программе"), this, &StripWindow::showAbout);
     N1 = PopupMenu1->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::N1Click);
     N3->setEnabled(false);
     N6->setEnabled(false);
@@ -248,6 +250,16 @@ void StripWindow::N1Click()
 {
     close();
     QApplication::quit();
+}
+
+void StripWindow::showAbout()
+{
+    if (!aboutWindow_)
+        aboutWindow_ = new AboutWindow(this);
+    aboutWindow_->showRows(aboutRows(currentAboutFacts(s_, form3_ ? form3_->link : nullptr, clock_().date())));
+    aboutWindow_->show();
+    aboutWindow_->raise();
+    aboutWindow_->activateWindow();
 }
 
 void StripWindow::N2Click()

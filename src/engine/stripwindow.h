@@ -16,6 +16,7 @@ class QSystemTrayIcon;
 
 namespace zv {
 
+class AboutWindow;
 class SettingsWindow;
 class ViewerWindow;
 
@@ -79,12 +80,16 @@ public:
     void N5Click();
     void N3Click();
     void N6Click();
+    // "О программе": the program, its folder and files, the journal, the source of the schemes.
+    void showAbout();
+    AboutWindow *aboutWindow() const { return aboutWindow_; }
 
     QLabel *Label1;
     ClickLabel *Image1, *Image2, *Image3, *Image4;
     QSystemTrayIcon *TrayIcon1;
     QMenu *PopupMenu1;
     QAction *N4, *N2, *N5, *N3, *N6, *N1;
+    QAction *aboutAction;
     SecondTimer Timer2;
     BellEngine engine;
     int popup1_stat = 0;
@@ -102,9 +107,11 @@ private:
     Shared &s_;
     SettingsWindow *form3_ = nullptr;
     ViewerWindow *form2_ = nullptr;
+    AboutWindow *aboutWindow_ = nullptr;
     QString text_;
     QMap<QString, QString> trayNotes_;
     std::optional<QRegion> inputRegion_;   // as last given to the window system
+    SecondTimer::Clock clock_;
 };
 
 } // namespace zv

@@ -6,9 +6,11 @@
 #   b. a click on the strip's text reaches the panel button under it;
 #   c. the panel lists no window of the program but the settings window while it is open, which
 #      opens wholly inside the desktop's work area; the strip comes back without taking the focus;
-#   d. after another always-on-top window is raised over the strip, the strip is on top again within 2 s.
+#   d. after another always-on-top window is raised over the strip, the strip is on top again within 2 s;
+#   e. "О программе" from the tray menu opens its window, which closes while the program runs on.
 # Usage: strip_desktop.sh PATH_TO_ZVONOK DEMO_PROGRAM_FOLDER
-# With STRIP_DESKTOP_SCREENSHOT=FILE, a screenshot of the desktop after a. is copied there.
+# With STRIP_DESKTOP_SCREENSHOT=FILE, a screenshot of the desktop after a. is copied there; with
+# STRIP_DESKTOP_ABOUT_SCREENSHOT=FILE, one with the "О программе" window open.
 set -u
 
 prog=${1:?usage: strip_desktop.sh PATH_TO_ZVONOK DEMO_PROGRAM_FOLDER}
@@ -216,7 +218,7 @@ case_settings_on_taskbar() {
     sleep 0.7
     # From the bottom, so a clock warning at the top does not shift the items; "Расписание уроков"
     # and "Меню" are disabled in the local source and skipped.
-    xdotool key Up Up Right Return   # "Выход", "Звонки" > "Настройки"
+    xdotool key Up Up Up Right Return   # "Выход", "О программе", "Звонки" > "Настройки"
     if ! wait_for 5 has_window 'Расписание звонков'; then
         problem "c: the settings window did not open from the tray menu"
         shot no-settings.png
@@ -299,10 +301,46 @@ case_back_on_top() {
     return 0
 }
 
+case_about() {
+    local icon about
+    icon=$(tray_icon)
+    if [ -z "$icon" ]; then
+        problem "e: no tray icon of the program in the panel"
+        return 1
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$icon")"   # X Y WIDTH HEIGHT
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    sleep 0.7
+    xdotool key Up Up Return   # "Выход", "О программе"
+    if ! wait_for 5 has_window 'О программе'; then
+        problem "e: the \"О программе\" window did not open from the tray menu"
+        shot no-about.png
+        return 1
+    fi
+    about=$(norm "$(window_named 'О программе')")
+    sleep 1
+    shot about.png
+    if [ -n "${STRIP_DESKTOP_ABOUT_SCREENSHOT:-}" ] && [ -f "$tmp/about.png" ]; then
+        cp "$tmp/about.png" "$STRIP_DESKTOP_ABOUT_SCREENSHOT"
+    fi
+    wmctrl -i -c "$about"
+    if ! wait_for 5 no_window 'О программе'; then
+        problem "e: the \"О программе\" window did not close"
+        return 1
+    fi
+    sleep 1
+    if ! kill -0 "$prog_pid" 2>/dev/null; then
+        problem "e: the program ended when the \"О программе\" window closed"
+        return 1
+    fi
+    return 0
+}
+
 run_case case_states_and_focus "a. strip above, off taskbar and pager, focus left with the user"
 run_case case_click_through "b. a click on the strip's text reaches the panel under it"
 run_case case_settings_on_taskbar "c. only the open settings window is on the panel, inside the work area"
 run_case case_back_on_top "d. the strip is back on top within 2 s of being covered"
+run_case case_about "e. \"О программе\" opens from the tray menu"
 
 say "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

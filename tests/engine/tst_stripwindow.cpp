@@ -69,7 +69,7 @@ private slots:
         QStringList captions;
         for (QAction *a : rig.form1->PopupMenu1->actions())
             captions << a->text();
-        QCOMPARE(captions, QStringList({"Звонки", "Расписание уроков", "Меню", "Выход"}));
+        QCOMPARE(captions, QStringList({"Звонки", "Расписание уроков", "Меню", "О программе", "Выход"}));
         QStringList sub;
         for (QAction *a : rig.form1->N4->menu()->actions())
             sub << a->text();

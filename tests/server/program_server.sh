@@ -146,7 +146,7 @@ read -r x y w h < <(xwininfo -id "$strip" | awk '/Absolute upper-left X/{x=$4} /
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
 sleep 0.5
 # From the bottom, so a clock warning at the top does not shift the items.
-xdotool key Up Up Up Up Right   # "Выход", "Меню", "Расписание уроков", "Звонки"
+xdotool key Up Up Up Up Up Right   # "Выход", "О программе", "Меню", "Расписание уроков", "Звонки"
 sleep 0.3
 import -window root "$tmp/screen-menu.png"
 xdotool key Down Return
@@ -164,7 +164,7 @@ printf '<h2>5 «А»</h2><table border=1 cellpadding=8><tr><th>Урок</th><th>
     | iconv -f UTF-8 -t WINDOWS-1251 >"$school/raspisanie/$(date +%d.%m.%Y).ini"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
 sleep 0.5
-xdotool key Up Up Up Return   # "Выход", "Меню", "Расписание уроков"
+xdotool key Up Up Up Up Return   # "Выход", "О программе", "Меню", "Расписание уроков"
 viewer=$(find_window 'Расписание уроков ' 20)
 if [ -z "$viewer" ]; then
     problem "d: no viewer window"

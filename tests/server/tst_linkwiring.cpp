@@ -1,10 +1,12 @@
 // The server source in the program's windows: the strip, the scheme list, the settings checks.
 #include "common/apprig.h"
 #include "common/rawserver.h"
+#include "engine/aboutwindow.h"
 #include "engine/textfile.h"
 #include "server/schoolserver.h"
 #include "server/serverlink.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QGroupBox>
 #include <QPushButton>
@@ -51,6 +53,16 @@ struct School {
     }
     QString port() const { return QString::number(tcpPort); }
 };
+
+// The source line of "О программе", opened from the tray menu.
+QString aboutSource(AppRig &rig)
+{
+    rig.form1->aboutAction->trigger();
+    for (QLabel *l : rig.form1->aboutWindow()->findChildren<QLabel *>())
+        if (l->accessibleName() == "Источник расписаний")
+            return l->text();
+    return {};
+}
 
 void quick(AppRig &rig, int refreshMs = 60000)
 {
@@ -159,10 +171,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Копия\r\n"), 3000);
         rig.messages();
+        QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port() + ", звонки идут по сохраненной копии (папка server)");
 
         school.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"С сервера"}), 3000);
         QVERIFY(!rig.form1->TrayIcon1->toolTip().contains("копии"));
+        QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port());
         QVERIFY(rig.form1->Timer2.isEnabled());
     }
 

@@ -1,0 +1,33 @@
+#pragma once
+// What the "О программе" window lists: the program, its folder and files, the journal of the
+// month, the Qt version and the source of the schemes in use.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace zv {
+
+struct AboutFacts {
+    QString caption;         // the program's name and version
+    QString version;         // the build's version number
+    QString qtVersion;       // the Qt library the program runs on
+    QString programDir;      // every file is resolved against it
+    QDate today;             // picks the journal of the month
+    QString source;          // "local", "server", or empty before a source is applied
+    QString serverAddress;   // "address:port" of the school server
+    bool onStoredCopy = false;   // the server is away and its stored list rings
+};
+
+struct AboutRow {
+    QString label;
+    QString text;     // what the row shows
+    QString path;     // the file or folder the row names; empty for a row without one
+    bool exists = false;
+    // The folder the file manager opens for this row: the path's own for a folder, the one it
+    // lies in for a file; empty when there is none to open.
+    QString folderToOpen;
+};
+
+QList<AboutRow> aboutRows(const AboutFacts &facts);
+
+} // namespace zv

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/icons.h"
+#include "engine/journal.h"
 #include "engine/windowsystem.h"
 #include "server/viewerwindow.h"
 #include "settings/settingswindow.h"
@@ -232,6 +233,11 @@ void StripWindow::Timer2Timer(const QDateTime &now)
     }
     for (const QString &e : r.errors)
         showError(e);
+    if (r.silentDay) {
+        const QString err = Journal(s_.programDir).append({now, s_.caption(), QStringLiteral("день без звонков"), {}, *r.silentDay});
+        if (!err.isEmpty())
+            showError(err);
+    }
 }
 
 void StripWindow::stepScheme(int delta)

@@ -10,6 +10,7 @@
 #include "settings/namedcombo.h"
 #include "settings/toggleswitch.h"
 #include "settings/voicefiles.h"
+#include "settings/daysoffeditor.h"
 #include "settings/weekgrid.h"
 
 #include <QCheckBox>
@@ -196,6 +197,8 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     auto *scheduleRow = new QHBoxLayout(sGroupBox5);
     scheduleRow->addLayout(gl);
     scheduleRow->addWidget(sGroupBox6, 0, Qt::AlignTop);
+    daysOffEditor = new DaysOffEditor(s_, sGroupBox5);
+    scheduleRow->addWidget(daysOffEditor, 0, Qt::AlignTop);
     scheduleRow->addStretch();
     root->addWidget(sGroupBox5, 1);
     connectSchemeControls();
@@ -475,6 +478,7 @@ void SettingsWindow::LoadSpisok()
         showError(f.refusedNote);
     s_.zakonch = f.texts;
     s_.spisok.setStringList(f.names);
+    daysOffEditor->load();
 
     if (f.names.isEmpty()) {
         form1_->hideArrows();

@@ -17,8 +17,7 @@ DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
     setAccessibleName(title());
     periodList = new QListWidget(this);
     periodList->setAccessibleName(QStringLiteral("Список дней без звонков"));
-    periodList->setFixedWidth(230);
-    periodList->setMinimumHeight(80);
+    periodList->setFixedHeight(64);
     const QDate today = QDate::currentDate();
     fromEdit = new QDateEdit(today, this);
     fromEdit->setAccessibleName(QStringLiteral("Первый день"));
@@ -41,16 +40,16 @@ DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
     removeButton->setAccessibleName(QStringLiteral("Удалить выбранные дни без звонков"));
 
     auto *l = new QGridLayout(this);
-    l->addWidget(periodList, 0, 0, 1, 2);
+    l->addWidget(periodList, 0, 0, 1, 4);
     l->addWidget(new QLabel(QStringLiteral("С"), this), 1, 0);
     l->addWidget(fromEdit, 1, 1);
-    l->addWidget(new QLabel(QStringLiteral("По"), this), 2, 0);
-    l->addWidget(toEdit, 2, 1);
-    l->addWidget(textEdit, 3, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(addButton);
-    buttons->addWidget(removeButton);
-    l->addLayout(buttons, 4, 0, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("по"), this), 1, 2);
+    l->addWidget(toEdit, 1, 3);
+    l->addWidget(textEdit, 2, 0, 1, 4);
+    l->addWidget(addButton, 3, 0, 1, 2);
+    l->addWidget(removeButton, 3, 2, 1, 2);
+    l->setColumnStretch(1, 1);
+    l->setColumnStretch(3, 1);
 
     // A period never ends before it begins.
     connect(fromEdit, &QDateEdit::dateChanged, toEdit, [this](const QDate &d) {

@@ -193,12 +193,12 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     gl->addWidget(CheckBox6);
     gl->addWidget(sListView2, 1);
     gl->addLayout(add);
+    daysOffEditor = new DaysOffEditor(s_, sGroupBox5);
+    gl->addWidget(daysOffEditor);
     gl->addWidget(sGroupBox6->sLabelFX1);
     auto *scheduleRow = new QHBoxLayout(sGroupBox5);
     scheduleRow->addLayout(gl);
     scheduleRow->addWidget(sGroupBox6, 0, Qt::AlignTop);
-    daysOffEditor = new DaysOffEditor(s_, sGroupBox5);
-    scheduleRow->addWidget(daysOffEditor, 0, Qt::AlignTop);
     scheduleRow->addStretch();
     root->addWidget(sGroupBox5, 1);
     connectSchemeControls();

@@ -448,6 +448,8 @@ void SettingsWindow::ServLockal()
     applyListMode(ToggleSwitch1->isChecked());
     if (!ToggleSwitch1->isChecked()) {
         s_.dir_spis = QStringLiteral("server");
+        // Read-only from now on, not only once the server's list is in.
+        daysOffEditor->load();
         if (!keepRinging)
             s_.spisok.setStringList({});
         form1_->N3->setEnabled(true);

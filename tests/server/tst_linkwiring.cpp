@@ -132,6 +132,7 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
+        QVERIFY(!rig.form3->daysOffEditor->addButton->isEnabled());   // before the list is in, too
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"Основное"}), 5000);
         QCOMPARE(rig.form3->daysOffEditor->periodList->count(), 1);
         QVERIFY(!rig.form3->daysOffEditor->addButton->isEnabled());

@@ -20,8 +20,19 @@ TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options
 
     for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
         const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
-        const SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
+        SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
                                                texts, s_.start_prog == 1);
+        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.kanikuly, t.date())) {
+            // No bell, no break music, no turn of the scheme: only the strip says why.
+            o = SecondOutcome{};
+            o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
+            if (silentDayTold_ != t.date()) {
+                silentDayTold_ = t.date();
+                report.silentDay = QStringLiteral("звонков нет: ")
+                                   + (off->text.isEmpty() ? QStringLiteral("день без звонков") : off->text)
+                                   + QStringLiteral(" (kanikuly.ini)");
+            }
+        }
         if (t == now)
             report.text = o.text;
         act(o, t, options, report);

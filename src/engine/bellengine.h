@@ -30,6 +30,7 @@ struct EngineOptions {
 struct TickReport {
     std::optional<QString> text;   // new strip text; the strip is brought back when it may be
     QStringList errors;            // problems to show the user; the engine keeps running
+    std::optional<QString> silentDay;   // today is a day without bells: why, for the journal, once a day
 };
 
 class BellEngine {
@@ -56,6 +57,7 @@ private:
     Shared &s_;
     SoundOut *sound_ = nullptr;
     QDateTime last_;               // the last second evaluated
+    QDate silentDayTold_;          // the day without bells already journalled
     QSet<qint64> rung_;            // bell seconds already acted on (firstOccurrence), so none rings twice
 };
 

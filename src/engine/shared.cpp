@@ -20,6 +20,11 @@ QString Shared::spisokFile() const
     return QDir(programDir).filePath(dir_spis + QStringLiteral("/spisok.ini"));
 }
 
+QString Shared::kanikulyFile() const
+{
+    return QDir(programDir).filePath(dir_spis + QStringLiteral("/kanikuly.ini"));
+}
+
 LoadStatus Shared::loadScheme(const QString &name)
 {
     const QString path = schemeFile(name);

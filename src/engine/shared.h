@@ -1,5 +1,6 @@
 #pragma once
 // The values every part of the program shares: the bell table, the scheme in use, the list texts.
+#include "engine/kanikuly.h"
 #include "engine/schedule.h"
 #include "settings/spisok.h"
 
@@ -18,6 +19,7 @@ struct Shared {
     int nul_ur = 0;                       // 1 when the school has a zero lesson
     int start_prog = 1;                   // 1 until the end of the first engine tick
     QString tek_spis;                     // scheme to select again after a reload
+    QList<DayOffPeriod> kanikuly;         // days without bells of the source in use
     QString ip_serv;                      // school server address and port, from the settings
     QString port_serv;
 
@@ -28,6 +30,7 @@ struct Shared {
     // reach outside it.
     QString schemeFile(const QString &name) const;
     QString spisokFile() const;
+    QString kanikulyFile() const;
     // Loads the scheme of that name from the source folder into zvon.
     LoadStatus loadScheme(const QString &name);
     // Moves shem_num by delta (+1 or -1), wrapping around the list, and loads that scheme.

@@ -3,6 +3,7 @@
 #include "engine/aboutwindow.h"
 #include "engine/errors.h"
 #include "engine/icons.h"
+#include "engine/journal.h"
 #include "engine/windowsystem.h"
 #include "server/viewerwindow.h"
 #include "settings/settingswindow.h"
@@ -234,6 +235,11 @@ void StripWindow::Timer2Timer(const QDateTime &now)
     }
     for (const QString &e : r.errors)
         showError(e);
+    if (r.silentDay) {
+        const QString err = Journal(s_.programDir).append({now, s_.caption(), QStringLiteral("день без звонков"), {}, *r.silentDay});
+        if (!err.isEmpty())
+            showError(err);
+    }
 }
 
 void StripWindow::stepScheme(int delta)

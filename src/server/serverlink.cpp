@@ -170,10 +170,31 @@ void ServerLink::abortDownload()
     pending_.clear();
     schemes_.clear();
     listBytes_.clear();
+    fetchingKanikuly_ = false;
+    kanikulyUpdate_ = KanikulyUpdate::Keep;
+    kanikulyBytes_.clear();
+}
+
+void ServerLink::kanikulyFetched(const FetchResult &r)
+{
+    if (r.ok()) {
+        kanikulyUpdate_ = KanikulyUpdate::Store;
+        kanikulyBytes_ = storedBytes(r.body, r.contentType);
+    } else {
+        // A server without the file has no days without bells; any other failure keeps the stored copy.
+        kanikulyUpdate_ = r.trouble == LinkTrouble::NotFound ? KanikulyUpdate::Remove : KanikulyUpdate::Keep;
+        kanikulyBytes_.clear();
+    }
 }
 
 void ServerLink::fetched(const FetchResult &r)
 {
+    if (fetchingKanikuly_) {
+        fetchingKanikuly_ = false;
+        kanikulyFetched(r);
+        storeAll();
+        return;
+    }
     if (fetching_.isEmpty()) {
         if (!r.ok()) {
             listFailed(r);
@@ -194,7 +215,8 @@ void ServerLink::nextScheme()
 {
     if (pending_.isEmpty()) {
         fetching_.clear();
-        storeAll();
+        fetchingKanikuly_ = true;
+        fetch_.fetch(serverUrl(ip_, httpPort_, QStringLiteral("/zvonok/kanikuly.ini")), reply_, limits(kMaxBodyBytes));
         return;
     }
     fetching_ = pending_.takeFirst();
@@ -212,6 +234,16 @@ void ServerLink::storeAll()
             writeErrors << err;
     }
     schemes_.clear();
+    const QString kanikulyPath = QDir(folder_).filePath(QStringLiteral("kanikuly.ini"));
+    if (kanikulyUpdate_ == KanikulyUpdate::Store) {
+        const QString err = writeFileAtomically(kanikulyPath, kanikulyBytes_);
+        if (!err.isEmpty())
+            writeErrors << err;
+    } else if (kanikulyUpdate_ == KanikulyUpdate::Remove && QFileInfo::exists(kanikulyPath) && !QFile::remove(kanikulyPath)) {
+        writeErrors << QStringLiteral("Не удалось удалить файл %1").arg(kanikulyPath);
+    }
+    kanikulyUpdate_ = KanikulyUpdate::Keep;
+    kanikulyBytes_.clear();
     const QString err = writeFileAtomically(QDir(folder_).filePath(QStringLiteral("spisok.ini")), listBytes_);
     const bool hadList = hasList_;
     if (err.isEmpty()) {

@@ -76,6 +76,7 @@ private:
     void fetched(const FetchResult &r);
     void nextScheme();
     void storeAll();
+    void kanikulyFetched(const FetchResult &r);
     void listFailed(const FetchResult &r);
     bool loadStoredCopy();
     void abortDownload();
@@ -93,6 +94,12 @@ private:
     QString fetching_;      // the scheme asked for; empty while the list is
     QByteArray listBytes_;
     QList<QPair<QString, QByteArray>> schemes_;   // downloaded, not yet stored
+    // The days without bells, fetched after the schemes: stored, removed (the server has none) or
+    // left as stored earlier (the server could not be asked).
+    enum class KanikulyUpdate { Keep, Store, Remove };
+    bool fetchingKanikuly_ = false;
+    KanikulyUpdate kanikulyUpdate_ = KanikulyUpdate::Keep;
+    QByteArray kanikulyBytes_;
     QStringList pending_, refused_, toldRefused_;
     bool hasList_ = false;   // the list view holds schemes
     bool fresh_ = false;     // and they came from the server in this run

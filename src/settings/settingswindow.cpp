@@ -10,6 +10,7 @@
 #include "settings/namedcombo.h"
 #include "settings/toggleswitch.h"
 #include "settings/voicefiles.h"
+#include "settings/daysoffeditor.h"
 #include "settings/weekgrid.h"
 
 #include <QCheckBox>
@@ -192,6 +193,8 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     gl->addWidget(CheckBox6);
     gl->addWidget(sListView2, 1);
     gl->addLayout(add);
+    daysOffEditor = new DaysOffEditor(s_, sGroupBox5);
+    gl->addWidget(daysOffEditor);
     gl->addWidget(sGroupBox6->sLabelFX1);
     auto *scheduleRow = new QHBoxLayout(sGroupBox5);
     scheduleRow->addLayout(gl);
@@ -445,6 +448,8 @@ void SettingsWindow::ServLockal()
     applyListMode(ToggleSwitch1->isChecked());
     if (!ToggleSwitch1->isChecked()) {
         s_.dir_spis = QStringLiteral("server");
+        // Read-only from now on, not only once the server's list is in.
+        daysOffEditor->load();
         if (!keepRinging)
             s_.spisok.setStringList({});
         form1_->N3->setEnabled(true);
@@ -475,6 +480,7 @@ void SettingsWindow::LoadSpisok()
         showError(f.refusedNote);
     s_.zakonch = f.texts;
     s_.spisok.setStringList(f.names);
+    daysOffEditor->load();
 
     if (f.names.isEmpty()) {
         form1_->hideArrows();

@@ -22,6 +22,7 @@ class QModelIndex;
 
 namespace zv {
 
+class DaysOffEditor;
 class ServerLink;
 class StripWindow;
 class ToggleSwitch;
@@ -117,6 +118,7 @@ public:
     QMenu *PopupMenu3;            // the list's context menu
     QAction *E1;                  // "Удалить"
     WeekGrid *sGroupBox6;         // the week editor "Время"
+    DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
     // The school server link of the server source.
     ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.

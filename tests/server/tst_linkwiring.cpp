@@ -5,9 +5,11 @@
 #include "engine/textfile.h"
 #include "server/schoolserver.h"
 #include "server/serverlink.h"
+#include "settings/daysoffeditor.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -129,6 +131,29 @@ private slots:
         QVERIFY(rig.form1->Timer2.isEnabled());
         QCOMPARE(rig.shared.spisok.rowCount(), 2);
         QVERIFY(rig.form1->stripText().startsWith("Вторая смена\r\n"));
+    }
+
+    // The server's days without bells silence the classroom on those days; here they are only shown.
+    void daysOffFromServer()
+    {
+        School school;
+        school.schemes({"Основное"}, "10:00-10:45");
+        QVERIFY(writeAnsiLines(school.root.filePath("zvonok/kanikuly.ini"), {"14.12.2026 Праздничный день"}).isEmpty());
+        school.start();
+        AppRig rig;
+        quick(rig);
+        rig.settings(serverSettings("127.0.0.1", school.port()));
+        rig.start();
+        QVERIFY(!rig.form3->daysOffEditor->addButton->isEnabled());   // before the list is in, too
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"Основное"}), 5000);
+        QCOMPARE(rig.form3->daysOffEditor->periodList->count(), 1);
+        QVERIFY(!rig.form3->daysOffEditor->addButton->isEnabled());
+
+        QCOMPARE(tickAt(rig, QTime(10, 0)), QStringList());   // Monday 14 December
+        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nСегодня звонков нет Праздничный день"));
+        rig.now = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+        rig.form1->Timer2Timer(rig.now);
+        QCOMPARE(rig.sound.plays(), QStringList({"play begin"}));
     }
 
     void strip_data()

@@ -1,5 +1,6 @@
 // The server link on loopback: against the project's own school server and small hostile servers.
 #include "common/rawserver.h"
+#include "engine/kanikuly.h"
 #include "engine/textfile.h"
 #include "server/schoolserver.h"
 #include "server/serverlink.h"
@@ -158,12 +159,13 @@ private slots:
         link.start("127.0.0.1", tcp.portText());
         QVERIFY(stored.wait(5000));
         QCOMPARE(tcp.received.first(), QByteArray("conecZvon\r\n"));
-        QCOMPARE(http.received.size(), 2);
-        const QByteArray list = http.received[0], scheme = http.received[1];
+        QCOMPARE(http.received.size(), 3);
+        const QByteArray list = http.received[0], scheme = http.received[1], kanikuly = http.received[2];
         QVERIFY2(list.startsWith("GET /zvonok/spisok.ini HTTP/1.1\r\n"), list.constData());
         QVERIFY2(scheme.startsWith("GET /zvonok/%D0%A2%D0%B5%D1%81%D1%82%20%D0%B4%D0%B5%D0%BD%D1%8C.ini HTTP/1.1\r\n"),
                  scheme.constData());
-        for (const QByteArray &req : {list, scheme}) {
+        QVERIFY2(kanikuly.startsWith("GET /zvonok/kanikuly.ini HTTP/1.1\r\n"), kanikuly.constData());
+        for (const QByteArray &req : {list, scheme, kanikuly}) {
             QVERIFY(req.contains("\r\nAuthorization: Basic " + QByteArray("u:p").toBase64() + "\r\n"));
             QVERIFY(req.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
             QVERIFY(req.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"));
@@ -266,7 +268,7 @@ private slots:
         QCOMPARE(stored.first().first().toStringList().size(), 3);
         QCOMPARE(QDir(serverDir()).entryList(QDir::Files, QDir::Name), QStringList({"spisok.ini", "Второй.ini", "Хороший.ini"}));
         QCOMPARE(readFile(serverDir() + "/spisok.ini"), readFile(school.root.filePath("zvonok/spisok.ini")) + "\r\n");
-        QCOMPARE(school.log.filter(" GET ").size(), 3);   // the list and the two good schemes
+        QCOMPARE(school.log.filter(" GET ").size(), 4);   // the list, the two good schemes, kanikuly.ini
         QCOMPARE(problem.size(), 1);
         const QString text = problem.first().first().toString();
         for (const char *name : {"..", "spisok", "a/b"})
@@ -479,6 +481,56 @@ private slots:
         school.start();   // back on the same port
         QVERIFY(stored.wait(3000));
         QVERIFY(!link.onStoredCopy());
+    }
+
+    // The days without bells come with the list; a server without them has none, and a copy
+    // stored from an earlier exchange goes too.
+    void kanikuly_data()
+    {
+        QTest::addColumn<QByteArray>("onServer");   // empty: no such file
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("stored");    // the periods in server/, as lines; none when no file
+        QTest::newRow("on the server") << toAnsi("04.11.2026 День народного единства\r\n29.12.2026-11.01.2027 Зимние каникулы")
+                                       << false << "200"
+                                       << QStringList{"04.11.2026 День народного единства", "29.12.2026-11.01.2027 Зимние каникулы"};
+        QTest::newRow("replaces the stored copy") << QByteArray("09.03.2026\r\n") << true << "200" << QStringList{"09.03.2026"};
+        QTest::newRow("not on the server") << QByteArray() << false << "404" << QStringList{};
+        QTest::newRow("not on the server: stored copy removed") << QByteArray() << true << "404" << QStringList{};
+    }
+    void kanikuly()
+    {
+        QFETCH(QByteArray, onServer);
+        QFETCH(bool, storedBefore);
+        QFETCH(QString, status);
+        QFETCH(QStringList, stored);
+        School school;
+        school.schemes({"Один"});
+        if (!onServer.isEmpty())
+            school.file("zvonok/kanikuly.ini", onServer);
+        school.start();
+        const QString path = serverDir() + "/kanikuly.ini";
+        if (storedBefore)
+            QVERIFY(writeAnsiLines(path, {"01.06.2026-31.08.2026 Летние каникулы"}).isEmpty());
+
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy listed(&link, &ServerLink::listStored);
+        QSignalSpy problem(&link, &ServerLink::problem);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(problem.size(), 0);
+        QVERIFY(link.hasList());
+        const QString seen = school.log.join('\n');
+        QVERIFY2(seen.contains("GET /zvonok/kanikuly.ini " + status), qPrintable(seen));
+
+        const KanikulyFile f = readKanikuly(path);
+        QCOMPARE(f.exists, !stored.isEmpty());
+        QStringList lines;
+        for (const DayOffPeriod &p : f.periods)
+            lines << dayOffLine(p);
+        QCOMPARE(lines, stored);
+        QVERIFY(f.badLines.isEmpty());
     }
 };
 

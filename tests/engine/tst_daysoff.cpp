@@ -1,0 +1,160 @@
+// Days without bells in the real windows over a real program folder: local/kanikuly.ini silences a
+// day (no bell, no break music), the strip and the journal say why, the next school day rings,
+// "Обновить" reads the file again, and the settings window's editor writes it.
+#include "common/apprig.h"
+#include "settings/daysoffeditor.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace zv;
+using zvtest::AppRig;
+
+namespace {
+const QDate kMonday(2026, 12, 14);
+
+void school(AppRig &rig, const std::optional<QByteArray> &kanikuly)
+{
+    rig.folder.scheme("Основное", {"8:00-8:45", "8:55-9:40"});
+    rig.folder.list({"Основное"});
+    if (kanikuly) {
+        QFile f(rig.folder.file("local/kanikuly.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(*kanikuly);
+    }
+    rig.settings(zvtest::localSettings());
+    rig.start();
+    rig.sound.calls.clear();   // the start's own stop of the music
+}
+
+// Every second of the school day `date`, through the strip's tick.
+void runDay(AppRig &rig, const QDate &date)
+{
+    for (QDateTime t(date, QTime(7, 59, 58)); t <= QDateTime(date, QTime(9, 40, 5)); t = t.addSecs(1)) {
+        rig.now = t;
+        rig.form1->Timer2Timer(t);
+    }
+}
+
+QStringList journalLines(const AppRig &rig)
+{
+    QFile f(rig.folder.file("journal/2026-12.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+}
+
+const QStringList kSchoolDay{"stop", "play begin", "stop", "play peremena", "delay", "stop", "play begin", "stop", "play end"};
+} // namespace
+
+class TstDaysOff : public QObject {
+    Q_OBJECT
+private slots:
+    void holidayMondaySilentTuesdayRings_data()
+    {
+        QTest::addColumn<QByteArray>("kanikuly");
+        QTest::addColumn<QString>("stripLine");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("holiday with its text") << toAnsi("14.12.2026 Праздничный день\r\n")
+                                               << "Сегодня звонков нет Праздничный день" << "Праздничный день";
+        QTest::newRow("range ending on Monday, no text") << QByteArray("12.12.2026-14.12.2026\r\n")
+                                                         << "Сегодня звонков нет" << "день без звонков";
+    }
+    void holidayMondaySilentTuesdayRings()
+    {
+        QFETCH(QByteArray, kanikuly);
+        QFETCH(QString, stripLine);
+        QFETCH(QString, why);
+        AppRig rig;
+        school(rig, kanikuly);
+        QVERIFY(rig.messages().isEmpty());
+
+        runDay(rig, kMonday);
+        QCOMPARE(rig.sound.calls, QStringList());
+        QCOMPARE(rig.form1->stripText(), "Основное\r\n" + stripLine);
+        const QStringList journal = journalLines(rig);
+        QCOMPARE(journal.size(), 1);
+        QVERIFY2(journal[0].contains("день без звонков") && journal[0].contains("звонков нет: " + why),
+                 qPrintable(journal[0]));
+
+        runDay(rig, kMonday.addDays(1));
+        QCOMPARE(rig.sound.calls, kSchoolDay);
+        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nУроки закончились."));
+        QCOMPARE(journalLines(rig).size(), 1);
+    }
+
+    // "Обновить" reloads the file; its bad lines are told once, not at every reload.
+    void reloadReadsTheFileAgain()
+    {
+        AppRig rig;
+        school(rig, std::nullopt);
+        runDay(rig, kMonday);
+        QCOMPARE(rig.sound.calls, kSchoolDay);
+
+        QFile f(rig.folder.file("local/kanikuly.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toAnsi("15.12.2026 Зимние каникулы\r\nканикулы\r\n"));
+        f.close();
+        rig.sound.calls.clear();
+        rig.form1->N5->trigger();
+        const QStringList told = rig.messages();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains("строки 2:"), qPrintable(told.join('\n')));
+        runDay(rig, kMonday.addDays(1));
+        QCOMPARE(rig.sound.calls, QStringList());
+        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nСегодня звонков нет Зимние каникулы"));
+
+        rig.form1->N5->trigger();
+        QCOMPARE(rig.messages(), QStringList());
+    }
+
+    // The editor in the local source writes the file at once; the server's periods are only shown.
+    void editor()
+    {
+        AppRig rig;
+        school(rig, toAnsi("14.12.2026 Праздничный день\r\n"));
+        DaysOffEditor &e = *rig.form3->daysOffEditor;
+        QCOMPARE(e.periodList->count(), 1);
+        const QList<QWidget *> controls{e.periodList, e.fromEdit, e.toEdit, e.textEdit, e.addButton, e.removeButton};
+        for (QWidget *w : controls)
+            QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
+
+        e.fromEdit->setDate(QDate(2026, 12, 29));
+        e.toEdit->setDate(QDate(2027, 1, 11));
+        e.textEdit->setText("Зимние каникулы");
+        e.addButton->click();
+        QFile f(rig.folder.file("local/kanikuly.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), toAnsi("14.12.2026 Праздничный день\r\n29.12.2026-11.01.2027 Зимние каникулы\r\n"));
+        f.close();
+        QCOMPARE(e.periodList->count(), 2);
+        QVERIFY(dayOffOn(rig.shared.kanikuly, QDate(2027, 1, 5)));
+
+        // A period cannot end before it begins.
+        e.fromEdit->setDate(QDate(2027, 3, 9));
+        QCOMPARE(e.toEdit->date(), QDate(2027, 3, 9));
+
+        e.periodList->setCurrentRow(0);
+        e.removeButton->click();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
+        f.close();
+        QVERIFY(!dayOffOn(rig.shared.kanikuly, kMonday));
+
+        // The server source: its stored periods shown, nothing to edit.
+        QDir().mkpath(rig.folder.file("server"));
+        QVERIFY(writeAnsiLines(rig.folder.file("server/kanikuly.ini"), {"01.06.2027-31.08.2027 Летние каникулы"}).isEmpty());
+        rig.shared.dir_spis = "server";
+        e.load();
+        QCOMPARE(e.periodList->count(), 1);
+        QCOMPARE(e.periodList->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));
+        for (QWidget *w : controls)
+            QCOMPARE(w->isEnabled(), w == e.periodList);
+    }
+};
+
+QTEST_MAIN(TstDaysOff)
+#include "tst_daysoff.moc"

@@ -1,0 +1,129 @@
+// Days without bells: kanikuly.ini read from a real file, and the question "is this date one".
+#include "engine/kanikuly.h"
+#include "engine/textfile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zv;
+
+class TstKanikuly : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath("kanikuly.ini");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        f.write(bytes);
+        return path;
+    }
+
+private slots:
+    // The file's lines (Windows-1251, CR LF), then dates asked about and what they are.
+    void periods_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QList<int>>("badLines");
+        QTest::addColumn<QStringList>("days");      // "ДД.ММ.ГГГГ"
+        QTest::addColumn<QStringList>("expected");  // the strip line, or "-" for a day with bells
+
+        QTest::newRow("single day") << "04.11.2026\r\n" << QList<int>{}
+                                    << QStringList{"03.11.2026", "04.11.2026", "05.11.2026"}
+                                    << QStringList{"-", "Сегодня звонков нет", "-"};
+        QTest::newRow("inclusive range, text after a blank")
+            << "26.10.2026-03.11.2026 Осенние каникулы\r\n" << QList<int>{}
+            << QStringList{"25.10.2026", "26.10.2026", "30.10.2026", "03.11.2026", "04.11.2026"}
+            << QStringList{"-", "Сегодня звонков нет Осенние каникулы", "Сегодня звонков нет Осенние каникулы",
+                           "Сегодня звонков нет Осенние каникулы", "-"};
+        QTest::newRow("blanks around the text")
+            << "  09.03.2026   Праздничный день  \r\n" << QList<int>{} << QStringList{"09.03.2026"}
+            << QStringList{"Сегодня звонков нет Праздничный день"};
+        QTest::newRow("bad lines skipped, good ones kept")
+            << "31.12.2026-11.01.2027 Зимние каникулы\r\n"
+               "завтра выходной\r\n"
+               "\r\n"
+               "1.05.2027\r\n"
+               "09.05.2027День Победы\r\n"
+               "08.03.2027 Международный женский день\r\n"
+            << QList<int>{2, 4, 5}
+            << QStringList{"01.01.2027", "01.05.2027", "09.05.2027", "08.03.2027"}
+            << QStringList{"Сегодня звонков нет Зимние каникулы", "-", "-",
+                           "Сегодня звонков нет Международный женский день"};
+        QTest::newRow("reversed range") << "10.01.2027-31.12.2026 Наоборот\r\n" << QList<int>{1}
+                                        << QStringList{"01.01.2027"} << QStringList{"-"};
+        QTest::newRow("29.02 in a leap year") << "29.02.2028\n" << QList<int>{} << QStringList{"29.02.2028", "01.03.2028"}
+                                              << QStringList{"Сегодня звонков нет", "-"};
+        QTest::newRow("29.02 in a common year") << "29.02.2027\r\n28.02.2027-29.02.2027\r\n" << QList<int>{1, 2}
+                                                << QStringList{"28.02.2027", "01.03.2027"} << QStringList{"-", "-"};
+        QTest::newRow("overlapping: the first wins")
+            << "01.06.2027-31.08.2027 Летние каникулы\r\n12.06.2027 День России\r\n" << QList<int>{}
+            << QStringList{"12.06.2027"} << QStringList{"Сегодня звонков нет Летние каникулы"};
+    }
+    void periods()
+    {
+        QFETCH(QString, content);
+        QFETCH(QList<int>, badLines);
+        QFETCH(QStringList, days);
+        QFETCH(QStringList, expected);
+
+        const QString path = write(toAnsi(content));
+        const KanikulyFile f = readKanikuly(path);
+        QVERIFY(f.exists);
+        QCOMPARE(f.error, QString());
+        QCOMPARE(f.badLines, badLines);
+        // All bad lines in one message, by number, naming the file.
+        QCOMPARE(f.badLinesNote.isEmpty(), badLines.isEmpty());
+        if (!badLines.isEmpty()) {
+            QStringList numbers;
+            for (int n : badLines)
+                numbers << QString::number(n);
+            QVERIFY2(f.badLinesNote.contains("строки " + numbers.join(", ") + ":"), qPrintable(f.badLinesNote));
+            QVERIFY(f.badLinesNote.contains(path));
+        }
+        for (int i = 0; i < days.size(); ++i) {
+            const std::optional<DayOffPeriod> p = dayOffOn(f.periods, QDate::fromString(days[i], "dd.MM.yyyy"));
+            QCOMPARE(p ? dayOffStripLine(*p) : QString("-"), expected[i]);
+        }
+
+        // Written back and read again, the periods are the same (the bad lines are gone).
+        QVERIFY(writeKanikuly(path, f.periods).isEmpty());
+        const KanikulyFile again = readKanikuly(path);
+        QCOMPARE(again.periods, f.periods);
+        QVERIFY(again.badLines.isEmpty());
+    }
+
+    // The stored bytes: Windows-1251, CR LF, a single day without a range.
+    void writtenBytes()
+    {
+        const QString path = dir.filePath("written.ini");
+        QVERIFY(writeKanikuly(path, {{QDate(2026, 11, 4), QDate(2026, 11, 4), "День народного единства"},
+                                     {QDate(2026, 12, 29), QDate(2027, 1, 11), {}}})
+                    .isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), toAnsi("04.11.2026 День народного единства\r\n29.12.2026-11.01.2027\r\n"));
+    }
+
+    // No file is no day without bells; a file that is not a regular file is an error, not a hang.
+    void missingAndUnreadable()
+    {
+        const KanikulyFile none = readKanikuly(dir.filePath("nothing.ini"));
+        QVERIFY(!none.exists);
+        QVERIFY(none.periods.isEmpty());
+
+        const QString fifo = dir.filePath("fifo.ini");
+        QCOMPARE(::system(qPrintable("mkfifo '" + fifo + "'")), 0);
+        const KanikulyFile pipe = readKanikuly(fifo);
+        QVERIFY(pipe.exists);
+        QVERIFY2(pipe.error.contains("не обычный файл"), qPrintable(pipe.error));
+
+        const KanikulyFile big = readKanikuly(write(QByteArray(kMaxFileBytes + 1, '\n')));
+        QVERIFY2(big.error.contains("больше"), qPrintable(big.error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstKanikuly)
+#include "tst_kanikuly.moc"

@@ -23,7 +23,7 @@ namespace {
 // The file a scheme may be written to or deleted as: inside the source folder, never the list.
 QString writableFile(const Shared &s, const QString &name)
 {
-    return namesListFile(name) ? QString() : s.schemeFile(name);
+    return namesListFile(name) || namesDaysOffFile(name) ? QString() : s.schemeFile(name);
 }
 } // namespace
 

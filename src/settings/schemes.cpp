@@ -11,6 +11,18 @@
 
 namespace zv {
 
+namespace {
+// Whether a scheme called `name` would have the file of the source folder's own `fileBase`.ini.
+bool sameFileName(const QString &name, const QString &fileBase)
+{
+#ifdef Q_OS_WIN
+    return name.compare(fileBase, Qt::CaseInsensitive) == 0;
+#else
+    return name == fileBase;
+#endif
+}
+} // namespace
+
 QString schemeFileNameProblem(const QString &name)
 {
     if (name.isEmpty())
@@ -29,6 +41,8 @@ QString schemeFileNameProblem(const QString &name)
     }
     if (namesListFile(name))
         return QStringLiteral("это имя занято списком расписаний");
+    if (namesDaysOffFile(name))
+        return QStringLiteral("это имя занято списком дней без звонков");
 #ifdef Q_OS_WIN
     // Device names Windows reserves, with or without an extension.
     static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
@@ -59,11 +73,12 @@ QString schemeNameProblem(const QString &name)
 
 bool namesListFile(const QString &name)
 {
-#ifdef Q_OS_WIN
-    return name.compare(QLatin1String("spisok"), Qt::CaseInsensitive) == 0;
-#else
-    return name == QLatin1String("spisok");
-#endif
+    return sameFileName(name, QStringLiteral("spisok"));
+}
+
+bool namesDaysOffFile(const QString &name)
+{
+    return sameFileName(name, QStringLiteral("kanikuly"));
 }
 
 AddCheck checkAdd(const QStringList &names, const QString &name)

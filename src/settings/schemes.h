@@ -15,6 +15,8 @@ QString schemeNameProblem(const QString &name);
 
 // A name whose file would be the list file itself (any letter case on Windows).
 bool namesListFile(const QString &name);
+// A name whose file would be the list of days without bells, kanikuly.ini.
+bool namesDaysOffFile(const QString &name);
 
 // What the add button does with the typed name and the current list.
 struct AddCheck {

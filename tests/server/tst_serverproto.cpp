@@ -130,6 +130,7 @@ private slots:
         QTest::newRow("empty") << "" << true;
         QTest::newRow("spisok") << "spisok" << true;
         QTest::newRow("spisok2") << "spisok2" << false;
+        QTest::newRow("kanikuly") << "kanikuly" << true;   // the days without bells
         QTest::newRow("dotdot") << ".." << true;
         QTest::newRow("dot") << "." << true;
         QTest::newRow("three dots") << "..." << false;

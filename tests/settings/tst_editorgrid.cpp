@@ -232,7 +232,7 @@ private slots:
         QTest::newRow("eleventh") << ten << "Новый" << false << "Количество распианий должно быть не более 10";
         QTest::newRow("eleventh, empty name") << ten << "" << false << "Количество распианий должно быть не более 10";
         QTest::newRow("empty name") << QStringList{} << "" << false << "";
-        for (const char *n : {"a/b", "a\\b", "tab\there", ".", "..", "spisok"})
+        for (const char *n : {"a/b", "a\\b", "tab\there", ".", "..", "spisok", "kanikuly"})
             QTest::newRow(n) << QStringList{} << QString::fromUtf8(n) << false << bad;
         // Only what cannot be a file name here is refused; ".ini" follows any trailing blank or dot.
 #ifndef Q_OS_WIN

@@ -429,6 +429,43 @@ private slots:
         QCOMPARE(players.MediaPlayer2->audioOutput()->volume(), 0.37f);
     }
 
+    // ▶ for the break music: the first track at the music volume, stopped by a second press or
+    // after 15 s, well before the track ends.
+    void musicPreviewPlaysTheFirstTrack()
+    {
+        AppRig app;
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        app.settings(localSettings());
+        writeTone(app.folder.file("music/a.wav"), 40, 400);
+        writeTone(app.folder.file("music/b.wav"), 40, 500);
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.start();
+        app.form3->ScrollBar2->setValue(450);
+        QToolButton *play = controls.musicPreviewButton;
+        QCOMPARE(play->accessibleName(), QString("Прослушать музыку"));
+        QVERIFY(play->isEnabled());
+
+        QTest::mouseClick(play, Qt::LeftButton);
+        QCOMPARE(controls.musicPreview->source().toLocalFile(), app.folder.file("music/a.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.45f);
+        app.form3->ScrollBar2->setValue(800);   // set by ear while it plays
+        QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.8f);
+        QVERIFY(play->isChecked());
+        QTest::mouseClick(play, Qt::LeftButton);
+        QCOMPARE(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(!play->isChecked());
+
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState, 30000);
+        QVERIFY(!play->isChecked());
+        // The break music itself was never touched.
+        QCOMPARE(players.MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+    }
+
     void previewDisablesPickersUntilItEnds()
     {
         PreviewRig rig;

@@ -79,7 +79,8 @@ SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw 
 // volume 0 (a fresh install's volume), or empty.
 QString inaudibleNote(bool announce, int volume);
 
-// The file the preview button of `kind` plays, or empty.
+// The file the preview button of `kind` plays: the bell file with "Звонок", else the picker's
+// voice; empty when there is none.
 QString previewFile(const QString &kind, const SoundChoice &c);
 
 } // namespace zv

@@ -180,6 +180,9 @@ void SoundControls::MPlay(bool a)
                        static_cast<QWidget *>(form3_->SpeedButton6), static_cast<QWidget *>(form3_->ComboBox1),
                        static_cast<QWidget *>(form3_->ComboBox2), static_cast<QWidget *>(form3_->ComboBox3)})
         w->setEnabled(a);
+    if (a && !form3_->sRadioButton3->isChecked())
+        for (QWidget *w : {form3_->ComboBox1, form3_->ComboBox2, form3_->ComboBox3})
+            w->setEnabled(false);   // bell mode: only the ▶ are for use
 }
 
 void SoundControls::SpeedButtonClick(int kind)

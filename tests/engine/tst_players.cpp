@@ -429,6 +429,25 @@ private slots:
         QCOMPARE(players.MediaPlayer2->audioOutput()->volume(), 0.37f);
     }
 
+    // With "Звонок" the kinds' ▶ stay on screen and play the bells; the voice pickers rest.
+    void bellModePreviewPlaysTheBell()
+    {
+        PreviewRig rig;
+        AppRig &app = rig.app;
+        QTest::mouseClick(app.form3->sRadioButton4, Qt::LeftButton);
+        QVERIFY(app.form3->GroupBox3->isVisibleTo(app.form3.get()));
+        QVERIFY(app.form3->SpeedButton5->isEnabled());
+        QVERIFY(!app.form3->ComboBox2->isEnabled() && !app.form3->RadioButton3->isEnabled());
+        QTest::mouseClick(app.form3->SpeedButton5, Qt::LeftButton);
+        QCOMPARE(rig.controls->MediaPlayer1->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.form3->SpeedButton5->isEnabled(), 15000);
+        QVERIFY(!app.form3->ComboBox2->isEnabled());
+        // Back to "Голос": the pickers as the voice modes say.
+        QTest::mouseClick(app.form3->sRadioButton3, Qt::LeftButton);
+        QVERIFY(app.form3->RadioButton3->isEnabled());
+        QCOMPARE(app.form3->ComboBox1->isEnabled(), app.form3->RadioButton1->isChecked());
+    }
+
     // ▶ for the break music: the first track at the music volume, stopped by a second press or
     // after 15 s, well before the track ends.
     void musicPreviewPlaysTheFirstTrack()

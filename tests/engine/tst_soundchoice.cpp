@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(chooseSignalFile("end", c, draw), voice ? QString("/p/sound/1/end/a.mp3") : QString("/p/sound/2/end.mp3"));
     }
 
-    // "Подать звонок": each item rings its kind by the choice in force, voice or bell.
+    // "Подать звонок": each item rings its kind by the choice in force, voice or bell; so does ▶.
     void handBellItemsRingTheirKind_data()
     {
         QTest::addColumn<bool>("voice");
@@ -145,6 +145,8 @@ private slots:
                                        [&](const HandBell &b) { return QString::fromUtf8(b.caption) == caption; });
         QVERIFY(item != kHandBells.end());
         QCOMPARE(chooseSignalFile(QString::fromLatin1(item->kind), c, draw), "/school/" + file);
+        // The settings' ▶ of that kind plays the same.
+        QCOMPARE(previewFile(QString::fromLatin1(item->kind), c), "/school/" + file);
     }
 
     // The break music's volume against the time since it started and the time to the next

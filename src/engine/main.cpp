@@ -73,6 +73,8 @@ int main(int argc, char *argv[])
     zv::SoundControls soundControls(&form3, &players);
     form1.engine.setSound(&players);
     QObject::connect(&form1.Timer2, &zv::SecondTimer::timeout, &players, &zv::Players::lookAhead);
+    QObject::connect(&form1, &zv::StripWindow::handBellClicked, &players, &zv::Players::ringByHand);
+    QObject::connect(&form1, &zv::StripWindow::stopSoundClicked, &players, &zv::Players::stopSound);
     // The side panel's window runs the placement routine from here on.
     zv::SidePanel form4(&form1, &form3);
     form4.placement.Timer3Timer();

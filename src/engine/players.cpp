@@ -75,6 +75,8 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
         MediaPlayer1->setSource(QUrl::fromLocalFile(bellFile_));
         startPlayer();
     });
+    musicFade_.setInterval(40);
+    connect(&musicFade_, &QTimer::timeout, this, &Players::applyMusicFade);
     newBellPlayer();
     newMusicPlayer();
 }
@@ -218,8 +220,14 @@ void Players::newMusicPlayer()
             emit musicPlaying(MediaPlayer2->source().toLocalFile());
     });
     connect(MediaPlayer2, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
-        if (pos > 0)
-            playlist.started();
+        if (pos <= 0)
+            return;
+        playlist.started();
+        // The fade-in runs from the music's first sound: a player's first start takes a while.
+        if (std::exchange(musicFadeInPending_, false)) {
+            musicStartedAt_ = clock_();
+            emit musicFadingIn();
+        }
     });
 }
 
@@ -239,14 +247,17 @@ void Players::StopMusic()
 {
     playlist.mus_pl2_stop = 1;
     ++musicRun_;
+    musicFade_.stop();
     MediaPlayer2->stop();
+    // The next start would otherwise sound its first moment at this volume, before the fade-in.
+    SetMPVolume(MediaPlayer2, 0);
     musicFile_.clear();
     playlist.mus_pl2_stop = 0;
 }
 
 void Players::lookAhead(const QDateTime &now)
 {
-    if (!s_.schemeInUse() || !in_.announce || !in_.announce() || !in_.choice)
+    if (!s_.schemeInUse())
         return;
     const QDateTime second = wholeSecond(now);
     const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
@@ -255,7 +266,10 @@ void Players::lookAhead(const QDateTime &now)
         const SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts, false);
         if (o.bell == Bell::None)
             continue;
-        prepare(bellKind(o.bell), t);
+        // The break music fades out before it, whether or not the bell sounds.
+        nextBellAt_ = t;
+        if (in_.announce && in_.announce() && in_.choice)
+            prepare(bellKind(o.bell), t);
         return;
     }
 }
@@ -306,8 +320,8 @@ void Players::bellHeard()
         onset = int(*heardAt_ - pending_.entry.when.toMSecsSinceEpoch());
     // At volume 0 the player plays, but nobody hears the bell.
     const QAudioOutput *out = MediaPlayer1->audioOutput();
-    finishJournal(out->volume() <= 0.0f ? QStringLiteral("не слышно: громкость оповещения 0") + standIn_
-                                        : QStringLiteral("звучит") + standIn_,
+    finishJournal(out->volume() <= 0.0f ? QStringLiteral("не слышно: громкость оповещения 0") + outcomeNote_
+                                        : QStringLiteral("звучит") + outcomeNote_,
                   onset);
     emit bellStarted(bellFile_);
 }
@@ -330,23 +344,12 @@ void Players::PlaySignal(const QString &kind)
     preparedFor_ = {};
     startedEarly_ = false;
 
-    const QString im = pick.file;
-    pending_ = {{second, s_.caption(), kind, im, {}}, true};
-    bellFile_ = im;
-    standIn_ = pick.missingVoice.isEmpty()
-        ? QString()
-        : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why);
-    if (!early)
-        bellErrorShown_ = false;
-    if (im.isEmpty()) {
-        finishJournal(QStringLiteral("нет файла: папка голоса пуста или ничего не выбрано"));
-        return;
-    }
-    if (const QString why = unplayable(im); !why.isEmpty()) {
-        bellError(why);
-        return;
-    }
     if (early) {
+        pending_ = {{second, s_.caption(), kind, pick.file, {}}, true};
+        bellFile_ = pick.file;
+        outcomeNote_ = pick.missingVoice.isEmpty()
+            ? QString()
+            : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why);
         // Already sounding (or about to): only the journal is left to do.
         if (!earlyError_.isEmpty())
             finishJournal(QStringLiteral("не звучит: ") + std::exchange(earlyError_, QString()));
@@ -354,9 +357,63 @@ void Players::PlaySignal(const QString &kind)
             bellHeard();
         return;
     }
+    ring(kind, second, pick, {});
+}
+
+void Players::ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note)
+{
+    const QString im = pick.file;
+    pending_ = {{when, s_.caption(), kind, im, {}}, true};
+    bellFile_ = im;
+    outcomeNote_ = (pick.missingVoice.isEmpty()
+                        ? QString()
+                        : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why))
+        + note;
+    bellErrorShown_ = false;
+    if (im.isEmpty()) {
+        finishJournal(QStringLiteral("нет файла: папка голоса пуста или ничего не выбрано") + note);
+        return;
+    }
+    if (const QString why = unplayable(im); !why.isEmpty()) {
+        bellError(why);
+        return;
+    }
     endWarmUp();
     MediaPlayer1->setSource(QUrl::fromLocalFile(im));
     startPlayer();
+}
+
+void Players::ringByHand(const QString &kind)
+{
+    if (soundKindIndex(kind) < 0 || !in_.choice)
+        return;
+    finishJournal(QStringLiteral("не подтверждено плеером"));
+    Timer1.stop();
+    StopMusic();
+    if (startedEarly_) {
+        // A bell started ahead of its second gives way; at its second it rings afresh.
+        preparedFor_ = {};
+        startedEarly_ = false;
+    }
+    if (!warming() && MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
+        MediaPlayer1->stop();
+    ring(kind, clock_(), pickSignalFile(kind, in_.choice(), draw_), byHandNote());
+}
+
+void Players::stopSound()
+{
+    Timer1.stop();
+    StopMusic();
+    finishJournal(QStringLiteral("остановлен вручную"));
+    if (warming() || MediaPlayer1->playbackState() == QMediaPlayer::StoppedState)
+        return;
+    if (startedEarly_) {
+        // Stopped before its second: the bell is still due and rings afresh then.
+        preparedFor_ = {};
+        startedEarly_ = false;
+    }
+    MediaPlayer1->stop();
+    closeLater(MediaPlayer1);
 }
 
 void Players::bellError(const QString &why)
@@ -380,7 +437,7 @@ void Players::bellError(const QString &why)
     MediaPlayer1->stop();
     newBellPlayer();
     MediaPlayer1->audioOutput()->setVolume(volume);
-    finishJournal(QStringLiteral("не звучит: ") + why + standIn_);
+    finishJournal(QStringLiteral("не звучит: ") + why + outcomeNote_);
     emit bellFailed(bellFile_, why);
     report(QStringLiteral("Звонок не прозвучал: %1\n%2").arg(bellFile_, why));
 }
@@ -426,6 +483,8 @@ void Players::Timer1Timer()
     if (playlist.mus_pl2_stop == 0 && in_.musicOn && in_.musicOn() && playlist.mus_pl2_kol > 0) {
         playlist.newBreak();
         musicSkipReported_ = false;
+        musicFadeInPending_ = true;
+        musicFade_.start();
         startNextTrack(musicRun_);
     }
 }
@@ -449,8 +508,19 @@ void Players::startNextTrack(int run)
         return;
     }
     MediaPlayer2->setSource(QUrl::fromLocalFile(file));
-    SetMPVolume(MediaPlayer2, in_.musicVolume ? in_.musicVolume() : 1000);
+    applyMusicFade();
     MediaPlayer2->play();
+}
+
+void Players::applyMusicFade()
+{
+    const QDateTime now = clock_();
+    std::optional<qint64> toBell;
+    // The bell's sound starts early by the lead; a bell already past no longer counts.
+    if (nextBellAt_.isValid() && now < nextBellAt_.addSecs(1))
+        toBell = now.msecsTo(nextBellAt_) - leadMs();
+    const int volume = in_.musicVolume ? in_.musicVolume() : 1000;
+    SetMPVolume(MediaPlayer2, musicFadeVolume(volume, musicFadeInPending_ ? 0 : musicStartedAt_.msecsTo(now), toBell));
 }
 
 void Players::MediaPlayer2Notify(QMediaPlayer::MediaStatus status)

@@ -47,6 +47,13 @@ public:
     void PlaySignal(const QString &kind) override;
     void startMusicDelay() override { Timer1.start(); }
 
+    // "Подать звонок": plays the sound of `kind` now by the current choice and volume, even with
+    // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
+    void ringByHand(const QString &kind);
+    // "Остановить звук": stops the bell, voice and break music now; the music plays again at the
+    // next break.
+    void stopSound();
+
     // Called every engine tick: prepares the next bell when it is a few seconds away.
     void lookAhead(const QDateTime &now);
     // Chooses the file of the bell `kind` due at the whole second `due` and starts it early by
@@ -81,6 +88,8 @@ signals:
     void bellPlaying(const QString &file);
     void bellEnded(const QString &file);   // played to its end
     void musicPlaying(const QString &file);
+    // A break's music has begun to sound (its first position report): its fade-in starts now.
+    void musicFadingIn();
 
 private:
     struct Pending {
@@ -100,6 +109,8 @@ private:
     void bellError(const QString &why);
     void finishJournal(const QString &outcome, std::optional<int> onsetMs = {});
     void startNextTrack(int run);
+    void ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note);
+    void applyMusicFade();
     void musicFailed(const QString &file, const QString &why, bool reachedPlayer);
     void report(const QString &text);
 
@@ -126,10 +137,14 @@ private:
     int warmUpPlays_ = 0;           // warm-up plays left; the last one is measured
     Pending pending_;
     QString bellFile_;
-    QString standIn_;               // journal note when the bell stands in for a missing voice
+    QString outcomeNote_;           // after the journal's outcome: a bell standing in for a voice, a hand bell
     bool bellErrorShown_ = false;
     int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
     QString musicFile_;
+    QTimer musicFade_;              // applies the fade envelope while the break music plays
+    bool musicFadeInPending_ = false;   // the break's music has not sounded yet
+    QDateTime musicStartedAt_;      // the break's music first sounded (the fade-in's start)
+    QDateTime nextBellAt_;          // the next bell's second, once it is a few seconds away
     bool musicErrorHandled_ = false;
     bool musicSkipReported_ = false;   // one skipped-track message a break
     bool journalErrorShown_ = false;

@@ -4,6 +4,15 @@
 
 namespace zv {
 
+int musicFadeVolume(int volume, qint64 sinceStartMs, std::optional<qint64> toBellMs)
+{
+    // Linear ramps; the lower of the two rules while they overlap on a short break.
+    qint64 level = qBound(qint64(0), sinceStartMs, qint64(kMusicFadeInMs)) * kMusicFadeOutMs;
+    if (toBellMs)
+        level = qMin(level, qBound(qint64(0), *toBellMs, qint64(kMusicFadeOutMs)) * kMusicFadeInMs);
+    return int(qint64(qMax(0, volume)) * level / (qint64(kMusicFadeInMs) * kMusicFadeOutMs));
+}
+
 void MusicPlaylist::build(const QStringList &files)
 {
     Memo1 = files;

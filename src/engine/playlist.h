@@ -1,8 +1,17 @@
 #pragma once
 // The break-music playlist: every file under the music folder, played in turn across the day.
 #include <QStringList>
+#include <optional>
 
 namespace zv {
+
+// The break music fades in after it starts and out before the next bell starts to sound, so the
+// bell never plays over music and never follows a hard cut.
+constexpr int kMusicFadeInMs = 1000;
+constexpr int kMusicFadeOutMs = 2000;
+// The music's volume (0..`volume`) `sinceStartMs` after the break's music started and `toBellMs`
+// before the next bell's sound starts (none: no bell is near).
+int musicFadeVolume(int volume, qint64 sinceStartMs, std::optional<qint64> toBellMs);
 
 class MusicPlaylist {
 public:

@@ -104,7 +104,9 @@ QString inaudibleNote(bool announce, int volume)
 QString previewFile(const QString &kind, const SoundChoice &c)
 {
     const int i = soundKindIndex(kind);
-    return i < 0 ? QString() : pickedFile(kind, c.kinds[i], c.programDir);
+    if (i < 0)
+        return {};
+    return c.voice ? pickedFile(kind, c.kinds[i], c.programDir) : QDir(c.programDir).filePath(bellFile(kind));
 }
 
 } // namespace zv

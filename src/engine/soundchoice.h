@@ -9,6 +9,15 @@ namespace zv {
 
 // The sound kinds, in the order of their controls: "begin", "peremena", "end".
 constexpr std::array<const char *, 3> kSoundKinds{"begin", "peremena", "end"};
+// The items of the tray's "Подать звонок": the caption and the kind each rings now.
+struct HandBell {
+    const char *caption;   // UTF-8
+    const char *kind;
+};
+constexpr std::array<HandBell, 3> kHandBells{{{"Начало урока", "begin"}, {"Перемена", "peremena"}, {"Окончание уроков", "end"}}};
+// Added to the journal's outcome for a bell given by hand.
+inline QString byHandNote() { return QStringLiteral("; подан вручную"); }
+
 // 0, 1 or 2 for a kind name; -1 for anything else.
 int soundKindIndex(const QString &kind);
 // "sound/1/<kind>" and "sound/2/<kind>.mp3", relative to the program folder.
@@ -70,7 +79,8 @@ SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw 
 // volume 0 (a fresh install's volume), or empty.
 QString inaudibleNote(bool announce, int volume);
 
-// The file the preview button of `kind` plays, or empty.
+// The file the preview button of `kind` plays: the bell file with "Звонок", else the picker's
+// voice; empty when there is none.
 QString previewFile(const QString &kind, const SoundChoice &c);
 
 } // namespace zv

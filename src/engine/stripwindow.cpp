@@ -4,6 +4,7 @@
 #include "engine/errors.h"
 #include "engine/icons.h"
 #include "engine/journal.h"
+#include "engine/soundchoice.h"
 #include "engine/windowsystem.h"
 #include "server/viewerwindow.h"
 #include "settings/settingswindow.h"
@@ -73,6 +74,12 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     N4 = bells->menuAction();
     N2 = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::N2Click);
     N5 = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::N5Click);
+    QMenu *handBell = bells->addMenu(QStringLiteral("Подать звонок"));
+    for (const HandBell &b : kHandBells) {
+        const QString kind = QString::fromLatin1(b.kind);
+        handBell->addAction(QString::fromUtf8(b.caption), this, [this, kind] { emit handBellClicked(kind); });
+    }
+    bells->addAction(QStringLiteral("Остановить звук"), this, &StripWindow::stopSoundClicked);
     N3 = PopupMenu1->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::N3Click);
     N6 = PopupMenu1->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::N6Click);
     aboutAction = PopupMenu1->addAction(QStringLiteral("О программе"), this, &StripWindow::showAbout);

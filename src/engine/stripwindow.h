@@ -94,6 +94,11 @@ public:
     BellEngine engine;
     int popup1_stat = 0;
 
+signals:
+    // "Звонки" → "Подать звонок" → a kind ("begin", "peremena", "end"), and "Остановить звук".
+    void handBellClicked(const QString &kind);
+    void stopSoundClicked();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     void showEvent(QShowEvent *e) override;

@@ -377,8 +377,9 @@ void SettingsWindow::stopMusicUnless(bool musicOn)
 void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
 {
     (chosen ? k.chosen : k.random)->setChecked(true);
-    k.picker->setEnabled(chosen);
-    k.preview->setEnabled(chosen && k.picker->count() > 0);
+    const bool voice = sRadioButton3->isChecked();
+    k.picker->setEnabled(voice && chosen);
+    k.preview->setEnabled(!voice || (chosen && k.picker->count() > 0));
 }
 
 void SettingsWindow::applyColour(int colour)
@@ -401,7 +402,15 @@ void SettingsWindow::updateVolumeLabels()
 void SettingsWindow::updateSoundGroups()
 {
     sGroupBox4->setVisible(CheckBox1->isChecked());
-    GroupBox3->setVisible(CheckBox1->isChecked() && sRadioButton3->isChecked());
+    // In bell mode the kinds' ▶ stay, to hear the bells; the voice controls rest.
+    GroupBox3->setVisible(CheckBox1->isChecked());
+    const bool voice = sRadioButton3->isChecked();
+    for (const SoundKind &k : kinds_) {
+        k.chosen->setEnabled(voice);
+        k.random->setEnabled(voice);
+        k.picker->setEnabled(voice && k.chosen->isChecked());
+        k.preview->setEnabled(!voice || (k.chosen->isChecked() && k.picker->count() > 0));
+    }
 }
 
 void SettingsWindow::sSpeedButton5Click()

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -32,6 +33,19 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
         buttons[i]->setToolTip(QStringLiteral("Прослушать"));
         connect(buttons[i], &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i); });
     }
+    musicPreviewButton = new QToolButton(form3->GroupBox2);
+    musicPreviewButton->setText(QStringLiteral("▶"));
+    musicPreviewButton->setCheckable(true);
+    musicPreviewButton->setToolTip(QStringLiteral("Прослушать музыку"));
+    musicPreviewButton->setAccessibleName(QStringLiteral("Прослушать музыку"));
+    musicPreviewButton->setEnabled(players->playlist.mus_pl2_kol > 0);
+    if (QLayout *volumes = form3->GroupBox2->layout())
+        volumes->addWidget(musicPreviewButton);
+    connect(musicPreviewButton, &QToolButton::clicked, this, &SoundControls::onMusicPreviewClicked);
+    musicPreviewTimer.setSingleShot(true);
+    musicPreviewTimer.setInterval(kMusicPreviewMs);
+    connect(&musicPreviewTimer, &QTimer::timeout, this, &SoundControls::stopMusicPreview);
+    newMusicPreviewPlayer();
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
     connect(form3->ScrollBar2, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar2Scroll);
 
@@ -77,6 +91,55 @@ void SoundControls::newPreviewPlayer()
     });
 }
 
+void SoundControls::newMusicPreviewPlayer()
+{
+    if (musicPreview) {
+        musicPreview->disconnect(this);
+        musicPreview->deleteLater();
+    }
+    musicPreview = newPlayer(this);
+    connect(musicPreview, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            QMetaObject::invokeMethod(this, &SoundControls::stopMusicPreview, Qt::QueuedConnection);
+    });
+    connect(musicPreview, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        const QString file = musicPreview->source().toLocalFile();
+        QMetaObject::invokeMethod(this, [this, file, text] {
+            stopMusicPreview();
+            newMusicPreviewPlayer();
+            previewFailed(file, text);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SoundControls::onMusicPreviewClicked()
+{
+    if (musicPreviewTimer.isActive()) {
+        stopMusicPreview();
+        return;
+    }
+    const QString file = players_->playlist.Memo1.value(0);
+    if (const QString why = file.isEmpty() ? QString() : unplayable(file); file.isEmpty() || !why.isEmpty()) {
+        musicPreviewButton->setChecked(false);
+        if (!why.isEmpty())
+            previewFailed(file, why);
+        return;
+    }
+    musicPreview->setSource(QUrl::fromLocalFile(file));
+    Players::SetMPVolume(musicPreview, form3_->ScrollBar2->value());
+    musicPreview->play();
+    musicPreviewButton->setChecked(true);
+    musicPreviewTimer.start();
+}
+
+void SoundControls::stopMusicPreview()
+{
+    musicPreviewTimer.stop();
+    musicPreview->stop();
+    musicPreview->setSource(QUrl());
+    musicPreviewButton->setChecked(false);
+}
+
 void SoundControls::previewFailed(const QString &file, const QString &why)
 {
     showErrorBriefly(QStringLiteral("Файл не прослушать: %1\n%2").arg(QDir::toNativeSeparators(file), why));
@@ -117,6 +180,9 @@ void SoundControls::MPlay(bool a)
                        static_cast<QWidget *>(form3_->SpeedButton6), static_cast<QWidget *>(form3_->ComboBox1),
                        static_cast<QWidget *>(form3_->ComboBox2), static_cast<QWidget *>(form3_->ComboBox3)})
         w->setEnabled(a);
+    if (a && !form3_->sRadioButton3->isChecked())
+        for (QWidget *w : {form3_->ComboBox1, form3_->ComboBox2, form3_->ComboBox3})
+            w->setEnabled(false);   // bell mode: only the ▶ are for use
 }
 
 void SoundControls::SpeedButtonClick(int kind)
@@ -152,11 +218,13 @@ void SoundControls::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
 void SoundControls::ScrollBar1Scroll(int position)
 {
     Players::SetMPVolume(players_->MediaPlayer1, position);
+    Players::SetMPVolume(MediaPlayer1, position);   // the preview too: volumes are set by ear
 }
 
 void SoundControls::ScrollBar2Scroll(int position)
 {
     Players::SetMPVolume(players_->MediaPlayer2, position);
+    Players::SetMPVolume(musicPreview, position);
 }
 
 } // namespace zv

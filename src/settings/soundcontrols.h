@@ -5,8 +5,10 @@
 
 #include <QMediaPlayer>
 #include <QObject>
+#include <QTimer>
 
 class QLabel;
+class QToolButton;
 
 namespace zv {
 
@@ -26,16 +28,24 @@ public:
     void MPlay(bool a);
     void ScrollBar1Scroll(int position);
     void ScrollBar2Scroll(int position);
+    // ▶ beside the music volume: the playlist's first track, until a second press or 15 s.
+    void onMusicPreviewClicked();
 
+    static constexpr int kMusicPreviewMs = 15000;
     QMediaPlayer *MediaPlayer1 = nullptr;   // the preview player; replaced after an error
     // Beside the announcement volume bar: says the bells cannot be heard at volume 0.
     QLabel *inaudibleLabel;
+    QToolButton *musicPreviewButton;
+    QMediaPlayer *musicPreview = nullptr;   // replaced after an error
+    QTimer musicPreviewTimer;
 
 private:
     void newPreviewPlayer();
     void previewFailed(const QString &file, const QString &why);
     void updateInaudibleNote();
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
+    void newMusicPreviewPlayer();
+    void stopMusicPreview();
     SettingsWindow *form3_;
     Players *players_;
     bool previewing_ = false;

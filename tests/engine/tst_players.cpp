@@ -29,6 +29,7 @@ struct SoundRig {
     QDateTime now{QDate(2026, 12, 14), QTime(8, 0, 0)};
     SoundChoice choice;
     bool music = true;
+    bool announce = true;   // "Оповещение"
     int volume = 700;
     // The clock stands at `now` unless `running`: then it runs on from `now` in real time.
     bool running = false;
@@ -58,7 +59,7 @@ struct SoundRig {
                                 c.schemeCount = shared.spisok.rowCount();
                                 return c;
                             },
-                            [] { return true; }, [this] { return music; }, [this] { return volume; }, [] { return 600; }});
+                            [this] { return announce; }, [this] { return music; }, [this] { return volume; }, [] { return 600; }});
         players->setErrorSink([this](const QString &e) { errors << e; });
         players->playlist.mus_pl2_stop = 0;
         QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) {
@@ -272,6 +273,7 @@ private slots:
     void playlistPlaysInTurnAndResumesAfterACut()
     {
         SoundRig rig;
+        QSignalSpy fadesIn(rig.players.get(), &Players::musicFadingIn);
         rig.tracks({"1.wav", "2.wav", "3.wav"});
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 4, 15000);
@@ -285,7 +287,9 @@ private slots:
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 6, 5000);
         QCOMPARE(rig.musicSources.last(), QString("3.wav"));
-        QCOMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
+        QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), 2, 5000);
+        rig.now = rig.now.addSecs(2);   // past the fade-in
+        QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
         rig.players->StopMusic();
         // Music switched off: the next break stays quiet.
         rig.music = false;
@@ -293,6 +297,76 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(rig.musicSources.size(), 6);
         QCOMPARE(rig.errors, QStringList());
+    }
+
+    // "Подать звонок" → "Перемена" with "Оповещение" off: the break sound plays now, cuts the music
+    // and is journalled as given by hand; "Остановить звук" then silences what plays at once.
+    void bellByHandAndSilenceAtOnce()
+    {
+        SoundRig rig;
+        rig.announce = false;
+        rig.choice.voice = false;
+        rig.tracks({"1.wav"});
+        writeTone(rig.folder.file("music/1.wav"), 30, 400);
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_VERIFY(!rig.players->warming());
+
+        rig.players->ringByHand("peremena");
+        QCOMPARE(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources, QStringList{rig.folder.file("sound/2/peremena.mp3")}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.journal().isEmpty(), 5000);
+        const QString line = QString("2026-12-14 08:00:00\tОсновное\tperemena\t%1\tзвучит; подан вручную\t")
+                                 .arg(rig.folder.file("sound/2/peremena.mp3"));
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(line) + "-?\\d+ мс\r\n$").match(rig.journal()).hasMatch(),
+                 qPrintable(rig.journal()));
+
+        // Stopping a long voice: the player at rest at once, no end of media.
+        const QString longVoice = rig.folder.file("sound/1/begin/long.wav");
+        writeTone(longVoice, 30, 500);
+        rig.choice.voice = true;
+        rig.choice.kinds[0] = {true, false, 0, "long.wav", {longVoice}};
+        rig.players->ringByHand("begin");
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 2, 5000);
+        QCOMPARE(rig.bellSources.last(), longVoice);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.journal().count("подан вручную"), 2, 5000);
+        const int ends = rig.bellEnds;
+        rig.players->stopSound();
+        QCOMPARE(rig.players->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+        QTest::qWait(3000);
+        QCOMPARE(rig.bellEnds, ends);
+
+        // Stopping the music, also while it waits its 10 s after a break bell.
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::PlayingState, 5000);
+        const int tracksPlayed = int(rig.musicSources.size());
+        rig.players->stopSound();
+        QCOMPARE(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        rig.players->startMusicDelay();
+        rig.players->stopSound();
+        QTest::qWait(500);
+        QCOMPARE(rig.musicSources.size(), tracksPlayed);
+        // The next break plays again.
+        rig.players->startMusicDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), tracksPlayed + 1, 5000);
+        QCOMPARE(rig.errors, QStringList());
+    }
+
+    // The music rises from silence over its first second of sound, on the program's clock.
+    void musicFadesIn()
+    {
+        SoundRig rig;
+        rig.tracks({"1.wav"});
+        writeTone(rig.folder.file("music/1.wav"), 30, 400);
+        QSignalSpy fadesIn(rig.players.get(), &Players::musicFadingIn);
+        rig.players->startMusicDelay();
+        // The ramp starts from the first sound, not from the slower first start of the player.
+        QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), 1, 5000);
+        QCOMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.0f);
+        rig.now = rig.now.addMSecs(500);
+        QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.3f);
+        rig.now = rig.now.addMSecs(5000);
+        QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
     }
 
     void unplayableTrackSkipsToTheNext()
@@ -353,6 +427,62 @@ private slots:
         app.form3->ScrollBar2->setValue(370);
         QCOMPARE(app.form3->Label15->text(), QString("Музыка - 37"));
         QCOMPARE(players.MediaPlayer2->audioOutput()->volume(), 0.37f);
+    }
+
+    // With "Звонок" the kinds' ▶ stay on screen and play the bells; the voice pickers rest.
+    void bellModePreviewPlaysTheBell()
+    {
+        PreviewRig rig;
+        AppRig &app = rig.app;
+        QTest::mouseClick(app.form3->sRadioButton4, Qt::LeftButton);
+        QVERIFY(app.form3->GroupBox3->isVisibleTo(app.form3.get()));
+        QVERIFY(app.form3->SpeedButton5->isEnabled());
+        QVERIFY(!app.form3->ComboBox2->isEnabled() && !app.form3->RadioButton3->isEnabled());
+        QTest::mouseClick(app.form3->SpeedButton5, Qt::LeftButton);
+        QCOMPARE(rig.controls->MediaPlayer1->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.form3->SpeedButton5->isEnabled(), 15000);
+        QVERIFY(!app.form3->ComboBox2->isEnabled());
+        // Back to "Голос": the pickers as the voice modes say.
+        QTest::mouseClick(app.form3->sRadioButton3, Qt::LeftButton);
+        QVERIFY(app.form3->RadioButton3->isEnabled());
+        QCOMPARE(app.form3->ComboBox1->isEnabled(), app.form3->RadioButton1->isChecked());
+    }
+
+    // ▶ for the break music: the first track at the music volume, stopped by a second press or
+    // after 15 s, well before the track ends.
+    void musicPreviewPlaysTheFirstTrack()
+    {
+        AppRig app;
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        app.settings(localSettings());
+        writeTone(app.folder.file("music/a.wav"), 40, 400);
+        writeTone(app.folder.file("music/b.wav"), 40, 500);
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.start();
+        app.form3->ScrollBar2->setValue(450);
+        QToolButton *play = controls.musicPreviewButton;
+        QCOMPARE(play->accessibleName(), QString("Прослушать музыку"));
+        QVERIFY(play->isEnabled());
+
+        QTest::mouseClick(play, Qt::LeftButton);
+        QCOMPARE(controls.musicPreview->source().toLocalFile(), app.folder.file("music/a.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.45f);
+        app.form3->ScrollBar2->setValue(800);   // set by ear while it plays
+        QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.8f);
+        QVERIFY(play->isChecked());
+        QTest::mouseClick(play, Qt::LeftButton);
+        QCOMPARE(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(!play->isChecked());
+
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState, 30000);
+        QVERIFY(!play->isChecked());
+        // The break music itself was never touched.
+        QCOMPARE(players.MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
     }
 
     void previewDisablesPickersUntilItEnds()

@@ -120,6 +120,65 @@ private slots:
         QCOMPARE(chooseSignalFile("end", c, draw), voice ? QString("/p/sound/1/end/a.mp3") : QString("/p/sound/2/end.mp3"));
     }
 
+    // "Подать звонок": each item rings its kind by the choice in force, voice or bell; so does ▶.
+    void handBellItemsRingTheirKind_data()
+    {
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("voice begin") << true << "Начало урока" << "sound/1/begin/a.mp3";
+        QTest::newRow("voice break") << true << "Перемена" << "sound/1/peremena/a.mp3";
+        QTest::newRow("voice end") << true << "Окончание уроков" << "sound/1/end/a.mp3";
+        QTest::newRow("bell begin") << false << "Начало урока" << "sound/2/begin.mp3";
+        QTest::newRow("bell break") << false << "Перемена" << "sound/2/peremena.mp3";
+        QTest::newRow("bell end") << false << "Окончание уроков" << "sound/2/end.mp3";
+    }
+    void handBellItemsRingTheirKind()
+    {
+        QFETCH(bool, voice);
+        QFETCH(QString, caption);
+        QFETCH(QString, file);
+        SoundChoice c = choiceIn("/school");
+        c.voice = voice;
+        SignalDraw draw(1);
+        const auto item = std::find_if(kHandBells.begin(), kHandBells.end(),
+                                       [&](const HandBell &b) { return QString::fromUtf8(b.caption) == caption; });
+        QVERIFY(item != kHandBells.end());
+        QCOMPARE(chooseSignalFile(QString::fromLatin1(item->kind), c, draw), "/school/" + file);
+        // The settings' ▶ of that kind plays the same.
+        QCOMPARE(previewFile(QString::fromLatin1(item->kind), c), "/school/" + file);
+    }
+
+    // The break music's volume against the time since it started and the time to the next
+    // bell's sound (-1: no bell near), at volume 600.
+    void musicFadeEnvelope_data()
+    {
+        QTest::addColumn<qint64>("sinceStart");
+        QTest::addColumn<qint64>("toBell");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("start is silent") << qint64(0) << qint64(-1) << 0;
+        QTest::newRow("a quarter in") << qint64(250) << qint64(-1) << 150;
+        QTest::newRow("half in") << qint64(500) << qint64(-1) << 300;
+        QTest::newRow("full after 1 s") << qint64(1000) << qint64(-1) << 600;
+        QTest::newRow("full mid-break") << qint64(300000) << qint64(-1) << 600;
+        QTest::newRow("full 2 s before the bell") << qint64(300000) << qint64(2000) << 600;
+        QTest::newRow("full far from the bell") << qint64(300000) << qint64(9000) << 600;
+        QTest::newRow("half 1 s before") << qint64(300000) << qint64(1000) << 300;
+        QTest::newRow("a quarter 0.5 s before") << qint64(300000) << qint64(500) << 150;
+        QTest::newRow("silent as the bell sounds") << qint64(300000) << qint64(0) << 0;
+        QTest::newRow("silent after it") << qint64(300000) << qint64(-300) << 0;
+        QTest::newRow("short break: the lower ramp") << qint64(400) << qint64(1000) << 240;
+        QTest::newRow("clock stepped back") << qint64(-5000) << qint64(-1) << 0;
+    }
+    void musicFadeEnvelope()
+    {
+        QFETCH(qint64, sinceStart);
+        QFETCH(qint64, toBell);
+        QFETCH(int, volume);
+        const std::optional<qint64> bell = toBell == -1 ? std::nullopt : std::optional<qint64>(toBell);
+        QCOMPARE(musicFadeVolume(600, sinceStart, bell), volume);
+    }
+
     void playlistOverADay()
     {
         MusicPlaylist p;

@@ -73,7 +73,18 @@ private slots:
         QStringList sub;
         for (QAction *a : rig.form1->N4->menu()->actions())
             sub << a->text();
-        QCOMPARE(sub, QStringList({"Настройки", "Обновить"}));
+        QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук"}));
+        QStringList byHand;
+        for (QAction *a : rig.form1->N4->menu()->actions()[2]->menu()->actions())
+            byHand << a->text();
+        QCOMPARE(byHand, QStringList({"Начало урока", "Перемена", "Окончание уроков"}));
+        QSignalSpy handBell(rig.form1.get(), &StripWindow::handBellClicked);
+        QSignalSpy stopSound(rig.form1.get(), &StripWindow::stopSoundClicked);
+        rig.form1->N4->menu()->actions()[2]->menu()->actions()[1]->trigger();
+        rig.form1->N4->menu()->actions()[3]->trigger();
+        QCOMPARE(handBell.size(), 1);
+        QCOMPARE(handBell[0][0].toString(), QString("peremena"));
+        QCOMPARE(stopSound.size(), 1);
         for (QAction *a : {rig.form1->N4, rig.form1->N2, rig.form1->N5, rig.form1->N3, rig.form1->N6, rig.form1->N1})
             QVERIFY(!a->icon().isNull());
         rig.start();   // local: the timetable and the menu are greyed out

@@ -39,8 +39,12 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     musicPreviewButton->setToolTip(QStringLiteral("Прослушать музыку"));
     musicPreviewButton->setAccessibleName(QStringLiteral("Прослушать музыку"));
     musicPreviewButton->setEnabled(players->playlist.mus_pl2_kol > 0);
-    if (QLayout *volumes = form3->GroupBox2->layout())
-        volumes->addWidget(musicPreviewButton);
+    // Beside the music volume bar, so the group keeps its two rows of bars.
+    if (auto *volumes = qobject_cast<QGridLayout *>(form3->GroupBox2->layout())) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        volumes->getItemPosition(volumes->indexOf(form3->ScrollBar2), &row, &column, &rows, &columns);
+        volumes->addWidget(musicPreviewButton, row, column + columns);
+    }
     connect(musicPreviewButton, &QToolButton::clicked, this, &SoundControls::onMusicPreviewClicked);
     musicPreviewTimer.setSingleShot(true);
     musicPreviewTimer.setInterval(kMusicPreviewMs);

@@ -20,11 +20,12 @@ TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options
 
     for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
         const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
-        SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
-                                               texts, s_.start_prog == 1);
-        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.kanikuly, t.date())) {
+        SecondOutcome o;
+        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.kanikuly, t.date()); !off) {
+            o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts,
+                               s_.start_prog == 1);
+        } else {
             // No bell, no break music, no turn of the scheme: only the strip says why.
-            o = SecondOutcome{};
             o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
             if (silentDayTold_ != t.date()) {
                 silentDayTold_ = t.date();

@@ -206,16 +206,22 @@ tray_icon() {
     done
 }
 
-case_settings_on_taskbar() {
-    local icon x y w h ok=0 settings listed
+# Right-clicks the program's tray icon, which opens its menu; the case letter $1 names a failure.
+open_tray_menu() {
+    local icon X Y WIDTH HEIGHT
     icon=$(tray_icon)
     if [ -z "$icon" ]; then
-        problem "c: no tray icon of the program in the panel"
+        problem "$1: no tray icon of the program in the panel"
         return 1
     fi
     eval "$(xdotool getwindowgeometry --shell "$icon")"   # X Y WIDTH HEIGHT
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
     sleep 0.7
+}
+
+case_settings_on_taskbar() {
+    local x y w h ok=0 settings listed
+    open_tray_menu c || return 1
     # From the bottom, so a clock warning at the top does not shift the items; "Расписание уроков"
     # and "Меню" are disabled in the local source and skipped.
     xdotool key Up Up Up Right Return   # "Выход", "О программе", "Звонки" > "Настройки"
@@ -302,15 +308,8 @@ case_back_on_top() {
 }
 
 case_about() {
-    local icon about
-    icon=$(tray_icon)
-    if [ -z "$icon" ]; then
-        problem "e: no tray icon of the program in the panel"
-        return 1
-    fi
-    eval "$(xdotool getwindowgeometry --shell "$icon")"   # X Y WIDTH HEIGHT
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-    sleep 0.7
+    local about
+    open_tray_menu e || return 1
     xdotool key Up Up Return   # "Выход", "О программе"
     if ! wait_for 5 has_window 'О программе'; then
         problem "e: the \"О программе\" window did not open from the tray menu"

@@ -1,6 +1,6 @@
 // The break music's level envelope as heard on the PulseAudio sink: a steady tone as the music,
-// played twice: 15 s before a lesson bell (the music player's first start) and stopped 4 s later,
-// then again 8 s before the bell. Recorded from the sink's monitor and printed as the level of
+// played twice: 15 s before a lesson bell (the music player's first start, 6 s after start-up)
+// and stopped 4 s later, then again 8 s before the bell. Recorded from the sink's monitor and printed as the level of
 // each 100 ms (in % of the music's full level) against the time to the bell's second.
 // Run with bench/musicfade.sh (it starts a null sink).
 #include "common/fixtures.h"
@@ -49,9 +49,9 @@ int main(int argc, char *argv[])
     const QString bell = dir.filePath("sound/1/begin/bell.wav");
     writeFile(bell, zvtest::toneWav(1.5, 880, kRate, kMusicAmplitude / 4));
 
-    // Monday 7:59:44 on the program's clock, running in real time; the lesson rings at 8:00:00.
+    // Monday 7:59:39 on the program's clock, running in real time; the lesson rings at 8:00:00.
     const QDateTime due(QDate(2026, 12, 14), QTime(8, 0, 0));
-    const qint64 offsetMs = QDateTime::currentMSecsSinceEpoch() - due.addSecs(-16).toMSecsSinceEpoch();
+    const qint64 offsetMs = QDateTime::currentMSecsSinceEpoch() - due.addSecs(-21).toMSecsSinceEpoch();
     const auto clock = [offsetMs] { return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() - offsetMs); };
     const qint64 dueWallUs = (due.toMSecsSinceEpoch() + offsetMs) * 1000;
 

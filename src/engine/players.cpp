@@ -248,9 +248,10 @@ void Players::StopMusic()
     playlist.mus_pl2_stop = 1;
     ++musicRun_;
     musicFade_.stop();
-    MediaPlayer2->stop();
-    // The next start would otherwise sound its first moment at this volume, before the fade-in.
+    // Stopping prerolls the file's first moment at the volume of now, and the next start sounded
+    // it at that volume for 0.1 s before the fade-in: silence it first.
     SetMPVolume(MediaPlayer2, 0);
+    MediaPlayer2->stop();
     musicFile_.clear();
     playlist.mus_pl2_stop = 0;
 }
@@ -405,15 +406,16 @@ void Players::stopSound()
     Timer1.stop();
     StopMusic();
     finishJournal(QStringLiteral("остановлен вручную"));
-    if (warming() || MediaPlayer1->playbackState() == QMediaPlayer::StoppedState)
-        return;
-    if (startedEarly_) {
-        // Stopped before its second: the bell is still due and rings afresh then.
-        preparedFor_ = {};
-        startedEarly_ = false;
+    if (!warming() && MediaPlayer1->playbackState() != QMediaPlayer::StoppedState) {
+        if (startedEarly_) {
+            // Stopped before its second: the bell is still due and rings afresh then.
+            preparedFor_ = {};
+            startedEarly_ = false;
+        }
+        MediaPlayer1->stop();
+        closeLater(MediaPlayer1);
     }
-    MediaPlayer1->stop();
-    closeLater(MediaPlayer1);
+    emit soundStopped();
 }
 
 void Players::bellError(const QString &why)
@@ -507,8 +509,9 @@ void Players::startNextTrack(int run)
         musicFailed(file, why, false);
         return;
     }
-    MediaPlayer2->setSource(QUrl::fromLocalFile(file));
+    // Before the source: opening it prerolls its first moment at the volume of then.
     applyMusicFade();
+    MediaPlayer2->setSource(QUrl::fromLocalFile(file));
     MediaPlayer2->play();
 }
 

@@ -51,7 +51,7 @@ public:
     // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
     void ringByHand(const QString &kind);
     // "Остановить звук": stops the bell, voice and break music now; the music plays again at the
-    // next break.
+    // next break. Emits soundStopped, so the settings window's previews stop too.
     void stopSound();
 
     // Called every engine tick: prepares the next bell when it is a few seconds away.
@@ -88,6 +88,8 @@ signals:
     void bellPlaying(const QString &file);
     void bellEnded(const QString &file);   // played to its end
     void musicPlaying(const QString &file);
+    // "Остановить звук" was given.
+    void soundStopped();
     // A break's music has begun to sound (its first position report): its fade-in starts now.
     void musicFadingIn();
 

@@ -130,7 +130,9 @@ SecondOutcome evaluateSecond(const Zvon &zvon, int den, int tim, const TickTexts
         if (prevEnd >= 0 && (prevEnd == tim || startProg)) {
             out.stopMusic = true;
             out.musicDelay = true;
-            if (!startProg)
+            // A start inside a break rings nothing; a first tick on the bell's own second (the
+            // program started just before it) rings it, as the lesson bells do.
+            if (prevEnd == tim)
                 out.bell = Bell::Peremena;
         }
     }

@@ -49,6 +49,7 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     musicPreviewTimer.setSingleShot(true);
     musicPreviewTimer.setInterval(kMusicPreviewMs);
     connect(&musicPreviewTimer, &QTimer::timeout, this, &SoundControls::stopMusicPreview);
+    connect(players_, &Players::soundStopped, this, &SoundControls::stopPreviews);
     newMusicPreviewPlayer();
     connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
     connect(form3->ScrollBar2, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar2Scroll);
@@ -134,6 +135,14 @@ void SoundControls::onMusicPreviewClicked()
     musicPreview->play();
     musicPreviewButton->setChecked(true);
     musicPreviewTimer.start();
+}
+
+// "Остановить звук" silences the previews too: whoever asks for silence wants all of it.
+void SoundControls::stopPreviews()
+{
+    if (previewing_)
+        MPlay(true);
+    stopMusicPreview();
 }
 
 void SoundControls::stopMusicPreview()

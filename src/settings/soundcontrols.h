@@ -46,6 +46,7 @@ private:
     void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
     void newMusicPreviewPlayer();
     void stopMusicPreview();
+    void stopPreviews();
     SettingsWindow *form3_;
     Players *players_;
     bool previewing_ = false;

@@ -71,3 +71,66 @@ start_own_xvfb() {
     export DISPLAY
     say "virtual X server on $DISPLAY"
 }
+
+# Waits up to $1 seconds for the command in the remaining arguments to succeed.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+panel_running() { wmctrl -l 2>/dev/null | grep -q ' tint2$'; }
+
+# A school computer's desktop on the X server: the openbox window manager, a compositor and the
+# tint2 panel in its stock configuration (taskbar, tray, clock). Needs openbox, xcompmgr, tint2,
+# xprop and wmctrl.
+start_desktop() {
+    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    pids+=($!)
+    if ! wait_for 10 wm_running; then
+        failed=1
+        problem "openbox did not start"
+        cat "$tmp/openbox.log" >&2
+        return 1
+    fi
+    xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
+    pids+=($!)
+    tint2 >"$tmp/tint2.log" 2>&1 &
+    pids+=($!)
+    if ! wait_for 10 panel_running; then
+        failed=1
+        problem "tint2 did not start"
+        cat "$tmp/tint2.log" >&2
+        return 1
+    fi
+}
+
+# The id of the single window titled exactly $1, as 0x-hex; empty if none.
+window_named() {
+    wmctrl -l | awk -v t="$1" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) print id }' | head -n1
+}
+
+# The tray icon window of the program running as $prog_pid.
+tray_icon() {
+    local w
+    for w in $(xdotool search --all --pid "$prog_pid" --class zvonok 2>/dev/null); do
+        xwininfo -id "$w" | grep -q 'Width: 2[0-9]$' && { echo "$w"; return; }
+    done
+}
+
+# Right-clicks the program's tray icon, which opens its menu; the case letter $1 names a failure.
+open_tray_menu() {
+    local icon X Y WIDTH HEIGHT
+    icon=$(tray_icon)
+    if [ -z "$icon" ]; then
+        problem "$1: no tray icon of the program in the panel"
+        return 1
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$icon")"   # X Y WIDTH HEIGHT
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    sleep 0.7
+}

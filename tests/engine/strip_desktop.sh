@@ -39,42 +39,8 @@ cp "$prog" "$progdir/zvonok"
 private_session
 start_own_xvfb
 
-# Waits up to $1 seconds for the command in the remaining arguments to succeed.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.1
-    done
-}
+start_desktop || exit 1
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-panel_running() { wmctrl -l 2>/dev/null | grep -q ' tint2$'; }
-
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-if ! wait_for 10 wm_running; then
-    failed=1
-    problem "openbox did not start"
-    cat "$tmp/openbox.log" >&2
-    exit 1
-fi
-xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
-pids+=($!)
-tint2 >"$tmp/tint2.log" 2>&1 &
-pids+=($!)
-if ! wait_for 10 panel_running; then
-    failed=1
-    problem "tint2 did not start"
-    cat "$tmp/tint2.log" >&2
-    exit 1
-fi
-
-# The id of the single window titled exactly $1, as 0x-hex; empty if none.
-window_named() {
-    wmctrl -l | awk -v t="$1" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) print id }' | head -n1
-}
 # Window ids in hexadecimal without leading zeros, as xprop prints them.
 norm() { printf '0x%x\n' "$(($1))"; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p' | head -n1; }
@@ -197,26 +163,6 @@ case_click_through() {
     xdotool mousemove 10 10
     wmctrl -i -a "$typing"
     wait_for 5 is_active "$typing"
-}
-
-tray_icon() {
-    local w
-    for w in $(xdotool search --all --pid "$prog_pid" --class zvonok 2>/dev/null); do
-        xwininfo -id "$w" | grep -q 'Width: 2[0-9]$' && { echo "$w"; return; }
-    done
-}
-
-# Right-clicks the program's tray icon, which opens its menu; the case letter $1 names a failure.
-open_tray_menu() {
-    local icon X Y WIDTH HEIGHT
-    icon=$(tray_icon)
-    if [ -z "$icon" ]; then
-        problem "$1: no tray icon of the program in the panel"
-        return 1
-    fi
-    eval "$(xdotool getwindowgeometry --shell "$icon")"   # X Y WIDTH HEIGHT
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-    sleep 0.7
 }
 
 case_settings_on_taskbar() {

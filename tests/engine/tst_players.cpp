@@ -369,6 +369,37 @@ private slots:
         QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
     }
 
+    // A player prerolls a file's first moment when it opens it and again when it stops, at the
+    // volume of then; that moment sounds first on the next start, before the fade-in.
+    void musicPlayerIsSilentWhenItOpensOrStops()
+    {
+        SoundRig rig;
+        rig.tracks({"1.wav"});
+        writeTone(rig.folder.file("music/1.wav"), 30, 400);
+        QMediaPlayer *music = rig.players->MediaPlayer2;
+        QList<float> atStop, atOpen;
+        connect(music, &QMediaPlayer::playbackStateChanged, this, [&](QMediaPlayer::PlaybackState st) {
+            if (st == QMediaPlayer::StoppedState)
+                atStop.append(music->audioOutput()->volume());
+        });
+        connect(music, &QMediaPlayer::sourceChanged, this, [&](const QUrl &url) {
+            if (!url.isEmpty())
+                atOpen.append(music->audioOutput()->volume());
+        });
+        QSignalSpy fadesIn(rig.players.get(), &Players::musicFadingIn);
+        for (int brk = 0; brk < 2; ++brk) {
+            rig.players->startMusicDelay();
+            QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), brk + 1, 5000);
+            rig.now = rig.now.addSecs(5);   // the fade-in is over
+            QTRY_COMPARE(music->audioOutput()->volume(), 0.6f);
+            rig.players->StopMusic();
+            QCOMPARE(atStop.size(), brk + 1);
+        }
+        QCOMPARE(atStop, QList<float>({0.0f, 0.0f}));
+        // The second break replays the file without opening it again.
+        QCOMPARE(atOpen, QList<float>({0.0f}));
+    }
+
     void unplayableTrackSkipsToTheNext()
     {
         SoundRig rig;
@@ -483,6 +514,30 @@ private slots:
         QVERIFY(!play->isChecked());
         // The break music itself was never touched.
         QCOMPARE(players.MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+    }
+
+    void stopSoundStopsThePreviews()
+    {
+        AppRig app;
+        copyShippedSounds(app.folder.path());
+        app.folder.scheme("Основное", {"8:00-8:45"});
+        app.folder.list({"Основное"});
+        QStringList lines = localSettings();
+        lines[12] = "2";   // "Случайное" lesson-start voice
+        app.settings(lines);
+        writeTone(app.folder.file("music/a.wav"), 40, 400);
+        Players players(app.shared, [&] { return app.now; });
+        SoundControls controls(app.form3.get(), &players);
+        app.start();
+        QTest::mouseClick(controls.musicPreviewButton, Qt::LeftButton);
+        QTest::mouseClick(app.form3->SpeedButton4, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.MediaPlayer1->playbackState(), QMediaPlayer::PlayingState, 5000);
+        players.stopSound();
+        QCOMPARE(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(controls.MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(!controls.musicPreviewButton->isChecked());
+        QVERIFY(app.form3->SpeedButton4->isEnabled());   // ready for the next ▶
     }
 
     void previewDisablesPickersUntilItEnds()

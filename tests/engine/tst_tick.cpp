@@ -39,7 +39,7 @@ private slots:
         row("after the lessons") << 1 << "15:00:00" << 0 << false << after << Bell::None << false << false << false;
         row("before the lessons") << 1 << "7:59:59" << 0 << false << before << Bell::None << false << false << false;
         row("first tick inside a break") << 1 << "10:50:00" << 0 << true << "Перемена. 4 урок через 5 мин. в 10:55" << Bell::None << true << true << false;
-        row("first tick on a break bell plays none") << 1 << "10:45:00" << 0 << true << "Перемена. 4 урок через 10 мин. в 10:55" << Bell::None << true << true << false;
+        row("first tick on a break bell rings it") << 1 << "10:45:00" << 0 << true << "Перемена. 4 урок через 10 мин. в 10:55" << Bell::Peremena << true << true << false;
         row("first tick inside a lesson") << 1 << "10:31:20" << 0 << true << "Идет 3 урок. До конца 13 мин. в 10:45" << Bell::None << false << false << false;
         row("no lessons: midnight") << 2 << "0:00:00" << 0 << false << "-" << Bell::None << false << false << false;
         row("no lessons: all day after") << 2 << "0:00:01" << 0 << false << after << Bell::None << false << false << false;

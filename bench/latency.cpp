@@ -122,7 +122,7 @@ int firstBell(const QString &resources)
     qint64 reportedAt = -1, reportedPos = -1;
     QObject::connect(&players, &Players::bellStarted, [&] {
         reportedAt = wallUs();
-        reportedPos = players.MediaPlayer1->position();
+        reportedPos = players.bellPlayer->position();
     });
 
     const QDateTime next = wholeSecond(QDateTime::currentDateTime().addSecs(5));
@@ -134,7 +134,7 @@ int firstBell(const QString &resources)
         if (sec.secsTo(next) == Players::kPrepareSeconds)
             players.prepare("begin", next);
         if (sec == next)
-            players.PlaySignal("begin");
+            players.playBell("begin");
         if (sec == next.addSecs(3))
             loop.quit();
     });
@@ -205,8 +205,8 @@ int main(int argc, char **argv)
         players.setErrorSink([](const QString &) {});
         if (mode.brokenMusic) {
             players.playlist.build(brokenTracks);
-            players.playlist.mus_pl2_stop = 0;
-            players.Timer1.setInterval(10);
+            players.playlist.stopping = 0;
+            players.musicDelayTimer.setInterval(10);
         }
         Stats audible, playing, started;
         qint64 playingAt = -1, startedAt = -1;
@@ -230,7 +230,7 @@ int main(int argc, char **argv)
 
             }
             if (sec == next)
-                players.PlaySignal("begin");
+                players.playBell("begin");
             if (sec == next.addSecs(2)) {
                 if (onset > 0)
                     audible.v << (onset - due) / 1000.0;

@@ -80,17 +80,17 @@ int main(int argc, char *argv[])
 
     Shared shared;
     shared.programDir = dir.path();
-    shared.spisok.setStringList({"Основное"});
-    shared.zvon = zvtest::zvonOf({{"8:00-8:45"}});
+    shared.schemeList.setStringList({"Основное"});
+    shared.bellTable = zvtest::bellTableOf({{"8:00-8:45"}});
     SoundChoice choice;
     choice.programDir = dir.path();
     choice.kinds[0] = {true, false, 0, "bell.wav", {bell}};
     Players players(shared, clock);
     players.setInputs({[&] { return choice; }, [] { return true; }, [] { return true; }, [] { return 1000; }, [] { return 1000; }});
     players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
-    players.playlist.build(GetAllFiles(dir.filePath("music")));
-    players.playlist.mus_pl2_stop = 0;
-    players.Timer1.setInterval(0);
+    players.playlist.build(listFilesUnder(dir.filePath("music")));
+    players.playlist.stopping = 0;
+    players.musicDelayTimer.setInterval(0);
 
     // The program's engine tick, as the strip window runs it: two breaks' music, the bell at its
     // second.
@@ -101,10 +101,10 @@ int main(int argc, char *argv[])
         if (toDue == 15 || toDue == 8)
             players.startMusicDelay();
         if (toDue == 11)
-            players.StopMusic();
+            players.stopMusic();
         if (toDue == 0) {
-            players.StopMusic();
-            players.PlaySignal("begin");
+            players.stopMusic();
+            players.playBell("begin");
         }
         if (toDue == -2)
             app.quit();

@@ -16,11 +16,11 @@ double median(QList<double> v)
     return v[v.size() / 2];
 }
 // Runs the event loop until the panel is in the given state, returns the milliseconds it took.
-double until(zv::SidePanel &panel, int mov)
+double until(zv::SidePanel &panel, int phase)
 {
     QElapsedTimer t;
     t.start();
-    while (panel.motion().mov() != mov)
+    while (panel.motion().phase() != phase)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return t.nsecsElapsed() / 1e6;
 }
@@ -30,14 +30,14 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     zv::Shared shared;
-    zv::StripWindow form1(shared, [] { return QDateTime::currentDateTime(); });
-    zv::SidePanel panel(&form1, nullptr);
+    zv::StripWindow strip(shared, [] { return QDateTime::currentDateTime(); });
+    zv::SidePanel panel(&strip, nullptr);
     panel.show();
     QList<double> out, in;
     for (int i = 0; i < 21; ++i) {
-        panel.sImage1MouseMove();
+        panel.hover();
         out << until(panel, zv::SidePanelMotion::Out);
-        panel.Skrit();
+        panel.retract();
         in << until(panel, zv::SidePanelMotion::AtRest);
     }
     std::printf("side panel on %s, 21 runs of 13 steps each way\n", qPrintable(QGuiApplication::platformName()));

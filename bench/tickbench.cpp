@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
 
     zv::Shared shared;
     shared.programDir = dir.path();
-    shared.dir_spis = "local";
-    shared.spisok.setStringList({"bench"});
+    shared.sourceFolder = "local";
+    shared.schemeList.setStringList({"bench"});
     shared.loadScheme("bench");
     zv::BellEngine engine(shared);
 
@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
     clock.start();
     int texts = 0;
     for (int i = 0; i < ticks; ++i, t = t.addSecs(1))
-        texts += engine.Soob(t, {false, false}).text.has_value();
+        texts += engine.tick(t, {false, false}).text.has_value();
     const double ns = double(clock.nsecsElapsed()) / ticks;
     std::printf("ticks: %d (%d with a strip text)\n", ticks, texts);
     std::printf("one tick: %.2f microseconds\n", ns / 1000.0);

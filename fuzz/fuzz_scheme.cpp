@@ -7,17 +7,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QStringList lines = fuzzLines(data, size);
-    zv::Zvon zvon;
-    zv::zvonFromLines(zvon, lines);
+    zv::BellTable bellTable;
+    zv::bellTableFromLines(bellTable, lines);
     for (int c = 1; c <= 14; ++c)
-        if (!zvon.at(11, c).isEmpty())   // row 11 closes every day
+        if (!bellTable.at(11, c).isEmpty())   // row 11 closes every day
             std::abort();
-    zv::Shema shema;
-    zv::shemaFromLines(shema, lines);
+    zv::SchemeTable schemeTable;
+    zv::schemeTableFromLines(schemeTable, lines);
     // What the editor writes, it reads back unchanged.
-    zv::Shema again;
-    zv::shemaFromLines(again, zv::shemaLines(shema));
-    if (!(again == shema))
+    zv::SchemeTable again;
+    zv::schemeTableFromLines(again, zv::schemeTableLines(schemeTable));
+    if (!(again == schemeTable))
         std::abort();
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang and runs each for a while.
 #   bash fuzz/run.sh [seconds per harness, default 60] [harness ...]
-# Harnesses: lines scheme setting spisok evaluate. Builds into build-fuzz/; crashes are written
+# Harnesses: lines scheme setting schemelist evaluate. Builds into build-fuzz/; crashes are written
 # there as crash-* files, and the corpus grows in build-fuzz/corpus/<harness>/.
 # Needs: clang (Debian 12: clang-14) and qt6-base-dev.
 set -euo pipefail
@@ -10,15 +10,15 @@ OUT=${FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_EACH=${1:-60}
 shift || true
 HARNESSES=("$@")
-[ ${#HARNESSES[@]} -gt 0 ] || HARNESSES=(lines scheme setting spisok evaluate)
+[ ${#HARNESSES[@]} -gt 0 ] || HARNESSES=(lines scheme setting schemelist evaluate)
 
 command -v clang++ >/dev/null || { echo "clang++ is needed: apt-get install clang" >&2; exit 1; }
 MOC=$(pkg-config --variable=libexecdir Qt6Core)/moc
 mkdir -p "$OUT"
 # The core's readers, and the moc output of the one header among them with Q_OBJECT.
-"$MOC" "$ROOT/src/settings/spisok.h" -o "$OUT/moc_spisok.cpp"
+"$MOC" "$ROOT/src/settings/schemelist.h" -o "$OUT/moc_schemelist.cpp"
 SOURCES=("$ROOT/src/engine/textfile.cpp" "$ROOT/src/engine/schedule.cpp" "$ROOT/src/engine/tick.cpp"
-         "$ROOT/src/settings/settingsfile.cpp" "$ROOT/src/settings/spisok.cpp" "$OUT/moc_spisok.cpp")
+         "$ROOT/src/settings/settingsfile.cpp" "$ROOT/src/settings/schemelist.cpp" "$OUT/moc_schemelist.cpp")
 read -r -a QT_FLAGS <<<"$(pkg-config --cflags --libs Qt6Core)"
 
 rc=0

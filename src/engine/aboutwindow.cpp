@@ -22,8 +22,8 @@ AboutFacts currentAboutFacts(const Shared &shared, const ServerLink *link, const
     f.qtVersion = QString::fromLatin1(qVersion());
     f.programDir = shared.programDir;
     f.today = today;
-    f.source = shared.dir_spis;
-    f.serverAddress = shared.ip_serv + QLatin1Char(':') + shared.port_serv;
+    f.source = shared.sourceFolder;
+    f.serverAddress = shared.serverAddress + QLatin1Char(':') + shared.serverPort;
     f.onStoredCopy = link && link->onStoredCopy();
     return f;
 }

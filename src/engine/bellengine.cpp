@@ -2,7 +2,7 @@
 
 namespace zv {
 
-TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options)
+TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options)
 {
     TickReport report;
     if (!s_.schemeInUse())
@@ -19,11 +19,11 @@ TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options
     last_ = now;
 
     for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
-        const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
+        const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
         SecondOutcome o;
-        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.kanikuly, t.date()); !off) {
-            o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts,
-                               s_.start_prog == 1);
+        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.daysOff, t.date()); !off) {
+            o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts,
+                               s_.firstTick == 1);
         } else {
             // No bell, no break music, no turn of the scheme: only the strip says why.
             o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
@@ -38,7 +38,7 @@ TickReport BellEngine::Soob(const QDateTime &nowIn, const EngineOptions &options
             report.text = o.text;
         act(o, t, options, report);
     }
-    s_.start_prog = 0;
+    s_.firstTick = 0;
     return report;
 }
 
@@ -54,9 +54,9 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
         rung_.insert(key);
     }
     if (o.stopMusic && sound_)
-        sound_->StopMusic();
+        sound_->stopMusic();
     if (o.bell != Bell::None && options.announce && sound_)
-        sound_->PlaySignal(bellKind(o.bell));
+        sound_->playBell(bellKind(o.bell));
     if (o.musicDelay && sound_)
         sound_->startMusicDelay();
     if (o.rotate && options.inTurn) {

@@ -17,8 +17,8 @@ namespace zv {
 class SoundOut {
 public:
     virtual ~SoundOut() = default;
-    virtual void StopMusic() = 0;
-    virtual void PlaySignal(const QString &kind) = 0;   // "begin", "peremena" or "end"
+    virtual void stopMusic() = 0;
+    virtual void playBell(const QString &kind) = 0;   // "begin", "peremena" or "end"
     virtual void startMusicDelay() = 0;                 // break music starts a little later
 };
 
@@ -44,7 +44,7 @@ public:
     SoundOut *sound() const { return sound_; }
 
     // One tick at the wall-clock time `now`.
-    TickReport Soob(const QDateTime &now, const EngineOptions &options);
+    TickReport tick(const QDateTime &now, const EngineOptions &options);
 
     // The instant (seconds since the epoch) at which the wall-clock time of `second` was first
     // shown: in the hour repeated when the clocks go back, the instant of its first pass.

@@ -10,7 +10,7 @@ namespace zv {
 
 ClockWarningView::ClockWarningView(StripWindow &strip, ClockWatch &watch) : strip_(strip)
 {
-    QMenu *menu = strip.PopupMenu1;
+    QMenu *menu = strip.trayMenu;
     QAction *first = menu->actions().value(0);
     line_ = new QAction(strip.style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), menu);
     // A message, not a command: it does nothing, but stays enabled so it reads as clearly as the rest.

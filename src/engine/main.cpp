@@ -61,34 +61,34 @@ int main(int argc, char *argv[])
     }
 
     const auto clock = [] { return QDateTime::currentDateTime(); };
-    zv::StripWindow form1(shared, clock);
-    zv::SettingsWindow form3(shared, &form1);
-    form1.setSettingsWindow(&form3);
+    zv::StripWindow strip(shared, clock);
+    zv::SettingsWindow settingsWindow(shared, &strip);
+    strip.setSettingsWindow(&settingsWindow);
     // The timetable and menu viewer, hidden until the tray or the side panel opens it.
-    zv::ViewerWindow form2(shared, form3.link, &form3);
-    form1.setViewer(&form2);
+    zv::ViewerWindow viewer(shared, settingsWindow.link, &settingsWindow);
+    strip.setViewer(&viewer);
     // The bells and the break music; problems show in a message that closes itself.
     zv::Players players(shared, clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
-    zv::SoundControls soundControls(&form3, &players);
-    form1.engine.setSound(&players);
-    QObject::connect(&form1.Timer2, &zv::SecondTimer::timeout, &players, &zv::Players::lookAhead);
-    QObject::connect(&form1, &zv::StripWindow::handBellClicked, &players, &zv::Players::ringByHand);
-    QObject::connect(&form1, &zv::StripWindow::stopSoundClicked, &players, &zv::Players::stopSound);
+    zv::SoundControls soundControls(&settingsWindow, &players);
+    strip.engine.setSound(&players);
+    QObject::connect(&strip.secondTimer, &zv::SecondTimer::timeout, &players, &zv::Players::lookAhead);
+    QObject::connect(&strip, &zv::StripWindow::handBellClicked, &players, &zv::Players::ringByHand);
+    QObject::connect(&strip, &zv::StripWindow::stopSoundClicked, &players, &zv::Players::stopSound);
     // The side panel's window runs the placement routine from here on.
-    zv::SidePanel form4(&form1, &form3);
-    form4.placement.Timer3Timer();
+    zv::SidePanel sidePanel(&strip, &settingsWindow);
+    sidePanel.placement.placeWindows();
 
-    form3.buildVoiceLists();
-    form3.LoadSetting();
-    players.playlist.mus_pl2_stop = 0;
+    settingsWindow.buildVoiceLists();
+    settingsWindow.loadSettings();
+    players.playlist.stopping = 0;
     // Without a tray and with the strip off nothing would be on screen: show the settings.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && form1.isHidden())
-        form3.openSettings();
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && strip.isHidden())
+        settingsWindow.openSettings();
 
     // Warns, without blocking, when the computer's clock is not to be trusted.
     zv::ClockWatch clockWatch;
-    zv::ClockWarningView clockWarning(form1, clockWatch);
+    zv::ClockWarningView clockWarning(strip, clockWatch);
     QObject::connect(&clockWatch, &zv::ClockWatch::trouble, &players, [&](const QString &line) {
         players.journal.append({QDateTime::currentDateTime(), shared.caption(), QStringLiteral("часы"), {}, line});
     });

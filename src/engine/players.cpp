@@ -56,23 +56,23 @@ QDateTime wholeSecond(const QDateTime &t)
 Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
     : QObject(parent), journal(shared.programDir), s_(shared), clock_(std::move(clock))
 {
-    Timer1.setSingleShot(true);
-    Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(10000);
-    connect(&Timer1, &QTimer::timeout, this, &Players::Timer1Timer);
+    musicDelayTimer.setSingleShot(true);
+    musicDelayTimer.setTimerType(Qt::PreciseTimer);
+    musicDelayTimer.setInterval(10000);
+    connect(&musicDelayTimer, &QTimer::timeout, this, &Players::startBreakMusic);
     earlyStart_.setSingleShot(true);
     earlyStart_.setTimerType(Qt::PreciseTimer);
     connect(&earlyStart_, &QTimer::timeout, this, [this] {
         if (!preparedFor_.isValid() || bellPlayerBusy())
             return;
         // Every bell silences the break music, this one a moment before its second.
-        StopMusic();
+        stopMusic();
         endWarmUp();
         startedEarly_ = true;
         earlyError_.clear();
         bellFile_ = preparedPick_.file;
         bellErrorShown_ = false;
-        MediaPlayer1->setSource(QUrl::fromLocalFile(bellFile_));
+        bellPlayer->setSource(QUrl::fromLocalFile(bellFile_));
         startPlayer();
     });
     musicFade_.setInterval(40);
@@ -87,21 +87,21 @@ Players::~Players() = default;
 // error gets a fresh player; a fresh player is warmed up like the first.
 void Players::newBellPlayer(bool warm)
 {
-    if (MediaPlayer1) {
-        MediaPlayer1->disconnect(this);
-        MediaPlayer1->deleteLater();
+    if (bellPlayer) {
+        bellPlayer->disconnect(this);
+        bellPlayer->deleteLater();
     }
     warmUpPlays_ = 0;
-    MediaPlayer1 = newPlayer(this);
-    connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &Players::MediaPlayer1Notify);
-    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this,
+    bellPlayer = newPlayer(this);
+    connect(bellPlayer, &QMediaPlayer::mediaStatusChanged, this, &Players::onBellStatusChanged);
+    connect(bellPlayer, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &text) { bellError(text); });
-    connect(MediaPlayer1, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+    connect(bellPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
         if (st == QMediaPlayer::PlayingState && !warming())
-            emit bellPlaying(MediaPlayer1->source().toLocalFile());
+            emit bellPlaying(bellPlayer->source().toLocalFile());
     });
-    connect(MediaPlayer1, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
-        if (pos <= 0 || MediaPlayer1->playbackState() != QMediaPlayer::PlayingState)
+    connect(bellPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
+        if (pos <= 0 || bellPlayer->playbackState() != QMediaPlayer::PlayingState)
             return;
         if (measuring_) {
             // The player is `pos` into the file now, so its first sample sounded that long ago.
@@ -127,12 +127,12 @@ void Players::newBellPlayer(bool warm)
 
 bool Players::bellPlayerBusy() const
 {
-    return !warming() && MediaPlayer1->playbackState() != QMediaPlayer::StoppedState;
+    return !warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState;
 }
 
 void Players::warmUp()
 {
-    if (warming() || MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
+    if (warming() || bellPlayer->playbackState() != QMediaPlayer::StoppedState)
         return;
     // A lesson-start sound as chosen now: its decoder is then loaded too (an mp3 voice warmed up
     // with a WAV still sounded ~70 ms later than the rest).
@@ -154,20 +154,20 @@ void Players::warmUp()
         warmUpFile_ = silence_->fileName();
     }
     warmUpPlays_ = 2;
-    MediaPlayer1->audioOutput()->setMuted(true);
+    bellPlayer->audioOutput()->setMuted(true);
     playWarmUp();
 }
 
 void Players::playWarmUp()
 {
     // Replaying a source without setting it again sounded late or not at all.
-    MediaPlayer1->setSource(QUrl());
-    MediaPlayer1->setSource(QUrl::fromLocalFile(warmUpFile_));
+    bellPlayer->setSource(QUrl());
+    bellPlayer->setSource(QUrl::fromLocalFile(warmUpFile_));
     // The first play pays for starting the pipeline; only the second shows what a bell will see.
     playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
     playCalledClock_ = clock_();
     measuring_ = warmUpPlays_ == 1;
-    MediaPlayer1->play();
+    bellPlayer->play();
 }
 
 // A warm-up play has sounded (or ended): stop it there and play again, or finish.
@@ -177,13 +177,13 @@ void Players::nextWarmUpStep()
     QMetaObject::invokeMethod(this, [this, plays] {
         if (warmUpPlays_ != plays)
             return;   // already stepped, or cut short by a bell
-        MediaPlayer1->stop();
+        bellPlayer->stop();
         if (--warmUpPlays_ > 0) {
             playWarmUp();
             return;
         }
-        MediaPlayer1->setSource(QUrl());
-        MediaPlayer1->audioOutput()->setMuted(false);
+        bellPlayer->setSource(QUrl());
+        bellPlayer->audioOutput()->setMuted(false);
         emit warmedUp();
     }, Qt::QueuedConnection);
 }
@@ -194,32 +194,32 @@ void Players::endWarmUp()
         return;
     warmUpPlays_ = 0;
     measuring_ = false;
-    MediaPlayer1->stop();
-    MediaPlayer1->audioOutput()->setMuted(false);
+    bellPlayer->stop();
+    bellPlayer->audioOutput()->setMuted(false);
     emit warmedUp();
 }
 
 void Players::newMusicPlayer()
 {
-    const float volume = MediaPlayer2 ? MediaPlayer2->audioOutput()->volume() : 1.0f;
-    if (MediaPlayer2) {
-        MediaPlayer2->disconnect(this);
-        MediaPlayer2->deleteLater();
+    const float volume = musicPlayer ? musicPlayer->audioOutput()->volume() : 1.0f;
+    if (musicPlayer) {
+        musicPlayer->disconnect(this);
+        musicPlayer->deleteLater();
     }
-    MediaPlayer2 = newPlayer(this);
-    MediaPlayer2->audioOutput()->setVolume(volume);
-    connect(MediaPlayer2, &QMediaPlayer::mediaStatusChanged, this, &Players::MediaPlayer2Notify);
-    connect(MediaPlayer2, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+    musicPlayer = newPlayer(this);
+    musicPlayer->audioOutput()->setVolume(volume);
+    connect(musicPlayer, &QMediaPlayer::mediaStatusChanged, this, &Players::onMusicStatusChanged);
+    connect(musicPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         if (musicErrorHandled_ || musicFile_.isEmpty())
             return;
         musicErrorHandled_ = true;
         musicFailed(musicFile_, text, true);
     });
-    connect(MediaPlayer2, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+    connect(musicPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
         if (st == QMediaPlayer::PlayingState)
-            emit musicPlaying(MediaPlayer2->source().toLocalFile());
+            emit musicPlaying(musicPlayer->source().toLocalFile());
     });
-    connect(MediaPlayer2, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
+    connect(musicPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
         if (pos <= 0)
             return;
         playlist.started();
@@ -237,23 +237,23 @@ void Players::report(const QString &text)
         error_(text);
 }
 
-void Players::SetMPVolume(QMediaPlayer *mp, int volume)
+void Players::setPlayerVolume(QMediaPlayer *mp, int volume)
 {
     if (QAudioOutput *out = mp->audioOutput())
         out->setVolume(float(qBound(0, volume, 1000)) / 1000.0f);
 }
 
-void Players::StopMusic()
+void Players::stopMusic()
 {
-    playlist.mus_pl2_stop = 1;
+    playlist.stopping = 1;
     ++musicRun_;
     musicFade_.stop();
     // Stopping prerolls the file's first moment at the volume of now, and the next start sounded
     // it at that volume for 0.1 s before the fade-in: silence it first.
-    SetMPVolume(MediaPlayer2, 0);
-    MediaPlayer2->stop();
+    setPlayerVolume(musicPlayer, 0);
+    musicPlayer->stop();
     musicFile_.clear();
-    playlist.mus_pl2_stop = 0;
+    playlist.stopping = 0;
 }
 
 void Players::lookAhead(const QDateTime &now)
@@ -261,10 +261,10 @@ void Players::lookAhead(const QDateTime &now)
     if (!s_.schemeInUse())
         return;
     const QDateTime second = wholeSecond(now);
-    const TickTexts texts{s_.caption(), s_.zakonch.zakonch1, s_.zakonch.zakonch3, s_.nul_ur};
+    const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
     for (int k = 1; k <= kPrepareSeconds; ++k) {
         const QDateTime t = second.addSecs(k);
-        const SecondOutcome o = evaluateSecond(s_.zvon, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts, false);
+        const SecondOutcome o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts, false);
         if (o.bell == Bell::None)
             continue;
         // The break music fades out before it, whether or not the bell sounds.
@@ -306,12 +306,12 @@ int Players::leadMs() const
 
 void Players::startPlayer()
 {
-    SetMPVolume(MediaPlayer1, in_.bellVolume ? in_.bellVolume() : 1000);
+    setPlayerVolume(bellPlayer, in_.bellVolume ? in_.bellVolume() : 1000);
     playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
     playCalledClock_ = clock_();
     heardAt_.reset();
     measuring_ = true;
-    MediaPlayer1->play();
+    bellPlayer->play();
 }
 
 void Players::bellHeard()
@@ -320,14 +320,14 @@ void Players::bellHeard()
     if (heardAt_)
         onset = int(*heardAt_ - pending_.entry.when.toMSecsSinceEpoch());
     // At volume 0 the player plays, but nobody hears the bell.
-    const QAudioOutput *out = MediaPlayer1->audioOutput();
+    const QAudioOutput *out = bellPlayer->audioOutput();
     finishJournal(out->volume() <= 0.0f ? QStringLiteral("не слышно: громкость оповещения 0") + outcomeNote_
                                         : QStringLiteral("звучит") + outcomeNote_,
                   onset);
     emit bellStarted(bellFile_);
 }
 
-void Players::PlaySignal(const QString &kind)
+void Players::playBell(const QString &kind)
 {
     finishJournal(QStringLiteral("не подтверждено плеером"));
     const QDateTime second = wholeSecond(clock_());
@@ -341,7 +341,7 @@ void Players::PlaySignal(const QString &kind)
     earlyStart_.stop();
     const bool early = prepared && startedEarly_;
     if (startedEarly_ && !prepared)
-        MediaPlayer1->stop();   // started for a bell that did not come after all
+        bellPlayer->stop();   // started for a bell that did not come after all
     preparedFor_ = {};
     startedEarly_ = false;
 
@@ -363,24 +363,24 @@ void Players::PlaySignal(const QString &kind)
 
 void Players::ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note)
 {
-    const QString im = pick.file;
-    pending_ = {{when, s_.caption(), kind, im, {}}, true};
-    bellFile_ = im;
+    const QString file = pick.file;
+    pending_ = {{when, s_.caption(), kind, file, {}}, true};
+    bellFile_ = file;
     outcomeNote_ = (pick.missingVoice.isEmpty()
                         ? QString()
                         : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why))
         + note;
     bellErrorShown_ = false;
-    if (im.isEmpty()) {
+    if (file.isEmpty()) {
         finishJournal(QStringLiteral("нет файла: папка голоса пуста или ничего не выбрано") + note);
         return;
     }
-    if (const QString why = unplayable(im); !why.isEmpty()) {
+    if (const QString why = unplayable(file); !why.isEmpty()) {
         bellError(why);
         return;
     }
     endWarmUp();
-    MediaPlayer1->setSource(QUrl::fromLocalFile(im));
+    bellPlayer->setSource(QUrl::fromLocalFile(file));
     startPlayer();
 }
 
@@ -389,31 +389,31 @@ void Players::ringByHand(const QString &kind)
     if (soundKindIndex(kind) < 0 || !in_.choice)
         return;
     finishJournal(QStringLiteral("не подтверждено плеером"));
-    Timer1.stop();
-    StopMusic();
+    musicDelayTimer.stop();
+    stopMusic();
     if (startedEarly_) {
         // A bell started ahead of its second gives way; at its second it rings afresh.
         preparedFor_ = {};
         startedEarly_ = false;
     }
-    if (!warming() && MediaPlayer1->playbackState() != QMediaPlayer::StoppedState)
-        MediaPlayer1->stop();
+    if (!warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState)
+        bellPlayer->stop();
     ring(kind, clock_(), pickSignalFile(kind, in_.choice(), draw_), byHandNote());
 }
 
 void Players::stopSound()
 {
-    Timer1.stop();
-    StopMusic();
+    musicDelayTimer.stop();
+    stopMusic();
     finishJournal(QStringLiteral("остановлен вручную"));
-    if (!warming() && MediaPlayer1->playbackState() != QMediaPlayer::StoppedState) {
+    if (!warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState) {
         if (startedEarly_) {
             // Stopped before its second: the bell is still due and rings afresh then.
             preparedFor_ = {};
             startedEarly_ = false;
         }
-        MediaPlayer1->stop();
-        closeLater(MediaPlayer1);
+        bellPlayer->stop();
+        closeLater(bellPlayer);
     }
     emit soundStopped();
 }
@@ -423,7 +423,7 @@ void Players::bellError(const QString &why)
     if (warming()) {
         // The warm-up is silent; only the bells say what went wrong.
         warmUpPlays_ = 0;
-        MediaPlayer1->stop();
+        bellPlayer->stop();
         newBellPlayer(false);
         emit warmedUp();
         return;
@@ -435,10 +435,10 @@ void Players::bellError(const QString &why)
         earlyError_ = why;   // told to the journal when the bell's second comes
     else
         preparedFor_ = {};
-    const float volume = MediaPlayer1->audioOutput()->volume();
-    MediaPlayer1->stop();
+    const float volume = bellPlayer->audioOutput()->volume();
+    bellPlayer->stop();
     newBellPlayer();
-    MediaPlayer1->audioOutput()->setVolume(volume);
+    bellPlayer->audioOutput()->setVolume(volume);
     finishJournal(QStringLiteral("не звучит: ") + why + outcomeNote_);
     emit bellFailed(bellFile_, why);
     report(QStringLiteral("Звонок не прозвучал: %1\n%2").arg(bellFile_, why));
@@ -459,30 +459,30 @@ void Players::finishJournal(const QString &outcome, std::optional<int> onsetMs)
     }
 }
 
-void Players::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
+void Players::onBellStatusChanged(QMediaPlayer::MediaStatus status)
 {
     if (warming()) {
         if (status == QMediaPlayer::EndOfMedia) {
             nextWarmUpStep();
         } else if (status == QMediaPlayer::InvalidMedia) {
-            bellError(MediaPlayer1->errorString());
+            bellError(bellPlayer->errorString());
         }
         return;
     }
     if (status == QMediaPlayer::EndOfMedia) {
         if (pending_.open)
             bellHeard();
-        emit bellEnded(MediaPlayer1->source().toLocalFile());
+        emit bellEnded(bellPlayer->source().toLocalFile());
         // Each bell opens its file afresh.
-        closeLater(MediaPlayer1);
+        closeLater(bellPlayer);
     } else if (status == QMediaPlayer::InvalidMedia) {
-        bellError(MediaPlayer1->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится") : MediaPlayer1->errorString());
+        bellError(bellPlayer->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится") : bellPlayer->errorString());
     }
 }
-void Players::Timer1Timer()
+void Players::startBreakMusic()
 {
-    Timer1.stop();
-    if (playlist.mus_pl2_stop == 0 && in_.musicOn && in_.musicOn() && playlist.mus_pl2_kol > 0) {
+    musicDelayTimer.stop();
+    if (playlist.stopping == 0 && in_.musicOn && in_.musicOn() && playlist.trackCount > 0) {
         playlist.newBreak();
         musicSkipReported_ = false;
         musicFadeInPending_ = true;
@@ -493,7 +493,7 @@ void Players::Timer1Timer()
 
 void Players::startNextTrack(int run)
 {
-    if (run != musicRun_ || playlist.mus_pl2_stop != 0)
+    if (run != musicRun_ || playlist.stopping != 0)
         return;
     // A bell due in a moment would cut the track anyway, and opening one (a broken file costs the
     // player ~0.15 s of this thread) must not hold the bell up: the music rests until the bell.
@@ -511,8 +511,8 @@ void Players::startNextTrack(int run)
     }
     // Before the source: opening it prerolls its first moment at the volume of then.
     applyMusicFade();
-    MediaPlayer2->setSource(QUrl::fromLocalFile(file));
-    MediaPlayer2->play();
+    musicPlayer->setSource(QUrl::fromLocalFile(file));
+    musicPlayer->play();
 }
 
 void Players::applyMusicFade()
@@ -523,17 +523,17 @@ void Players::applyMusicFade()
     if (nextBellAt_.isValid() && now < nextBellAt_.addSecs(1))
         toBell = now.msecsTo(nextBellAt_) - leadMs();
     const int volume = in_.musicVolume ? in_.musicVolume() : 1000;
-    SetMPVolume(MediaPlayer2, musicFadeVolume(volume, musicFadeInPending_ ? 0 : musicStartedAt_.msecsTo(now), toBell));
+    setPlayerVolume(musicPlayer, musicFadeVolume(volume, musicFadeInPending_ ? 0 : musicStartedAt_.msecsTo(now), toBell));
 }
 
-void Players::MediaPlayer2Notify(QMediaPlayer::MediaStatus status)
+void Players::onMusicStatusChanged(QMediaPlayer::MediaStatus status)
 {
-    if (status == QMediaPlayer::EndOfMedia && playlist.mus_pl2_stop == 0 && !musicFile_.isEmpty()) {
+    if (status == QMediaPlayer::EndOfMedia && playlist.stopping == 0 && !musicFile_.isEmpty()) {
         const int run = musicRun_;
         QMetaObject::invokeMethod(this, [this, run] { startNextTrack(run); }, Qt::QueuedConnection);
     } else if (status == QMediaPlayer::InvalidMedia && !musicErrorHandled_ && !musicFile_.isEmpty()) {
         musicErrorHandled_ = true;
-        musicFailed(musicFile_, MediaPlayer2->errorString(), true);
+        musicFailed(musicFile_, musicPlayer->errorString(), true);
     }
 }
 
@@ -541,7 +541,7 @@ void Players::musicFailed(const QString &file, const QString &why, bool reachedP
 {
     const int run = musicRun_;
     if (reachedPlayer) {
-        MediaPlayer2->stop();
+        musicPlayer->stop();
         newMusicPlayer();
     }
     if (playlist.failed()) {
@@ -551,7 +551,7 @@ void Players::musicFailed(const QString &file, const QString &why, bool reachedP
     } else {
         musicFile_.clear();
         report(QStringLiteral("Музыка на этой перемене не играет: файлы папки music не воспроизводятся (%1 подряд).")
-                   .arg(qMin(playlist.mus_pl2_kol, MusicPlaylist::kFailuresInARow)));
+                   .arg(qMin(playlist.trackCount, MusicPlaylist::kFailuresInARow)));
     }
 }
 

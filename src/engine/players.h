@@ -1,6 +1,6 @@
 #pragma once
-// The strip window's players: MediaPlayer1 rings bells and voices, MediaPlayer2 plays the break
-// music, Timer1 delays the music after a break bell.
+// The strip window's players: bellPlayer rings bells and voices, musicPlayer plays the break
+// music, musicDelayTimer delays the music after a break bell.
 #include "engine/bellengine.h"
 #include "engine/journal.h"
 #include "engine/playlist.h"
@@ -43,9 +43,9 @@ public:
     void setErrorSink(std::function<void(const QString &)> sink) { error_ = std::move(sink); }
 
     // SoundOut.
-    void StopMusic() override;
-    void PlaySignal(const QString &kind) override;
-    void startMusicDelay() override { Timer1.start(); }
+    void stopMusic() override;
+    void playBell(const QString &kind) override;
+    void startMusicDelay() override { musicDelayTimer.start(); }
 
     // "Подать звонок": plays the sound of `kind` now by the current choice and volume, even with
     // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
@@ -68,14 +68,14 @@ public:
     // paying for the pipeline's first start. A bell that comes meanwhile cuts it short.
     void warmUp();
     bool warming() const { return warmUpPlays_ > 0; }
-    void Timer1Timer();
-    static void SetMPVolume(QMediaPlayer *mp, int volume);
+    void startBreakMusic();
+    static void setPlayerVolume(QMediaPlayer *mp, int volume);
 
     MusicPlaylist playlist;
     // Replaced by a fresh player after an error: do not keep these pointers.
-    QMediaPlayer *MediaPlayer1 = nullptr;
-    QMediaPlayer *MediaPlayer2 = nullptr;
-    QTimer Timer1;
+    QMediaPlayer *bellPlayer = nullptr;
+    QMediaPlayer *musicPlayer = nullptr;
+    QTimer musicDelayTimer;
     Journal journal;
 
 signals:
@@ -106,8 +106,8 @@ private:
     void startPlayer();
     void bellHeard();
     void newMusicPlayer();
-    void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
-    void MediaPlayer2Notify(QMediaPlayer::MediaStatus status);
+    void onBellStatusChanged(QMediaPlayer::MediaStatus status);
+    void onMusicStatusChanged(QMediaPlayer::MediaStatus status);
     void bellError(const QString &why);
     void finishJournal(const QString &outcome, std::optional<int> onsetMs = {});
     void startNextTrack(int run);

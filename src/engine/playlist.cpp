@@ -15,27 +15,27 @@ int musicFadeVolume(int volume, qint64 sinceStartMs, std::optional<qint64> toBel
 
 void MusicPlaylist::build(const QStringList &files)
 {
-    Memo1 = files;
-    mus_pl2_num = -1;
-    mus_pl2_stop = 1;
-    mus_pl2_kol = int(Memo1.size());
+    tracks = files;
+    currentTrack = -1;
+    stopping = 1;
+    trackCount = int(tracks.size());
     failures_ = 0;
 }
 
 QString MusicPlaylist::startNext()
 {
-    if (mus_pl2_kol <= 0)
+    if (trackCount <= 0)
         return {};
-    mus_pl2_num += 1;
-    if (mus_pl2_num > mus_pl2_kol - 1)
-        mus_pl2_num = 0;
-    return Memo1.value(mus_pl2_num);
+    currentTrack += 1;
+    if (currentTrack > trackCount - 1)
+        currentTrack = 0;
+    return tracks.value(currentTrack);
 }
 
 bool MusicPlaylist::failed()
 {
     failures_ += 1;
-    return failures_ < qMin(mus_pl2_kol, kFailuresInARow);
+    return failures_ < qMin(trackCount, kFailuresInARow);
 }
 
 } // namespace zv

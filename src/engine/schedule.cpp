@@ -6,7 +6,7 @@
 
 namespace zv {
 
-QString DenNed(int i)
+QString weekdayName(int i)
 {
     static const char *const names[] = {"Понедельник", "Вториник", "Среда", "Четверг",
                                         "Пятница", "Суббота", "Воскресенье"};
@@ -15,9 +15,9 @@ QString DenNed(int i)
     return QString::fromUtf8(names[i - 1]);
 }
 
-QString schemePath(const QString &programDir, const QString &dirSpis, const QString &name)
+QString schemePath(const QString &programDir, const QString &sourceFolder, const QString &name)
 {
-    return QDir(programDir).filePath(dirSpis + QLatin1Char('/') + name + QStringLiteral(".ini"));
+    return QDir(programDir).filePath(sourceFolder + QLatin1Char('/') + name + QStringLiteral(".ini"));
 }
 
 bool staysInFolder(const QString &name)
@@ -50,47 +50,47 @@ QString timeText(const QString &hour, const QString &minute)
 }
 } // namespace
 
-void loadZvonRow(Zvon &zvon, int row, const QString &line)
+void loadBellTableRow(BellTable &bellTable, int row, const QString &line)
 {
     QStringView rest(line);
     // Groups beyond the seventh have no column to go to: they are dropped.
     for (int c = 1; !rest.isEmpty() && c < 14; c += 2) {
         const QString a = takeField(rest);
         const QString m = takeField(rest);
-        zvon.at(row, c) = timeText(a, m);
+        bellTable.at(row, c) = timeText(a, m);
         const QString b = takeField(rest);
         const QString n = takeField(rest);
-        zvon.at(row, c + 1) = timeText(b, n);
+        bellTable.at(row, c + 1) = timeText(b, n);
         takeField(rest);
         takeField(rest);
     }
 }
 
-LoadStatus LoadFile(Zvon &zvon, const QString &path)
+LoadStatus loadBellTable(BellTable &bellTable, const QString &path)
 {
     const ReadResult r = readAnsiLines(path);
     if (!r.exists || !r.ok)
         return {false, r.error};
-    zvonFromLines(zvon, r.lines);
+    bellTableFromLines(bellTable, r.lines);
     return {true, {}};
 }
 
-void zvonFromLines(Zvon &zvon, const QStringList &lines)
+void bellTableFromLines(BellTable &bellTable, const QStringList &lines)
 {
     for (int i = 1; i <= kRows; ++i)
-        loadZvonRow(zvon, i, i <= lines.size() ? lines[i - 1] : QString());
+        loadBellTableRow(bellTable, i, i <= lines.size() ? lines[i - 1] : QString());
 }
 
-LoadStatus LoadShema(Shema &shema, const QString &path)
+LoadStatus loadSchemeTable(SchemeTable &schemeTable, const QString &path)
 {
     const ReadResult r = readAnsiLines(path);
     if (!r.exists || !r.ok)
         return {false, r.error};
-    shemaFromLines(shema, r.lines);
+    schemeTableFromLines(schemeTable, r.lines);
     return {true, {}};
 }
 
-void shemaFromLines(Shema &shema, const QStringList &lines)
+void schemeTableFromLines(SchemeTable &schemeTable, const QStringList &lines)
 {
     for (int i = 1; i <= kRows; ++i) {
         QStringView rest;
@@ -99,29 +99,29 @@ void shemaFromLines(Shema &shema, const QStringList &lines)
         for (int j = 1; j <= kFields; ++j) {
             const qsizetype p = rest.indexOf(QLatin1Char(':'));
             if (p < 0) {
-                shema.at(i, j) = QString();   // fewer than 42 separators: the rest is empty
+                schemeTable.at(i, j) = QString();   // fewer than 42 separators: the rest is empty
                 rest = {};
                 continue;
             }
-            shema.at(i, j) = rest.first(p).toString();
+            schemeTable.at(i, j) = rest.first(p).toString();
             rest = rest.sliced(p + 1);
         }
     }
 }
 
-QStringList shemaLines(const Shema &shema)
+QStringList schemeTableLines(const SchemeTable &schemeTable)
 {
     QStringList lines;
     for (int i = 1; i <= kRows; ++i) {
         QString l;
         for (int j = 1; j <= kFields; ++j)
-            l += shema.at(i, j) + QLatin1Char(':');
+            l += schemeTable.at(i, j) + QLatin1Char(':');
         lines << l;
     }
     return lines;
 }
 
-QStringList newShemaLines()
+QStringList newSchemeLines()
 {
     return QStringList(kRows, QStringLiteral(" :").repeated(kFields));
 }

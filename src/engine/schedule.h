@@ -11,38 +11,38 @@ constexpr int kDays = 7;           // weekdays, Monday = 1
 constexpr int kFieldsPerDay = 6;   // start h, start m, end h, end m, duration, break
 constexpr int kFields = kDays * kFieldsPerDay;
 
-// zvon: rows 1..11, columns 1..14; column 2d-1 is the start and 2d the end time of weekday d.
+// bellTable: rows 1..11, columns 1..14; column 2d-1 is the start and 2d the end time of weekday d.
 // Row 11 is never written: it closes every day's list of lessons.
-class Zvon {
+class BellTable {
 public:
     QString &at(int row, int col) { return cells_[idx(row, col)]; }
     const QString &at(int row, int col) const { return cells_[idx(row, col)]; }
-    QString start(int row, int den) const { return at(row, 2 * den - 1); }
-    QString end(int row, int den) const { return at(row, 2 * den); }
-    bool operator==(const Zvon &) const = default;
+    QString start(int row, int weekday) const { return at(row, 2 * weekday - 1); }
+    QString end(int row, int weekday) const { return at(row, 2 * weekday); }
+    bool operator==(const BellTable &) const = default;
 
 private:
     static int idx(int row, int col) { return (row - 1) * 14 + (col - 1); }
     std::array<QString, 11 * 14> cells_{};
 };
 
-// shema: rows 1..10, columns 1..42; column 6(d-1)+k is field k of weekday d, as the file holds it.
-class Shema {
+// schemeTable: rows 1..10, columns 1..42; column 6(d-1)+k is field k of weekday d, as the file holds it.
+class SchemeTable {
 public:
     QString &at(int row, int col) { return cells_[(row - 1) * kFields + (col - 1)]; }
     const QString &at(int row, int col) const { return cells_[(row - 1) * kFields + (col - 1)]; }
     void fill(const QString &v) { cells_.fill(v); }
-    bool operator==(const Shema &) const = default;
+    bool operator==(const SchemeTable &) const = default;
 
 private:
     std::array<QString, kRows * kFields> cells_{};
 };
 
 // Weekday name, 1 = "Понедельник" .. 7 = "Воскресенье"; anything else gives "".
-QString DenNed(int i);
+QString weekdayName(int i);
 
-// The scheme file of a name: program folder / dir_spis / name + ".ini".
-QString schemePath(const QString &programDir, const QString &dirSpis, const QString &name);
+// The scheme file of a name: program folder / sourceFolder / name + ".ini".
+QString schemePath(const QString &programDir, const QString &sourceFolder, const QString &name);
 
 // A name whose file stays inside its folder: no path separators, not "." or "..".
 bool staysInFolder(const QString &name);
@@ -52,19 +52,19 @@ struct LoadStatus {
     QString error;         // set when the file exists but could not be read
 };
 
-// LoadFile: fills rows 1..10 of zvon from the scheme file; a missing file changes nothing.
-LoadStatus LoadFile(Zvon &zvon, const QString &path);
-// The lines of a scheme file into rows 1..10 of zvon.
-void zvonFromLines(Zvon &zvon, const QStringList &lines);
-// One line of a scheme file into row `row` of zvon; an empty line leaves the row as it was.
-void loadZvonRow(Zvon &zvon, int row, const QString &line);
+// loadBellTable: fills rows 1..10 of bellTable from the scheme file; a missing file changes nothing.
+LoadStatus loadBellTable(BellTable &bellTable, const QString &path);
+// The lines of a scheme file into rows 1..10 of bellTable.
+void bellTableFromLines(BellTable &bellTable, const QStringList &lines);
+// One line of a scheme file into row `row` of bellTable; an empty line leaves the row as it was.
+void loadBellTableRow(BellTable &bellTable, int row, const QString &line);
 
-// LoadShema: reads a scheme file into the editor table; a missing file changes nothing.
-LoadStatus LoadShema(Shema &shema, const QString &path);
-void shemaFromLines(Shema &shema, const QStringList &lines);
+// loadSchemeTable: reads a scheme file into the editor table; a missing file changes nothing.
+LoadStatus loadSchemeTable(SchemeTable &schemeTable, const QString &path);
+void schemeTableFromLines(SchemeTable &schemeTable, const QStringList &lines);
 
 // The lines of a scheme file for the editor table, and the lines of a new, empty scheme.
-QStringList shemaLines(const Shema &shema);
-QStringList newShemaLines();
+QStringList schemeTableLines(const SchemeTable &schemeTable);
+QStringList newSchemeLines();
 
 } // namespace zv

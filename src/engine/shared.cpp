@@ -6,23 +6,23 @@ namespace zv {
 
 QString Shared::caption() const
 {
-    return schemeInUse() ? spisok.stringList().at(shem_num - 1) : QString();
+    return schemeInUse() ? schemeList.stringList().at(schemeNumber - 1) : QString();
 }
 
 QString Shared::schemeFile(const QString &name) const
 {
     // A name from a list file must not reach outside the source folder.
-    return staysInFolder(name) ? schemePath(programDir, dir_spis, name) : QString();
+    return staysInFolder(name) ? schemePath(programDir, sourceFolder, name) : QString();
 }
 
-QString Shared::spisokFile() const
+QString Shared::schemeListFile() const
 {
-    return QDir(programDir).filePath(dir_spis + QStringLiteral("/spisok.ini"));
+    return QDir(programDir).filePath(sourceFolder + QStringLiteral("/spisok.ini"));
 }
 
-QString Shared::kanikulyFile() const
+QString Shared::daysOffFile() const
 {
-    return QDir(programDir).filePath(dir_spis + QStringLiteral("/kanikuly.ini"));
+    return QDir(programDir).filePath(sourceFolder + QStringLiteral("/kanikuly.ini"));
 }
 
 LoadStatus Shared::loadScheme(const QString &name)
@@ -30,19 +30,19 @@ LoadStatus Shared::loadScheme(const QString &name)
     const QString path = schemeFile(name);
     if (path.isEmpty())
         return {false, QStringLiteral("Недопустимое имя схемы: %1").arg(name)};
-    return LoadFile(zvon, path);
+    return loadBellTable(bellTable, path);
 }
 
 LoadStatus Shared::stepScheme(int delta)
 {
-    const int count = spisok.rowCount();
+    const int count = schemeList.rowCount();
     if (count == 0)
         return {};
-    shem_num += delta;
-    if (shem_num < 1)
-        shem_num = count;
-    else if (shem_num > count)
-        shem_num = 1;
+    schemeNumber += delta;
+    if (schemeNumber < 1)
+        schemeNumber = count;
+    else if (schemeNumber > count)
+        schemeNumber = 1;
     return loadScheme(caption());
 }
 

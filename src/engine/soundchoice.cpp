@@ -34,7 +34,7 @@ SignalDraw::SignalDraw()
 
 QString voiceKindFor(const QString &kind, const SoundChoice &c)
 {
-    if (kind == QLatin1String("end") && c.breakInstead && c.shemNum != c.schemeCount)
+    if (kind == QLatin1String("end") && c.breakInstead && c.schemeNumber != c.schemeCount)
         return QStringLiteral("peremena");
     return kind;
 }
@@ -44,7 +44,7 @@ QString pickedFile(const QString &kind, const VoiceChoice &v, const QString &pro
 {
     if (v.pickedText.isEmpty())
         return {};
-    if (v.picked >= 0 && v.picked < v.voices.size() && del_slesh(v.voices[v.picked]) == v.pickedText)
+    if (v.picked >= 0 && v.picked < v.voices.size() && lastPathPart(v.voices[v.picked]) == v.pickedText)
         return v.voices[v.picked];
     // The name alone must not lead out of the voice folder.
     if (v.pickedText.contains(QLatin1Char('/')) || v.pickedText.contains(QLatin1Char('\\')) || v.pickedText == QLatin1String("..")
@@ -62,12 +62,12 @@ QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &
         return QDir(c.programDir).filePath(bellFile(kind));
     const QString v = voiceKindFor(kind, c);
     const VoiceChoice &vc = c.kinds[soundKindIndex(v)];
-    QString im;
+    QString file;
     if (vc.chosen)
-        im = pickedFile(v, vc, c.programDir);
+        file = pickedFile(v, vc, c.programDir);
     if (vc.random && !vc.voices.isEmpty())
-        im = vc.voices[draw(int(vc.voices.size()))];
-    return im;
+        file = vc.voices[draw(int(vc.voices.size()))];
+    return file;
 }
 
 QString unplayable(const QString &file)

@@ -37,7 +37,7 @@ struct SoundChoice {
     QString programDir;
     bool voice = true;             // "Голос", else "Звонок"
     bool breakInstead = false;     // "Перемена вместо окончания уроков"
-    int shemNum = 1;               // scheme in use, 1-based
+    int schemeNumber = 1;               // scheme in use, 1-based
     int schemeCount = 1;
     std::array<VoiceChoice, 3> kinds;
 };

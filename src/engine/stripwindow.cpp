@@ -25,7 +25,7 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 
 StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      Timer2(clock), engine(shared), s_(shared), clock_(std::move(clock))
+      secondTimer(clock), engine(shared), s_(shared), clock_(std::move(clock))
 {
     // The strip never takes the keyboard from what the user is typing in, at start or when brought back.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -41,66 +41,66 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
         img->hide();
         return img;
     };
-    Image1 = picture(0, true, kWhite);
-    Image3 = picture(15, true, Qt::black);
-    Image4 = picture(272, false, Qt::black);
-    Image2 = picture(287, false, kWhite);
-    for (ClickLabel *l : {Image1, Image3})
+    whitePreviousArrow = picture(0, true, kWhite);
+    blackPreviousArrow = picture(15, true, Qt::black);
+    blackNextArrow = picture(272, false, Qt::black);
+    whiteNextArrow = picture(287, false, kWhite);
+    for (ClickLabel *l : {whitePreviousArrow, blackPreviousArrow})
         l->setAccessibleName(QStringLiteral("Предыдущее расписание"));
-    for (ClickLabel *l : {Image2, Image4})
+    for (ClickLabel *l : {whiteNextArrow, blackNextArrow})
         l->setAccessibleName(QStringLiteral("Следующее расписание"));
-    for (ClickLabel *l : {Image1, Image3})
-        connect(l, &ClickLabel::clicked, this, &StripWindow::Image1Click);
-    for (ClickLabel *l : {Image2, Image4})
-        connect(l, &ClickLabel::clicked, this, &StripWindow::Image2Click);
+    for (ClickLabel *l : {whitePreviousArrow, blackPreviousArrow})
+        connect(l, &ClickLabel::clicked, this, &StripWindow::onPreviousSchemeClicked);
+    for (ClickLabel *l : {whiteNextArrow, blackNextArrow})
+        connect(l, &ClickLabel::clicked, this, &StripWindow::onNextSchemeClicked);
 
-    Label1 = new QLabel(this);
-    Label1->setGeometry(30, 0, 242, 36);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    textLabel = new QLabel(this);
+    textLabel->setGeometry(30, 0, 242, 36);
+    textLabel->setAlignment(Qt::AlignCenter);
+    textLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     f.setBold(true);
-    Label1->setFont(f);
+    textLabel->setFont(f);
     setTextColour(kWhite);
     setStripText(QStringLiteral("Перейдите в настройки"));
-    for (QLabel *l : {static_cast<QLabel *>(Image1), static_cast<QLabel *>(Image2), static_cast<QLabel *>(Image3),
-                      static_cast<QLabel *>(Image4), Label1})
+    for (QLabel *l : {static_cast<QLabel *>(whitePreviousArrow), static_cast<QLabel *>(whiteNextArrow), static_cast<QLabel *>(blackPreviousArrow),
+                      static_cast<QLabel *>(blackNextArrow), textLabel})
         l->installEventFilter(this);
 
-    PopupMenu1 = new QMenu(this);
-    QMenu *bells = PopupMenu1->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
-    N4 = bells->menuAction();
-    N2 = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::N2Click);
-    N5 = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::N5Click);
+    trayMenu = new QMenu(this);
+    QMenu *bells = trayMenu->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
+    bellsMenuAction = bells->menuAction();
+    settingsAction = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::onSettingsClicked);
+    refreshAction = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::onRefreshClicked);
     QMenu *handBell = bells->addMenu(QStringLiteral("Подать звонок"));
     for (const HandBell &b : kHandBells) {
         const QString kind = QString::fromLatin1(b.kind);
         handBell->addAction(QString::fromUtf8(b.caption), this, [this, kind] { emit handBellClicked(kind); });
     }
     bells->addAction(QStringLiteral("Остановить звук"), this, &StripWindow::stopSoundClicked);
-    N3 = PopupMenu1->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::N3Click);
-    N6 = PopupMenu1->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::N6Click);
-    aboutAction = PopupMenu1->addAction(QStringLiteral("О программе"), this, &StripWindow::showAbout);
-    N1 = PopupMenu1->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::N1Click);
-    N3->setEnabled(false);
-    N6->setEnabled(false);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { popup1_stat = 1; });
-    connect(PopupMenu1, &QMenu::aboutToHide, this, [this] { popup1_stat = 0; });
+    timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::onTimetableClicked);
+    menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::onMenuPageClicked);
+    aboutAction = trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::showAbout);
+    exitAction = trayMenu->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::onExitClicked);
+    timetableAction->setEnabled(false);
+    menuPageAction->setEnabled(false);
+    connect(trayMenu, &QMenu::aboutToShow, this, [this] { trayMenuOpen = 1; });
+    connect(trayMenu, &QMenu::aboutToHide, this, [this] { trayMenuOpen = 0; });
 
-    TrayIcon1 = new QSystemTrayIcon(programIcon(), this);
-    TrayIcon1->setToolTip(QStringLiteral("Кварелла"));
-    TrayIcon1->setContextMenu(PopupMenu1);
-    TrayIcon1->show();
+    trayIcon = new QSystemTrayIcon(programIcon(), this);
+    trayIcon->setToolTip(QStringLiteral("Кварелла"));
+    trayIcon->setContextMenu(trayMenu);
+    trayIcon->show();
     setWindowIcon(programIcon());
 
-    connect(&Timer2, &SecondTimer::timeout, this, &StripWindow::Timer2Timer);
+    connect(&secondTimer, &SecondTimer::timeout, this, &StripWindow::onSecond);
 
     // Out of sight until the placement routine puts the strip in its place.
     move(-width(), -height());
-    popup1_stat = 0;
-    s_.start_prog = 1;
+    trayMenuOpen = 0;
+    s_.firstTick = 1;
 }
 
 void StripWindow::setStripText(const QString &text)
@@ -110,36 +110,36 @@ void StripWindow::setStripText(const QString &text)
         return;
     text_ = text;
     QString shown = text;
-    Label1->setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    textLabel->setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     fitText();
 }
 
 void StripWindow::fitText()
 {
-    const QFontMetrics fm(Label1->font());
+    const QFontMetrics fm(textLabel->font());
     int textWidth = 0;
-    for (const QString &line : Label1->text().split(QLatin1Char('\n')))
+    for (const QString &line : textLabel->text().split(QLatin1Char('\n')))
         textWidth = std::max(textWidth, fm.horizontalAdvance(line));
     // A few pixels spare for the label's own margins.
     const int w = std::max(kMinWidth, textWidth + 2 * kArrowsWidth + 6);
     if (w == width())
         return;
     setFixedSize(w, height());
-    Label1->setGeometry(kArrowsWidth, 0, w - 2 * kArrowsWidth, height());
-    Image4->move(w - kArrowsWidth, 0);
-    Image2->move(w - kArrowsWidth / 2, 0);
+    textLabel->setGeometry(kArrowsWidth, 0, w - 2 * kArrowsWidth, height());
+    blackNextArrow->move(w - kArrowsWidth, 0);
+    whiteNextArrow->move(w - kArrowsWidth / 2, 0);
 }
 
 void StripWindow::setTextColour(const QColor &c)
 {
-    QPalette pal = Label1->palette();
+    QPalette pal = textLabel->palette();
     pal.setColor(QPalette::WindowText, c);
-    Label1->setPalette(pal);
+    textLabel->setPalette(pal);
 }
 
 QColor StripWindow::textColour() const
 {
-    return Label1->palette().color(QPalette::WindowText);
+    return textLabel->palette().color(QPalette::WindowText);
 }
 
 void StripWindow::showArrows()
@@ -149,25 +149,25 @@ void StripWindow::showArrows()
 
 void StripWindow::showArrows(bool white)
 {
-    Image1->setVisible(white);
-    Image2->setVisible(white);
-    Image3->setVisible(!white);
-    Image4->setVisible(!white);
+    whitePreviousArrow->setVisible(white);
+    whiteNextArrow->setVisible(white);
+    blackPreviousArrow->setVisible(!white);
+    blackNextArrow->setVisible(!white);
 }
 
 void StripWindow::hideArrows()
 {
-    for (QLabel *l : {Image1, Image2, Image3, Image4})
+    for (QLabel *l : {whitePreviousArrow, whiteNextArrow, blackPreviousArrow, blackNextArrow})
         l->hide();
 }
 
 FrontState StripWindow::frontState() const
 {
     FrontState st;
-    st.settingsVisible = form3_ && form3_->isVisible();
-    st.viewerVisible = form2_ && form2_->isVisible();
-    st.popupOpen = popup1_stat == 1 || QApplication::activePopupWidget() != nullptr;
-    st.stripOption = form3_ && form3_->CheckBox2->isChecked();
+    st.settingsVisible = settingsWindow_ && settingsWindow_->isVisible();
+    st.viewerVisible = viewer_ && viewer_->isVisible();
+    st.popupOpen = trayMenuOpen == 1 || QApplication::activePopupWidget() != nullptr;
+    st.stripOption = settingsWindow_ && settingsWindow_->stripCheck->isChecked();
     return st;
 }
 
@@ -182,11 +182,11 @@ void StripWindow::bringBack()
 QRegion StripWindow::inputRegion() const
 {
     QRegion r;
-    for (QLabel *l : {Image1, Image2, Image3, Image4})
+    for (QLabel *l : {whitePreviousArrow, whiteNextArrow, blackPreviousArrow, blackNextArrow})
         if (l->isVisibleTo(this))
             r += l->geometry();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        r += Label1->geometry();
+        r += textLabel->geometry();
     return r;
 }
 
@@ -231,10 +231,10 @@ bool StripWindow::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void StripWindow::Timer2Timer(const QDateTime &now)
+void StripWindow::onSecond(const QDateTime &now)
 {
-    const EngineOptions options{form3_ && form3_->CheckBox1->isChecked(), form3_ && form3_->CheckBox6->isChecked()};
-    const TickReport r = engine.Soob(now, options);
+    const EngineOptions options{settingsWindow_ && settingsWindow_->announceCheck->isChecked(), settingsWindow_ && settingsWindow_->inTurnCheck->isChecked()};
+    const TickReport r = engine.tick(now, options);
     if (r.text) {
         if (stripMayComeForward(frontState()))
             bringBack();
@@ -256,10 +256,10 @@ void StripWindow::stepScheme(int delta)
         showError(st.error);
 }
 
-void StripWindow::Image1Click() { stepScheme(-1); }
-void StripWindow::Image2Click() { stepScheme(+1); }
+void StripWindow::onPreviousSchemeClicked() { stepScheme(-1); }
+void StripWindow::onNextSchemeClicked() { stepScheme(+1); }
 
-void StripWindow::N1Click()
+void StripWindow::onExitClicked()
 {
     close();
     QApplication::quit();
@@ -269,43 +269,43 @@ void StripWindow::showAbout()
 {
     if (!aboutWindow_)
         aboutWindow_ = new AboutWindow(this);
-    aboutWindow_->showRows(aboutRows(currentAboutFacts(s_, form3_ ? form3_->link : nullptr, clock_().date())));
+    aboutWindow_->showRows(aboutRows(currentAboutFacts(s_, settingsWindow_ ? settingsWindow_->link : nullptr, clock_().date())));
     aboutWindow_->show();
     aboutWindow_->raise();
     aboutWindow_->activateWindow();
 }
 
-void StripWindow::N2Click()
+void StripWindow::onSettingsClicked()
 {
-    if (form2_)
-        form2_->hide();
-    if (form3_)
-        form3_->openSettings();
+    if (viewer_)
+        viewer_->hide();
+    if (settingsWindow_)
+        settingsWindow_->openSettings();
 }
 
-void StripWindow::N3Click()
+void StripWindow::onTimetableClicked()
 {
-    if (form2_)
-        form2_->open(ViewerMode::Timetable);
+    if (viewer_)
+        viewer_->open(ViewerMode::Timetable);
 }
 
-void StripWindow::N6Click()
+void StripWindow::onMenuPageClicked()
 {
-    if (form2_)
-        form2_->open(ViewerMode::Menu);
+    if (viewer_)
+        viewer_->open(ViewerMode::Menu);
 }
 
-void StripWindow::N5Click()
+void StripWindow::onRefreshClicked()
 {
-    if (form3_)
-        form3_->ServLockal();
+    if (settingsWindow_)
+        settingsWindow_->applySource();
 }
 
 void StripWindow::contextMenuEvent(QContextMenuEvent *e)
 {
     // Without a system tray the strip itself offers the tray menu, so the settings stay reachable.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        PopupMenu1->popup(e->globalPos());
+        trayMenu->popup(e->globalPos());
 }
 
 void StripWindow::setTrayNote(const QString &key, const QString &text)
@@ -316,14 +316,14 @@ void StripWindow::setTrayNote(const QString &key, const QString &text)
         trayNotes_.insert(key, text);
     QStringList lines{QStringLiteral("Кварелла")};
     lines += trayNotes_.values();
-    TrayIcon1->setToolTip(lines.join(QLatin1Char('\n')));
+    trayIcon->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 bool StripWindow::trayMessage(const QString &title, const QString &text, int msecs)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
         return false;
-    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Warning, msecs);
+    trayIcon->showMessage(title, text, QSystemTrayIcon::Warning, msecs);
     return true;
 }
 

@@ -41,9 +41,9 @@ public:
     static constexpr int kArrowsWidth = 30;          // two arrows on each side
 
     StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent = nullptr);
-    void setSettingsWindow(SettingsWindow *form3) { form3_ = form3; }
-    void setViewer(ViewerWindow *form2) { form2_ = form2; }
-    ViewerWindow *viewer() const { return form2_; }
+    void setSettingsWindow(SettingsWindow *settingsWindow) { settingsWindow_ = settingsWindow; }
+    void setViewer(ViewerWindow *viewer) { viewer_ = viewer; }
+    ViewerWindow *viewer() const { return viewer_; }
 
     // The strip text exactly as written, two lines separated by CR LF.
     QString stripText() const { return text_; }
@@ -72,27 +72,27 @@ public:
     // Gives the region to the window system when it changed, or in any case with again.
     void updateInputMask(bool again = false);
 
-    void Timer2Timer(const QDateTime &now);
-    void Image1Click();
-    void Image2Click();
-    void N1Click();
-    void N2Click();
-    void N5Click();
-    void N3Click();
-    void N6Click();
+    void onSecond(const QDateTime &now);
+    void onPreviousSchemeClicked();
+    void onNextSchemeClicked();
+    void onExitClicked();
+    void onSettingsClicked();
+    void onRefreshClicked();
+    void onTimetableClicked();
+    void onMenuPageClicked();
     // "О программе": the program, its folder and files, the journal, the source of the schemes.
     void showAbout();
     AboutWindow *aboutWindow() const { return aboutWindow_; }
 
-    QLabel *Label1;
-    ClickLabel *Image1, *Image2, *Image3, *Image4;
-    QSystemTrayIcon *TrayIcon1;
-    QMenu *PopupMenu1;
-    QAction *N4, *N2, *N5, *N3, *N6, *N1;
+    QLabel *textLabel;
+    ClickLabel *whitePreviousArrow, *whiteNextArrow, *blackPreviousArrow, *blackNextArrow;
+    QSystemTrayIcon *trayIcon;
+    QMenu *trayMenu;
+    QAction *bellsMenuAction, *settingsAction, *refreshAction, *timetableAction, *menuPageAction, *exitAction;
     QAction *aboutAction;
-    SecondTimer Timer2;
+    SecondTimer secondTimer;
     BellEngine engine;
-    int popup1_stat = 0;
+    int trayMenuOpen = 0;
 
 signals:
     // "Звонки" → "Подать звонок" → a kind ("begin", "peremena", "end"), and "Остановить звук".
@@ -110,8 +110,8 @@ private:
     // Widens the strip to its longer line, the arrows at its edges, so no text is cut.
     void fitText();
     Shared &s_;
-    SettingsWindow *form3_ = nullptr;
-    ViewerWindow *form2_ = nullptr;
+    SettingsWindow *settingsWindow_ = nullptr;
+    ViewerWindow *viewer_ = nullptr;
     AboutWindow *aboutWindow_ = nullptr;
     QString text_;
     QMap<QString, QString> trayNotes_;

@@ -31,7 +31,7 @@ int timeSeconds(const QString &hm)
     return hour * 3600 + minute * 60;
 }
 
-QString Minut(int)
+QString minutesWord(int)
 {
     return QStringLiteral(" мин. ");
 }
@@ -40,7 +40,7 @@ QString bellKind(Bell b)
 {
     switch (b) {
     case Bell::Begin: return QStringLiteral("begin");
-    case Bell::Peremena: return QStringLiteral("peremena");
+    case Bell::Break: return QStringLiteral("peremena");
     case Bell::End: return QStringLiteral("end");
     case Bell::None: break;
     }
@@ -60,11 +60,11 @@ int minutesLeft(int seconds)
 int asNumber(int seconds) { return seconds < 0 ? 0 : seconds; }
 } // namespace
 
-SecondOutcome evaluateSecond(const Zvon &zvon, int den, int tim, const TickTexts &texts, bool startProg)
+SecondOutcome evaluateSecond(const BellTable &bellTable, int weekday, int sec, const TickTexts &texts, bool firstTick)
 {
     SecondOutcome out;
-    const auto start = [&](int row) { return timeSeconds(zvon.start(row, den)); };
-    const auto end = [&](int row) { return timeSeconds(zvon.end(row, den)); };
+    const auto start = [&](int row) { return timeSeconds(bellTable.start(row, weekday)); };
+    const auto end = [&](int row) { return timeSeconds(bellTable.end(row, weekday)); };
     const QString head = texts.caption + QStringLiteral("\r\n");
 
     // The day's last lesson: the row before the first empty start from row 2 on (row 11 is empty);
@@ -79,9 +79,9 @@ SecondOutcome evaluateSecond(const Zvon &zvon, int den, int tim, const TickTexts
 
     // After the last lesson; the end-of-lessons bell comes one second after its end.
     const int lastEnd = end(n);
-    if (tim > asNumber(lastEnd)) {
-        out.text = head + texts.zakonch1;
-        if (lastEnd >= 0 && tim == lastEnd + 1) {
+    if (sec > asNumber(lastEnd)) {
+        out.text = head + texts.afterLessons;
+        if (lastEnd >= 0 && sec == lastEnd + 1) {
             out.bell = Bell::End;
             out.stopMusic = true;
             out.rotate = true;
@@ -89,51 +89,51 @@ SecondOutcome evaluateSecond(const Zvon &zvon, int den, int tim, const TickTexts
     }
 
     // Before the first lesson.
-    if (tim < asNumber(start(1))) {
-        out.text = head + texts.zakonch3;
+    if (sec < asNumber(start(1))) {
+        out.text = head + texts.beforeLessons;
         return out;
     }
 
     // The lesson in progress, or the lesson after the current break: the first match wins.
-    int osh = 0, per = 0, vrem = 0;
-    for (int i = 1; i <= 10 && osh == 0; ++i) {
+    int lessonRow = 0, inBreak = 0, secondsLeft = 0;
+    for (int i = 1; i <= 10 && lessonRow == 0; ++i) {
         const int e = end(i);
-        if (e >= 0 && e > tim) {
-            osh = i;
-            per = 0;
-            vrem = e - tim;
+        if (e >= 0 && e > sec) {
+            lessonRow = i;
+            inBreak = 0;
+            secondsLeft = e - sec;
         } else if (i < 10) {
             const int s = start(i + 1);
-            if (s >= 0 && s > tim) {
-                osh = i + 1;
-                per = 1;
-                vrem = s - tim;
+            if (s >= 0 && s > sec) {
+                lessonRow = i + 1;
+                inBreak = 1;
+                secondsLeft = s - sec;
             }
         }
     }
-    if (osh == 0)
+    if (lessonRow == 0)
         return out;
 
-    const int m = minutesLeft(vrem);
-    const QString number = QString::number(osh - texts.nulUr);
-    if (per == 0) {
+    const int m = minutesLeft(secondsLeft);
+    const QString number = QString::number(lessonRow - texts.zeroLesson);
+    if (inBreak == 0) {
         out.text = head + QStringLiteral("Идет ") + number + QStringLiteral(" урок. До конца ") + QString::number(m)
-                   + Minut(m) + QStringLiteral("в ") + zvon.end(osh, den);
-        if (start(osh) >= 0 && start(osh) == tim) {
+                   + minutesWord(m) + QStringLiteral("в ") + bellTable.end(lessonRow, weekday);
+        if (start(lessonRow) >= 0 && start(lessonRow) == sec) {
             out.bell = Bell::Begin;
             out.stopMusic = true;
         }
     } else {
         out.text = head + QStringLiteral("Перемена. ") + number + QStringLiteral(" урок через ") + QString::number(m)
-                   + Minut(m) + QStringLiteral("в ") + zvon.start(osh, den);
-        const int prevEnd = end(osh - 1);
-        if (prevEnd >= 0 && (prevEnd == tim || startProg)) {
+                   + minutesWord(m) + QStringLiteral("в ") + bellTable.start(lessonRow, weekday);
+        const int prevEnd = end(lessonRow - 1);
+        if (prevEnd >= 0 && (prevEnd == sec || firstTick)) {
             out.stopMusic = true;
             out.musicDelay = true;
             // A start inside a break rings nothing; a first tick on the bell's own second (the
             // program started just before it) rings it, as the lesson bells do.
-            if (prevEnd == tim)
-                out.bell = Bell::Peremena;
+            if (prevEnd == sec)
+                out.bell = Bell::Break;
         }
     }
     return out;

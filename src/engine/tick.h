@@ -9,17 +9,17 @@ namespace zv {
 
 // A time of day in seconds, or -1 for an empty cell or one that is no valid "H:MM".
 int timeSeconds(const QString &hm);
-QString Minut(int s);
+QString minutesWord(int s);
 
-enum class Bell { None, Begin, Peremena, End };
+enum class Bell { None, Begin, Break, End };
 // The sound kind of a bell: "begin", "peremena", "end".
 QString bellKind(Bell b);
 
 struct TickTexts {
     QString caption;    // name of the scheme in use: the strip's first line
-    QString zakonch1;   // after the last lesson
-    QString zakonch3;   // before the first lesson
-    int nulUr = 0;
+    QString afterLessons;   // after the last lesson
+    QString beforeLessons;   // before the first lesson
+    int zeroLesson = 0;
 };
 
 struct SecondOutcome {
@@ -30,7 +30,7 @@ struct SecondOutcome {
     bool rotate = false;           // the day's lessons are over: next scheme when played in turn
 };
 
-// The tick's decision for the second `sec` (seconds since midnight) of weekday `den`.
-SecondOutcome evaluateSecond(const Zvon &zvon, int den, int sec, const TickTexts &texts, bool startProg);
+// The tick's decision for the second `sec` (seconds since midnight) of weekday `weekday`.
+SecondOutcome evaluateSecond(const BellTable &bellTable, int weekday, int sec, const TickTexts &texts, bool firstTick);
 
 } // namespace zv

@@ -23,64 +23,64 @@ struct Notices {
 };
 
 // A notice that never waits for the user: a tray balloon, or a box that closes itself without a tray.
-void tell(StripWindow *form1, Notices &n, LinkTrouble kind, const QString &text)
+void tell(StripWindow *strip, Notices &n, LinkTrouble kind, const QString &text)
 {
     if (!n.memory.tell(kind))
         return;
-    if (form1->trayMessage(QStringLiteral("Кварелла"), text))
+    if (strip->trayMessage(QStringLiteral("Кварелла"), text))
         return;
     if (QMessageBox *old = n.open.value(int(kind)))
         old->close();
     n.open[int(kind)] = showErrorBriefly(text);
 }
 
-void waitWithout(StripWindow *form1, const QString &text)
+void waitWithout(StripWindow *strip, const QString &text)
 {
-    form1->hideArrows();
-    form1->setStripText(text);
-    form1->Label1->show();
-    form1->Timer2.setEnabled(false);
+    strip->hideArrows();
+    strip->setStripText(text);
+    strip->textLabel->show();
+    strip->secondTimer.setEnabled(false);
 }
 } // namespace
 
-void clearStoredCopyNote(StripWindow *form1)
+void clearStoredCopyNote(StripWindow *strip)
 {
-    form1->setTrayNote(QStringLiteral("stored copy"), {});
+    strip->setTrayNote(QStringLiteral("stored copy"), {});
 }
 
-void wireServerLink(ServerLink *link, SettingsWindow *form3, StripWindow *form1, Shared &shared)
+void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, Shared &shared)
 {
     auto notices = std::make_shared<Notices>();
-    QObject::connect(link, &ServerLink::noServerData, form3, [form1] {
-        form1->hideArrows();
-        form1->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+    QObject::connect(link, &ServerLink::noServerData, settingsWindow, [strip] {
+        strip->hideArrows();
+        strip->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
     });
-    QObject::connect(link, &ServerLink::waiting, form3,
-                     [form1] { waitWithout(form1, QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")); });
-    QObject::connect(link, &ServerLink::listMissing, form3,
-                     [form1] { waitWithout(form1, QStringLiteral("Список звонков отсутствует на сервере")); });
+    QObject::connect(link, &ServerLink::waiting, settingsWindow,
+                     [strip] { waitWithout(strip, QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")); });
+    QObject::connect(link, &ServerLink::listMissing, settingsWindow,
+                     [strip] { waitWithout(strip, QStringLiteral("Список звонков отсутствует на сервере")); });
     // The strip's first line names the scheme in use: select it again in the new list.
-    QObject::connect(link, &ServerLink::refreshing, form3, [form1, &shared] {
-        const QString text = form1->stripText();
+    QObject::connect(link, &ServerLink::refreshing, settingsWindow, [strip, &shared] {
+        const QString text = strip->stripText();
         const qsizetype p = text.indexOf(QStringLiteral("\r\n"));
-        shared.tek_spis = p < 0 ? QString() : text.left(p);
+        shared.schemeToReselect = p < 0 ? QString() : text.left(p);
     });
-    QObject::connect(link, &ServerLink::listStored, form3, [form1, form3] {
-        clearStoredCopyNote(form1);
-        form3->LoadSpisok();
+    QObject::connect(link, &ServerLink::listStored, settingsWindow, [strip, settingsWindow] {
+        clearStoredCopyNote(strip);
+        settingsWindow->loadSchemeList();
     });
-    QObject::connect(link, &ServerLink::storedCopyLoaded, form3, [form3] { form3->LoadSpisok(); });
-    QObject::connect(link, &ServerLink::storedCopyInUse, form3, [form1, notices](const QDateTime &when) {
+    QObject::connect(link, &ServerLink::storedCopyLoaded, settingsWindow, [settingsWindow] { settingsWindow->loadSchemeList(); });
+    QObject::connect(link, &ServerLink::storedCopyInUse, settingsWindow, [strip, notices](const QDateTime &when) {
         const QString note = QStringLiteral("Сервер недоступен. Звонки идут по сохраненной копии расписания от %1.")
                                  .arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
-        form1->setTrayNote(QStringLiteral("stored copy"), note);
-        tell(form1, *notices, LinkTrouble::Unreachable, note);
+        strip->setTrayNote(QStringLiteral("stored copy"), note);
+        tell(strip, *notices, LinkTrouble::Unreachable, note);
     });
-    QObject::connect(link, &ServerLink::trouble, form3, [form1, notices](LinkTrouble kind, const QString &text) {
-        tell(form1, *notices, kind, text + QStringLiteral("\nЗвонки идут по уже загруженному расписанию."));
+    QObject::connect(link, &ServerLink::trouble, settingsWindow, [strip, notices](LinkTrouble kind, const QString &text) {
+        tell(strip, *notices, kind, text + QStringLiteral("\nЗвонки идут по уже загруженному расписанию."));
     });
-    QObject::connect(link, &ServerLink::troubleGone, form3, [notices] { notices->memory.allGone(); });
-    QObject::connect(link, &ServerLink::problem, form3, [](const QString &text) { showErrorBriefly(text); });
+    QObject::connect(link, &ServerLink::troubleGone, settingsWindow, [notices] { notices->memory.allGone(); });
+    QObject::connect(link, &ServerLink::problem, settingsWindow, [](const QString &text) { showErrorBriefly(text); });
 }
 
 } // namespace zv

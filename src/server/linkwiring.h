@@ -6,7 +6,7 @@ class SettingsWindow;
 class StripWindow;
 struct Shared;
 
-void wireServerLink(ServerLink *link, SettingsWindow *form3, StripWindow *form1, Shared &shared);
+void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, Shared &shared);
 // The tray tooltip without the stored-copy note.
-void clearStoredCopyNote(StripWindow *form1);
+void clearStoredCopyNote(StripWindow *strip);
 } // namespace zv

@@ -25,8 +25,8 @@ ServerLink::ServerLink(const QString &programDir, QObject *parent)
     connect(&connectTimer_, &QTimer::timeout, this, [this] { exchangeFailed(LinkTrouble::Unreachable); });
     // A server that takes the connection and never answers is as good as no server.
     connect(&replyTimer_, &QTimer::timeout, this, [this] { exchangeFailed(LinkTrouble::Unreachable); });
-    connect(&Timer1, &QTimer::timeout, this, &ServerLink::Timer1Timer);
-    connect(&Timer2, &QTimer::timeout, this, &ServerLink::Timer2Timer);
+    connect(&replyPollTimer_, &QTimer::timeout, this, &ServerLink::pollReply);
+    connect(&exchangeTimer_, &QTimer::timeout, this, &ServerLink::onExchangeDue);
     connect(&fetch_, &PageFetch::finished, this, &ServerLink::fetched);
 }
 
@@ -44,14 +44,14 @@ void ServerLink::start(const QString &ip, const QString &port, bool keepList)
     }
     if (!hasList_)
         loadStoredCopy();
-    ServerConekt();
+    connectToServer();
 }
 
 void ServerLink::stop()
 {
-    Timer2.stop();
+    exchangeTimer_.stop();
     abortDownload();
-    TCPDis();
+    closeConnection();
     hasList_ = false;
     fresh_ = false;
     toldRefused_.clear();
@@ -66,7 +66,7 @@ void ServerLink::setState(State s)
     emit stateChanged(s);
 }
 
-void ServerLink::ServerConekt()
+void ServerLink::connectToServer()
 {
     if (ip_.isEmpty() || port_.isEmpty()) {
         emit noServerData();
@@ -78,7 +78,7 @@ void ServerLink::ServerConekt()
         return;
     }
     // Each exchange on a fresh connection: a reply is read from its first byte.
-    TCPDis();
+    closeConnection();
     connectTimer_.start(timing_.connectMs);
     sock_.connectToHost(ip_, quint16(*port));
 }
@@ -86,17 +86,17 @@ void ServerLink::ServerConekt()
 void ServerLink::connected()
 {
     connectTimer_.stop();
-    Timer2.start(timing_.refreshMs);
+    exchangeTimer_.start(timing_.refreshMs);
     received_.clear();
-    Timer1.start(timing_.pollMs);
+    replyPollTimer_.start(timing_.pollMs);
     replyTimer_.start(timing_.replyMs);
     setState(State::AwaitingReply);
-    soobsen(greeting());
+    sendLine(greeting());
 }
 
 void ServerLink::exchangeFailed(LinkTrouble why)
 {
-    TCPDis();
+    closeConnection();
     if (!hasList_ && !loadStoredCopy()) {
         emit waiting();
     } else if (!fresh_) {
@@ -104,37 +104,37 @@ void ServerLink::exchangeFailed(LinkTrouble why)
     } else {
         emit trouble(why, troubleText(why, ip_ + QLatin1Char(':') + port_));
     }
-    Timer2.start(timing_.retryMs);
+    exchangeTimer_.start(timing_.retryMs);
     setState(State::Retrying);
 }
 
-void ServerLink::soobsen(const QByteArray &line)
+void ServerLink::sendLine(const QByteArray &line)
 {
     if (sock_.state() != QAbstractSocket::ConnectedState || sock_.write(line) != line.size()) {
-        TCPDis();
+        closeConnection();
         setState(State::RefreshWait);
     }
 }
 
-void ServerLink::TCPDis()
+void ServerLink::closeConnection()
 {
-    Timer1.stop();
+    replyPollTimer_.stop();
     connectTimer_.stop();
     replyTimer_.stop();
     sock_.abort();
 }
 
-void ServerLink::Timer1Timer()
+void ServerLink::pollReply()
 {
     // Data still unread counts as connected, so a server that closes right after its reply is served.
     if (sock_.state() != QAbstractSocket::ConnectedState && sock_.bytesAvailable() == 0) {
-        TCPDis();
+        closeConnection();
         setState(State::RefreshWait);
         return;
     }
     received_ += sock_.read(kMaxReplyBytes + 1 - received_.size());
     if (received_.size() > kMaxReplyBytes) {
-        TCPDis();
+        closeConnection();
         setState(State::RefreshWait);
         emit problem(QStringLiteral("Ответ сервера длиннее %1 КиБ и не принят").arg(kMaxReplyBytes / 1024));
         return;
@@ -149,18 +149,18 @@ void ServerLink::Timer1Timer()
     }
     reply_ = r.reply;
     httpPort_ = *httpPortNumber(reply_.portHttp);
-    TCPDis();
+    closeConnection();
     setState(State::RefreshWait);
     abortDownload();
     fetch_.fetch(listUrl(ip_, httpPort_), reply_, limits(kMaxBodyBytes));
 }
 
-void ServerLink::Timer2Timer()
+void ServerLink::onExchangeDue()
 {
     // A download still running finishes first; its own time-outs bound it.
     if (downloading())
         return;
-    ServerConekt();
+    connectToServer();
 }
 
 void ServerLink::abortDownload()
@@ -170,28 +170,28 @@ void ServerLink::abortDownload()
     pending_.clear();
     schemes_.clear();
     listBytes_.clear();
-    fetchingKanikuly_ = false;
-    kanikulyUpdate_ = KanikulyUpdate::Keep;
-    kanikulyBytes_.clear();
+    fetchingDaysOff_ = false;
+    daysOffUpdate_ = DaysOffUpdate::Keep;
+    daysOffBytes_.clear();
 }
 
-void ServerLink::kanikulyFetched(const FetchResult &r)
+void ServerLink::daysOffFetched(const FetchResult &r)
 {
     if (r.ok()) {
-        kanikulyUpdate_ = KanikulyUpdate::Store;
-        kanikulyBytes_ = storedBytes(r.body, r.contentType);
+        daysOffUpdate_ = DaysOffUpdate::Store;
+        daysOffBytes_ = storedBytes(r.body, r.contentType);
     } else {
         // A server without the file has no days without bells; any other failure keeps the stored copy.
-        kanikulyUpdate_ = r.trouble == LinkTrouble::NotFound ? KanikulyUpdate::Remove : KanikulyUpdate::Keep;
-        kanikulyBytes_.clear();
+        daysOffUpdate_ = r.trouble == LinkTrouble::NotFound ? DaysOffUpdate::Remove : DaysOffUpdate::Keep;
+        daysOffBytes_.clear();
     }
 }
 
 void ServerLink::fetched(const FetchResult &r)
 {
-    if (fetchingKanikuly_) {
-        fetchingKanikuly_ = false;
-        kanikulyFetched(r);
+    if (fetchingDaysOff_) {
+        fetchingDaysOff_ = false;
+        daysOffFetched(r);
         storeAll();
         return;
     }
@@ -215,7 +215,7 @@ void ServerLink::nextScheme()
 {
     if (pending_.isEmpty()) {
         fetching_.clear();
-        fetchingKanikuly_ = true;
+        fetchingDaysOff_ = true;
         fetch_.fetch(serverUrl(ip_, httpPort_, QStringLiteral("/zvonok/kanikuly.ini")), reply_, limits(kMaxBodyBytes));
         return;
     }
@@ -234,16 +234,16 @@ void ServerLink::storeAll()
             writeErrors << err;
     }
     schemes_.clear();
-    const QString kanikulyPath = QDir(folder_).filePath(QStringLiteral("kanikuly.ini"));
-    if (kanikulyUpdate_ == KanikulyUpdate::Store) {
-        const QString err = writeFileAtomically(kanikulyPath, kanikulyBytes_);
+    const QString daysOffPath = QDir(folder_).filePath(QStringLiteral("kanikuly.ini"));
+    if (daysOffUpdate_ == DaysOffUpdate::Store) {
+        const QString err = writeFileAtomically(daysOffPath, daysOffBytes_);
         if (!err.isEmpty())
             writeErrors << err;
-    } else if (kanikulyUpdate_ == KanikulyUpdate::Remove && QFileInfo::exists(kanikulyPath) && !QFile::remove(kanikulyPath)) {
-        writeErrors << QStringLiteral("Не удалось удалить файл %1").arg(kanikulyPath);
+    } else if (daysOffUpdate_ == DaysOffUpdate::Remove && QFileInfo::exists(daysOffPath) && !QFile::remove(daysOffPath)) {
+        writeErrors << QStringLiteral("Не удалось удалить файл %1").arg(daysOffPath);
     }
-    kanikulyUpdate_ = KanikulyUpdate::Keep;
-    kanikulyBytes_.clear();
+    daysOffUpdate_ = DaysOffUpdate::Keep;
+    daysOffBytes_.clear();
     const QString err = writeFileAtomically(QDir(folder_).filePath(QStringLiteral("spisok.ini")), listBytes_);
     const bool hadList = hasList_;
     if (err.isEmpty()) {
@@ -274,7 +274,7 @@ void ServerLink::listFailed(const FetchResult &r)
     else
         emit listMissing();
     // The server answered the greeting: the next try comes with the refresh, not at once.
-    Timer2.start(timing_.refreshMs);
+    exchangeTimer_.start(timing_.refreshMs);
     setState(State::RefreshWait);
 }
 

@@ -19,10 +19,10 @@ public:
     // Intervals in milliseconds; tests shorten them.
     struct Timing {
         int connectMs = 400;          // connect time-out
-        int pollMs = 200;             // reply poll (Timer1)
+        int pollMs = 200;             // reply poll (replyPollTimer_)
         int replyMs = 10000;          // from the greeting to a complete reply
-        int retryMs = 10000;          // after a failed connection or greeting (Timer2)
-        int refreshMs = 1500000;      // after a successful connection (Timer2): 25 minutes
+        int retryMs = 10000;          // after a failed connection or greeting (exchangeTimer_)
+        int refreshMs = 1500000;      // after a successful connection (exchangeTimer_): 25 minutes
         int stallMs = 15000;          // an HTTP transfer without a byte for this long has timed out
         int transferLimitMs = 600000; // the longest an HTTP transfer may take
     };
@@ -63,11 +63,11 @@ signals:
     void stateChanged(zv::ServerLink::State state);   // for timing the exchange from outside
 
 private:
-    void ServerConekt();
-    void soobsen(const QByteArray &line);
-    void Timer1Timer();
-    void Timer2Timer();
-    void TCPDis();
+    void connectToServer();
+    void sendLine(const QByteArray &line);
+    void pollReply();
+    void onExchangeDue();
+    void closeConnection();
     void connected();
     void exchangeFailed(LinkTrouble why);
     void setState(State s);
@@ -76,7 +76,7 @@ private:
     void fetched(const FetchResult &r);
     void nextScheme();
     void storeAll();
-    void kanikulyFetched(const FetchResult &r);
+    void daysOffFetched(const FetchResult &r);
     void listFailed(const FetchResult &r);
     bool loadStoredCopy();
     void abortDownload();
@@ -86,7 +86,7 @@ private:
     State state_ = State::Idle;
     QString ip_, port_;
     QTcpSocket sock_;
-    QTimer connectTimer_, replyTimer_, Timer1, Timer2;
+    QTimer connectTimer_, replyTimer_, replyPollTimer_, exchangeTimer_;
     QByteArray received_;   // the greeting reply so far
     PageFetch fetch_;
     ServerReply reply_;
@@ -96,10 +96,10 @@ private:
     QList<QPair<QString, QByteArray>> schemes_;   // downloaded, not yet stored
     // The days without bells, fetched after the schemes: stored, removed (the server has none) or
     // left as stored earlier (the server could not be asked).
-    enum class KanikulyUpdate { Keep, Store, Remove };
-    bool fetchingKanikuly_ = false;
-    KanikulyUpdate kanikulyUpdate_ = KanikulyUpdate::Keep;
-    QByteArray kanikulyBytes_;
+    enum class DaysOffUpdate { Keep, Store, Remove };
+    bool fetchingDaysOff_ = false;
+    DaysOffUpdate daysOffUpdate_ = DaysOffUpdate::Keep;
+    QByteArray daysOffBytes_;
     QStringList pending_, refused_, toldRefused_;
     bool hasList_ = false;   // the list view holds schemes
     bool fresh_ = false;     // and they came from the server in this run

@@ -2,7 +2,7 @@
 
 #include "engine/textfile.h"
 #include "settings/schemes.h"
-#include "settings/spisok.h"
+#include "settings/schemelist.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -143,20 +143,20 @@ ListNames screenList(const QByteArray &stored)
 {
     ListNames r;
     // The names as the program's list reader sees them.
-    SpisokFile f;
-    spisokFromLines(f, fromAnsi(stored).split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()), {});
+    SchemeListFile f;
+    schemeListFromLines(f, fromAnsi(stored).split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()), {});
     r.accepted = f.names;
     r.refused = f.refused;
     return r;
 }
 
-bool chis(const QString &s)
+bool isAddressOctet(const QString &s)
 {
     const std::optional<qint64> v = wholeNumber(s);
     return v && *v >= 0 && *v <= 255;
 }
 
-bool IpRes(const QString &s0)
+bool isIpv4Address(const QString &s0)
 {
     QString s = s0 + QLatin1Char('.');
     QString oct[4];
@@ -169,7 +169,7 @@ bool IpRes(const QString &s0)
     if (oct[0].size() + oct[1].size() + oct[2].size() + oct[3].size() + 3 != s0.size())
         return false;
     for (const QString &o : oct)
-        if (!chis(o))
+        if (!isAddressOctet(o))
             return false;
     return true;
 }

@@ -67,8 +67,8 @@ struct ListNames {
 ListNames screenList(const QByteArray &stored);
 
 // The settings window's checks of the server address and port.
-bool chis(const QString &s);
-bool IpRes(const QString &s0);
+bool isAddressOctet(const QString &s);
+bool isIpv4Address(const QString &s0);
 // The port text as the settings read a whole number; nothing when it is not one.
 std::optional<qint64> wholeNumber(const QString &s);
 

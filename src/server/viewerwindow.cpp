@@ -24,7 +24,7 @@ QString defaultBrowserPluginPath()
 }
 
 ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWindow, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), s_(shared), link_(link), form3_(settingsWindow)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), s_(shared), link_(link), settingsWindow_(settingsWindow)
 {
     setWindowTitle(QStringLiteral("Form2"));
     QFont f(QStringLiteral("Segoe UI"));
@@ -35,21 +35,21 @@ ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWi
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel1 = new QWidget(this);
-    Panel1->setFixedHeight(kBarHeight);
-    Panel1->setAccessibleName(QStringLiteral("Panel1"));
-    layout->addWidget(Panel1);
+    dateBar = new QWidget(this);
+    dateBar->setFixedHeight(kBarHeight);
+    dateBar->setAccessibleName(QStringLiteral("Panel1"));
+    layout->addWidget(dateBar);
     layout->addStretch(1);   // the browser takes this place once it exists
 
-    Label1 = new QLabel(QStringLiteral("Дата"), Panel1);
-    Label1->move(8, 10);
-    DateTimePicker1 = new QDateEdit(QDate::currentDate(), Panel1);
-    DateTimePicker1->setCalendarPopup(true);
+    dateLabel = new QLabel(QStringLiteral("Дата"), dateBar);
+    dateLabel->move(8, 10);
+    datePicker = new QDateEdit(QDate::currentDate(), dateBar);
+    datePicker->setCalendarPopup(true);
     // 81 pixels as designed, wider where this style's text and button need more, so no digit is cut.
-    DateTimePicker1->setGeometry(56, 8, std::max(81, DateTimePicker1->sizeHint().width()), 23);
-    DateTimePicker1->setAccessibleName(QStringLiteral("Дата"));
-    Label1->setBuddy(DateTimePicker1);
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &ViewerWindow::DateTimePicker1Change);
+    datePicker->setGeometry(56, 8, std::max(81, datePicker->sizeHint().width()), 23);
+    datePicker->setAccessibleName(QStringLiteral("Дата"));
+    dateLabel->setBuddy(datePicker);
+    connect(datePicker, &QDateEdit::dateChanged, this, &ViewerWindow::onDateChanged);
 
     message = [](const QString &text) { showError(text); };
     connect(&fetch, &PageFetch::finished, this, &ViewerWindow::fetched);
@@ -63,14 +63,14 @@ void ViewerWindow::open(ViewerMode mode)
         hide();
     setWindowTitle(viewerCaption(mode));
     {
-        const QSignalBlocker quiet(DateTimePicker1);
-        DateTimePicker1->setDate(QDate::currentDate());
+        const QSignalBlocker quiet(datePicker);
+        datePicker->setDate(QDate::currentDate());
     }
     opening_ = true;
     fetchPage(mode);
 }
 
-void ViewerWindow::DateTimePicker1Change()
+void ViewerWindow::onDateChanged()
 {
     writePage(QString());
     opening_ = false;
@@ -85,7 +85,7 @@ void ViewerWindow::DateTimePicker1Change()
 void ViewerWindow::fetchPage(ViewerMode mode)
 {
     const ServerReply &cred = link_->credentials();
-    fetch.fetch(pageUrl(s_.ip_serv, cred.portHttp, mode, DateTimePicker1->date()), cred,
+    fetch.fetch(pageUrl(s_.serverAddress, cred.portHttp, mode, datePicker->date()), cred,
                 link_->limits(PageFetch::kMaxPageBytes));
 }
 
@@ -103,8 +103,8 @@ void ViewerWindow::fetched(const FetchResult &result)
     }
     if (!writePage(page))
         return;
-    if (form3_)
-        form3_->hide();
+    if (settingsWindow_)
+        settingsWindow_->hide();
     show();
     raise();
     activateWindow();
@@ -144,18 +144,18 @@ bool ViewerWindow::makeBrowser()
         message(QStringLiteral("Не удалось запустить встроенный браузер: ") + loader.errorString());
         return false;
     }
-    WebBrowser1 = plugin->createBrowser(this);
+    pageBrowser_ = plugin->createBrowser(this);
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     delete layout->takeAt(1);
-    layout->addWidget(WebBrowser1->widget(), 1);
+    layout->addWidget(pageBrowser_->widget(), 1);
     return true;
 }
 
 bool ViewerWindow::writePage(const QString &text)
 {
-    if (!WebBrowser1 && !makeBrowser())
+    if (!pageBrowser_ && !makeBrowser())
         return false;
-    WebBrowser1->showPage(text.toUtf8());
+    pageBrowser_->showPage(text.toUtf8());
     return true;
 }
 

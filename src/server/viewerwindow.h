@@ -26,16 +26,16 @@ public:
     ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWindow = nullptr, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
-    // Opens the viewer on today's page of the mode (N3Click: timetable, N6Click: menu).
+    // Opens the viewer on today's page of the mode (onTimetableClicked: timetable, onMenuPageClicked: menu).
     void open(ViewerMode mode);
-    void DateTimePicker1Change();
+    void onDateChanged();
 
     // The browser's widget, once the first page made it.
-    QWidget *browser() const { return WebBrowser1 ? WebBrowser1->widget() : nullptr; }
+    QWidget *browser() const { return pageBrowser_ ? pageBrowser_->widget() : nullptr; }
 
-    QWidget *Panel1;
-    QLabel *Label1;
-    QDateEdit *DateTimePicker1;
+    QWidget *dateBar;
+    QLabel *dateLabel;
+    QDateEdit *datePicker;
     PageFetch fetch;
     // Shows "Сервер временно недоступен"; by default a message that does not stop the bells.
     std::function<void(const QString &)> message;
@@ -50,8 +50,8 @@ private:
 
     Shared &s_;
     ServerLink *link_;
-    QWidget *form3_;
-    PageBrowser *WebBrowser1 = nullptr;
+    QWidget *settingsWindow_;
+    PageBrowser *pageBrowser_ = nullptr;
     bool opening_ = false;   // the running fetch is an opening, not a date change
 };
 

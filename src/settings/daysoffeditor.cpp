@@ -61,14 +61,14 @@ DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
 
 void DaysOffEditor::load()
 {
-    const KanikulyFile f = readKanikuly(s_.kanikulyFile());
-    s_.kanikuly = f.periods;
+    const DaysOffFile f = readDaysOff(s_.daysOffFile());
+    s_.daysOff = f.periods;
     const QString note = !f.error.isEmpty() ? f.error : f.badLinesNote;
     if (!note.isEmpty() && note != toldNote_)
         showError(note);
     toldNote_ = note;
     // The server's periods come from the server: here they are only shown.
-    const bool editable = s_.dir_spis == QLatin1String("local");
+    const bool editable = s_.sourceFolder == QLatin1String("local");
     for (QWidget *w : {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit),
                        static_cast<QWidget *>(textEdit), static_cast<QWidget *>(addButton),
                        static_cast<QWidget *>(removeButton)})
@@ -79,18 +79,18 @@ void DaysOffEditor::load()
 void DaysOffEditor::showPeriods()
 {
     periodList->clear();
-    for (const DayOffPeriod &p : std::as_const(s_.kanikuly))
+    for (const DayOffPeriod &p : std::as_const(s_.daysOff))
         periodList->addItem(dayOffLine(p));
 }
 
 bool DaysOffEditor::save(const QList<DayOffPeriod> &periods)
 {
-    const QString err = writeKanikuly(s_.kanikulyFile(), periods);
+    const QString err = writeDaysOff(s_.daysOffFile(), periods);
     if (!err.isEmpty()) {
         showError(err);
         return false;
     }
-    s_.kanikuly = periods;
+    s_.daysOff = periods;
     showPeriods();
     return true;
 }
@@ -99,7 +99,7 @@ void DaysOffEditor::onAddClicked()
 {
     // A line break in the text would split the period's line in the file.
     const QString text = textEdit->text().simplified();
-    QList<DayOffPeriod> periods = s_.kanikuly;
+    QList<DayOffPeriod> periods = s_.daysOff;
     periods << DayOffPeriod{fromEdit->date(), std::max(fromEdit->date(), toEdit->date()), text};
     if (save(periods))
         textEdit->clear();
@@ -108,9 +108,9 @@ void DaysOffEditor::onAddClicked()
 void DaysOffEditor::onRemoveClicked()
 {
     const int row = periodList->currentRow();
-    if (row < 0 || row >= s_.kanikuly.size())
+    if (row < 0 || row >= s_.daysOff.size())
         return;
-    QList<DayOffPeriod> periods = s_.kanikuly;
+    QList<DayOffPeriod> periods = s_.daysOff;
     periods.removeAt(row);
     save(periods);
 }

@@ -27,7 +27,7 @@ void selectTime(GridTexts &g, int row, int hourCol, int minutes)
 }
 } // namespace
 
-const QStringList &combEntries(int col)
+const QStringList &columnEntries(int col)
 {
     static const std::array<QStringList, kFieldsPerDay> entries{
         numbers(0, 23, 1, false), numbers(0, 55, 5, true),  numbers(0, 23, 1, false),
@@ -37,23 +37,23 @@ const QStringList &combEntries(int col)
 
 void selectEntry(GridTexts &g, int row, int col, const QString &text)
 {
-    if (combEntries(col).contains(text))
+    if (columnEntries(col).contains(text))
         g.at(row, col) = text;
 }
 
-void sCombChange(GridTexts &g)
+void recomputeTimes(GridTexts &g)
 {
-    int nach = 1;
-    while (nach <= kRows && g.isBlank(nach, kStartH))
-        ++nach;
-    if (nach > kRows)
-        nach = 1;
+    int firstRow = 1;
+    while (firstRow <= kRows && g.isBlank(firstRow, kStartH))
+        ++firstRow;
+    if (firstRow > kRows)
+        firstRow = 1;
 
-    for (int i = 1; i < nach; ++i)
+    for (int i = 1; i < firstRow; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
             blankCell(g, i, j);
 
-    for (int i = nach; i <= kRows; ++i) {
+    for (int i = firstRow; i <= kRows; ++i) {
         selectTime(g, i, kEndH, value(g, i, kStartH) * 60 + value(g, i, kStartM) + value(g, i, kDur));
         if (g.isBlank(i, kStartH) || g.isBlank(i, kStartM) || g.isBlank(i, kDur)) {
             blankCell(g, i, kEndH);
@@ -68,61 +68,61 @@ void sCombChange(GridTexts &g)
         }
     }
 
-    for (int i = nach; i <= kRows; ++i)
+    for (int i = firstRow; i <= kRows; ++i)
         if (g.isBlank(i, kStartH))
             for (int j = kStartM; j <= kBreak; ++j)
                 blankCell(g, i, j);
 }
 
-QStringList Pereschet_num_ur(int nulUr)
+QStringList lessonNumbers(int zeroLesson)
 {
     QStringList l;
     for (int i = 1; i <= kRows; ++i)
-        l << QString::number(i - nulUr);
+        l << QString::number(i - zeroLesson);
     return l;
 }
 
-GridTexts LoadDen(const Shema &shema, int den, GridTexts shown)
+GridTexts loadDay(const SchemeTable &schemeTable, int weekday, GridTexts shown)
 {
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            selectEntry(shown, i, j, shema.at(i, (den - 1) * kFieldsPerDay + j));
+            selectEntry(shown, i, j, schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j));
     return shown;
 }
 
-void storeDay(Shema &shema, int den, const GridTexts &g)
+void storeDay(SchemeTable &schemeTable, int weekday, const GridTexts &g)
 {
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            shema.at(i, (den - 1) * kFieldsPerDay + j) = g.at(i, j);
+            schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j) = g.at(i, j);
 }
 
-void saveDay(Shema &shema, int den, const GridTexts &g)
+void saveDay(SchemeTable &schemeTable, int weekday, const GridTexts &g)
 {
-    storeDay(shema, den, g);
+    storeDay(schemeTable, weekday, g);
     for (int i = 2; i <= kRows; ++i) {
         if (!g.isBlank(i, kEndH))
             continue;
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            shema.at(i, (den - 1) * kFieldsPerDay + j) = GridTexts::blank();
-        shema.at(i - 1, den * kFieldsPerDay) = GridTexts::blank();
+            schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j) = GridTexts::blank();
+        schemeTable.at(i - 1, weekday * kFieldsPerDay) = GridTexts::blank();
     }
 }
 
-void copyDay(Shema &shema, int from, int to)
+void copyDay(SchemeTable &schemeTable, int from, int to)
 {
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            shema.at(i, (to - 1) * kFieldsPerDay + j) = shema.at(i, (from - 1) * kFieldsPerDay + j);
+            schemeTable.at(i, (to - 1) * kFieldsPerDay + j) = schemeTable.at(i, (from - 1) * kFieldsPerDay + j);
 }
 
-bool gridDiffersFromFile(const Shema &edited, int shownDay, const GridTexts &shown, const Shema &file)
+bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridTexts &shown, const SchemeTable &file)
 {
-    Shema written = edited;
+    SchemeTable written = edited;
     saveDay(written, shownDay, shown);
     // The file's day as saving it unchanged would write it: a break after its last lesson goes.
-    Shema unchanged = file;
-    saveDay(unchanged, shownDay, LoadDen(file, shownDay, GridTexts()));
+    SchemeTable unchanged = file;
+    saveDay(unchanged, shownDay, loadDay(file, shownDay, GridTexts()));
     const auto cell = [](const QString &t) { return t.isEmpty() ? GridTexts::blank() : t; };
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFields; ++j)

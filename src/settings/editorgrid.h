@@ -11,7 +11,7 @@ namespace zv {
 // Columns of a grid row.
 enum GridCol { kStartH = 1, kStartM, kEndH, kEndM, kDur, kBreak };
 
-// The texts the boxes comb[1..10][1..6] show; " " is the blank entry.
+// The texts the boxes[1..10][1..6] show; " " is the blank entry.
 class GridTexts {
 public:
     GridTexts() { cells_.fill(blank()); }
@@ -26,34 +26,34 @@ private:
 };
 
 // The entries of a column's box, the blank entry " " first.
-const QStringList &combEntries(int col);
+const QStringList &columnEntries(int col);
 
 // Shows `text` in box (row, col) when it is one of the column's entries; otherwise the box
 // keeps what it shows, like selecting an entry that does not exist.
 void selectEntry(GridTexts &g, int row, int col, const QString &text);
 
-// The recomputation after any user pick (sCombChange): only the first lesson's start, the
+// The recomputation after any user pick (recomputeTimes): only the first lesson's start, the
 // durations and the breaks are free; every end and every later start is computed, and a blank
 // start, duration or break ends the day after its row.
-void sCombChange(GridTexts &g);
+void recomputeTimes(GridTexts &g);
 
 // The row labels, "1".."10", or "0".."9" with a zero lesson.
-QStringList Pereschet_num_ur(int nulUr);
+QStringList lessonNumbers(int zeroLesson);
 
-// Day `den` (1..7) of the editor table as the grid shows it after LoadDen: a stored text that is
+// Day `weekday` (1..7) of the editor table as the grid shows it after loadDay: a stored text that is
 // no entry leaves the box as it was in `shown`.
-GridTexts LoadDen(const Shema &shema, int den, GridTexts shown);
-// Stores the grid into day `den` exactly as shown (DenClick).
-void storeDay(Shema &shema, int den, const GridTexts &g);
-// Stores the grid into day `den` for saving: a row from 2 on without an end hour is no lesson,
+GridTexts loadDay(const SchemeTable &schemeTable, int weekday, GridTexts shown);
+// Stores the grid into day `weekday` exactly as shown (onDayClicked).
+void storeDay(SchemeTable &schemeTable, int weekday, const GridTexts &g);
+// Stores the grid into day `weekday` for saving: a row from 2 on without an end hour is no lesson,
 // so its cells become blank and so does the break of the row above.
-void saveDay(Shema &shema, int den, const GridTexts &g);
+void saveDay(SchemeTable &schemeTable, int weekday, const GridTexts &g);
 // Copies day `from` onto day `to` inside the editor table.
-void copyDay(Shema &shema, int from, int to);
+void copyDay(SchemeTable &schemeTable, int from, int to);
 
 // Whether the grid holds edits of the scheme whose file holds `file`: the editor table with the
 // shown day saved into it, against the file's table saved unchanged. An empty cell and a blank
 // one are the same.
-bool gridDiffersFromFile(const Shema &edited, int shownDay, const GridTexts &shown, const Shema &file);
+bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridTexts &shown, const SchemeTable &file);
 
 } // namespace zv

@@ -29,29 +29,29 @@ QString writableFile(const Shared &s, const QString &name)
 
 void SettingsWindow::connectSchemeControls()
 {
-    sListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sListView2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu3->popup(sListView2->viewport()->mapToGlobal(at)); });
-    connect(E1, &QAction::triggered, this, &SettingsWindow::E1Click);
+    schemeListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(schemeListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { schemeListMenu->popup(schemeListView->viewport()->mapToGlobal(at)); });
+    connect(deleteSchemeAction, &QAction::triggered, this, &SettingsWindow::onDeleteSchemeClicked);
     // A click on the scheme shown reloads it from its file.
-    connect(sListView2, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        if (index == sListView2->currentIndex() && settleGridEdits())
-            ListView2Click();
+    connect(schemeListView, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index == schemeListView->currentIndex() && settleGridEdits())
+            showChosenScheme();
     });
     // A scheme chosen with the keyboard is shown too, so "Сохранить" never writes one scheme's
     // grid into another's file.
-    connect(sListView2->selectionModel(), &QItemSelectionModel::currentChanged, this, &SettingsWindow::onSchemeChosen);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &SettingsWindow::sSpeedButton1Click);
-    connect(sEdit6, &QLineEdit::returnPressed, this, &SettingsWindow::sSpeedButton1Click);
-    connect(sGroupBox6->sSpeedButton2, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton2Click);
+    connect(schemeListView->selectionModel(), &QItemSelectionModel::currentChanged, this, &SettingsWindow::onSchemeChosen);
+    connect(addSchemeButton, &QToolButton::clicked, this, &SettingsWindow::onAddSchemeClicked);
+    connect(newSchemeEdit, &QLineEdit::returnPressed, this, &SettingsWindow::onAddSchemeClicked);
+    connect(weekGrid->saveSchemeButton, &QPushButton::clicked, this, &SettingsWindow::onSaveSchemeClicked);
 }
 
 void SettingsWindow::applyListMode(bool local)
 {
-    sEdit6->setEnabled(local);
-    sSpeedButton1->setEnabled(local);
-    sListView2->setContextMenuPolicy(local ? Qt::CustomContextMenu : Qt::NoContextMenu);
-    sGroupBox6->setEditable(local);
+    newSchemeEdit->setEnabled(local);
+    addSchemeButton->setEnabled(local);
+    schemeListView->setContextMenuPolicy(local ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    weekGrid->setEditable(local);
 }
 
 void SettingsWindow::onSchemeChosen(const QModelIndex &current, const QModelIndex &previous)
@@ -61,38 +61,38 @@ void SettingsWindow::onSchemeChosen(const QModelIndex &current, const QModelInde
     if (!settleGridEdits()) {
         // Stay on the scheme the grid shows.
         restoringChoice_ = true;
-        sListView2->setCurrentIndex(previous);
+        schemeListView->setCurrentIndex(previous);
         restoringChoice_ = false;
         return;
     }
     if (current.isValid())
-        ListView2Click();
+        showChosenScheme();
 }
 
-LoadStatus SettingsWindow::ListView2Click()
+LoadStatus SettingsWindow::showChosenScheme()
 {
-    const QModelIndex current = sListView2->currentIndex();
+    const QModelIndex current = schemeListView->currentIndex();
     if (!current.isValid())
         return {};
-    const int d = sGroupBox6->shownDay();
-    sGroupBox6->denradbut[d]->setChecked(true);
+    const int d = weekGrid->shownDay();
+    weekGrid->dayButtons[d]->setChecked(true);
     gridScheme_ = current.data().toString();
-    const LoadStatus st = LoadShema(gridScheme_);
-    sGroupBox6->LoadDen(d);
+    const LoadStatus st = loadSchemeTable(gridScheme_);
+    weekGrid->loadDay(d);
     return st;
 }
 
 bool SettingsWindow::gridHasUnsavedEdits() const
 {
-    if (s_.dir_spis != QLatin1String("local") || gridScheme_.isEmpty() || !s_.spisok.stringList().contains(gridScheme_))
+    if (s_.sourceFolder != QLatin1String("local") || gridScheme_.isEmpty() || !s_.schemeList.stringList().contains(gridScheme_))
         return false;
     const QString path = writableFile(s_, gridScheme_);
     if (path.isEmpty())
         return false;
-    Shema file;
+    SchemeTable file;
     file.fill(GridTexts::blank());   // a missing file is an empty scheme
-    zv::LoadShema(file, path);
-    return gridDiffersFromFile(s_.shema, sGroupBox6->shownDay(), sGroupBox6->texts(), file);
+    zv::loadSchemeTable(file, path);
+    return gridDiffersFromFile(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts(), file);
 }
 
 bool SettingsWindow::settleGridEdits()
@@ -125,29 +125,29 @@ SettingsWindow::EditsAnswer SettingsWindow::askAboutEdits(const QString &name)
 
 void SettingsWindow::revertGridToFile()
 {
-    Shema file;
+    SchemeTable file;
     file.fill(GridTexts::blank());
     if (const QString path = writableFile(s_, gridScheme_); !path.isEmpty())
-        zv::LoadShema(file, path);
-    s_.shema = file;
+        zv::loadSchemeTable(file, path);
+    s_.schemeTable = file;
     // Boxes blank first: a stored text that is no entry must not leave an edit showing.
-    sGroupBox6->resetCombs();
-    sGroupBox6->LoadDen(sGroupBox6->shownDay());
+    weekGrid->resetBoxes();
+    weekGrid->loadDay(weekGrid->shownDay());
 }
 
-bool SettingsWindow::CreateNewShema(const QString &name)
+bool SettingsWindow::createScheme(const QString &name)
 {
     const QString path = writableFile(s_, name);
-    const QString err = path.isEmpty() ? schemeNameProblem(name) : zv::CreateNewShema(path);
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : zv::createSchemeFile(path);
     if (!err.isEmpty())
         showError(QStringLiteral("Расписание не создано.\n") + err);
     return err.isEmpty();
 }
 
-void SettingsWindow::sSpeedButton1Click()
+void SettingsWindow::onAddSchemeClicked()
 {
-    QStringList names = s_.spisok.stringList();
-    const QString name = sEdit6->text();
+    QStringList names = s_.schemeList.stringList();
+    const QString name = newSchemeEdit->text();
     const AddCheck check = checkAdd(names, name);
     if (!check.add) {
         if (!check.message.isEmpty())
@@ -158,49 +158,49 @@ void SettingsWindow::sSpeedButton1Click()
     if (!settleGridEdits())
         return;
     // The scheme file first, then the list that names it: a failure leaves both as they were.
-    if (!CreateNewShema(name))
+    if (!createScheme(name))
         return;
     names << name;
-    const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, names));
+    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, names));
     if (!err.isEmpty()) {
-        deleteShema(writableFile(s_, name));
+        deleteSchemeFile(writableFile(s_, name));
         showError(QStringLiteral("Расписание не создано.\n") + err);
         return;
     }
-    s_.zakonch.fillDefaults();
-    const int row = s_.spisok.rowCount();
-    s_.spisok.insertRows(row, 1);
-    s_.spisok.setData(s_.spisok.index(row), name);
-    sListView2->setFocus();
+    s_.listTexts.fillDefaults();
+    const int row = s_.schemeList.rowCount();
+    s_.schemeList.insertRows(row, 1);
+    s_.schemeList.setData(s_.schemeList.index(row), name);
+    schemeListView->setFocus();
     selectScheme(row);
-    ListView2Click();
-    sEdit6->clear();
-    sEdit6->setFocus();
-    sGroupBox6->setEnabled(true);
+    showChosenScheme();
+    newSchemeEdit->clear();
+    newSchemeEdit->setFocus();
+    weekGrid->setEnabled(true);
 }
 
-void SettingsWindow::sSpeedButton2Click()
+void SettingsWindow::onSaveSchemeClicked()
 {
-    const QModelIndex current = sListView2->currentIndex();
+    const QModelIndex current = schemeListView->currentIndex();
     if (current.isValid())
         saveGrid(current.data().toString());
 }
 
 bool SettingsWindow::saveGrid(const QString &name)
 {
-    saveDay(s_.shema, sGroupBox6->shownDay(), sGroupBox6->texts());
+    saveDay(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts());
     const QString path = writableFile(s_, name);
-    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveShema(path, s_.shema);
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, s_.schemeTable);
     if (!err.isEmpty()) {
         showError(QStringLiteral("Расписание не сохранено.\n") + err);
         return false;
     }
-    if (s_.spisok.rowCount() > 0) {
-        s_.shem_num = 1;
+    if (s_.schemeList.rowCount() > 0) {
+        s_.schemeNumber = 1;
         const LoadStatus st = s_.loadScheme(s_.caption());
         if (!st.error.isEmpty())
             showError(st.error);
-        form1_->Timer2.setEnabled(true);
+        strip_->secondTimer.setEnabled(true);
     }
     return true;
 }
@@ -212,50 +212,50 @@ bool SettingsWindow::ask(const QString &title, const QString &text)
     return QMessageBox::question(this, title, shown, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void SettingsWindow::E1Click()
+void SettingsWindow::onDeleteSchemeClicked()
 {
-    const QModelIndex current = sListView2->currentIndex();
+    const QModelIndex current = schemeListView->currentIndex();
     if (!current.isValid())
         return;
     const QString name = current.data().toString();
     const int row = current.row();
     if (!settleGridEdits() || !ask(deleteTitle(), deleteQuestion(name)))
         return;
-    form1_->Timer2.setEnabled(false);
+    strip_->secondTimer.setEnabled(false);
     // The list first: if it cannot be written, nothing is deleted.
-    QStringList names = s_.spisok.stringList();
+    QStringList names = s_.schemeList.stringList();
     names.removeAt(row);
-    const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, names));
+    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, names));
     if (!err.isEmpty()) {
         showError(QStringLiteral("Расписание не удалено.\n") + err);
         if (s_.schemeInUse())
-            form1_->Timer2.setEnabled(true);
+            strip_->secondTimer.setEnabled(true);
         return;
     }
-    s_.zakonch.fillDefaults();
-    if (s_.spisok.rowCount() == 1) {
-        sGroupBox6->setEnabled(false);
-        sGroupBox6->resetCombs();
-        form1_->hideArrows();
-        form1_->Label1->hide();
+    s_.listTexts.fillDefaults();
+    if (s_.schemeList.rowCount() == 1) {
+        weekGrid->setEnabled(false);
+        weekGrid->resetBoxes();
+        strip_->hideArrows();
+        strip_->textLabel->hide();
     }
     // The grid's scheme may be going: nothing of it is left to save.
     gridScheme_.clear();
     if (const QString path = writableFile(s_, name); !path.isEmpty())
-        if (const QString e = deleteShema(path); !e.isEmpty())
+        if (const QString e = deleteSchemeFile(path); !e.isEmpty())
             showError(e);
-    s_.spisok.removeRows(row, 1);
-    s_.shema.fill(QString());
-    sGroupBox6->resetCombs();
-    if (s_.spisok.rowCount() > 0) {
-        sListView2->setFocus();
+    s_.schemeList.removeRows(row, 1);
+    s_.schemeTable.fill(QString());
+    weekGrid->resetBoxes();
+    if (s_.schemeList.rowCount() > 0) {
+        schemeListView->setFocus();
         selectScheme(0);
-        ListView2Click();
-        s_.shem_num = 1;
+        showChosenScheme();
+        s_.schemeNumber = 1;
         const LoadStatus st = s_.loadScheme(s_.caption());
         if (!st.error.isEmpty())
             showError(st.error);
-        form1_->Timer2.setEnabled(true);
+        strip_->secondTimer.setEnabled(true);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "settings/schemes.h"
 
 #include "engine/textfile.h"
-#include "settings/spisok.h"
+#include "settings/schemelist.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,17 +96,17 @@ AddCheck checkAdd(const QStringList &names, const QString &name)
     return {};
 }
 
-QString CreateNewShema(const QString &path)
+QString createSchemeFile(const QString &path)
 {
-    return writeAnsiLines(path, newShemaLines());
+    return writeAnsiLines(path, newSchemeLines());
 }
 
-QString saveShema(const QString &path, const Shema &shema)
+QString saveSchemeFile(const QString &path, const SchemeTable &schemeTable)
 {
-    return writeAnsiLines(path, shemaLines(shema));
+    return writeAnsiLines(path, schemeTableLines(schemeTable));
 }
 
-QString deleteShema(const QString &path)
+QString deleteSchemeFile(const QString &path)
 {
     QFile f(path);
     if (!QFileInfo::exists(path) || f.remove())

@@ -25,12 +25,12 @@ struct AddCheck {
 };
 AddCheck checkAdd(const QStringList &names, const QString &name);
 
-// Writes an empty scheme file (CreateNewShema). Returns why it failed, or empty.
-QString CreateNewShema(const QString &path);
+// Writes an empty scheme file (createSchemeFile). Returns why it failed, or empty.
+QString createSchemeFile(const QString &path);
 // Writes the editor table into a scheme file, atomically. Returns why it failed, or empty.
-QString saveShema(const QString &path, const Shema &shema);
+QString saveSchemeFile(const QString &path, const SchemeTable &schemeTable);
 // Deletes a scheme file; a missing one is no error. Returns why it failed, or empty.
-QString deleteShema(const QString &path);
+QString deleteSchemeFile(const QString &path);
 
 // The delete question and its title.
 QString deleteQuestion(const QString &name);

@@ -14,7 +14,7 @@ QStringList settingLines(const Settings &s)
     l << (s.local ? QStringLiteral("0") : QStringLiteral("1")) << flag(s.announce)
       << (s.voice ? QStringLiteral("1") : QStringLiteral("2")) << s.ip << s.port
       << (s.colour == 2 ? QStringLiteral("2") : QStringLiteral("1")) << flag(s.sidePanel) << flag(s.strip)
-      << flag(s.music) << QString::number(s.volume1) << QString::number(s.volume2) << flag(s.zeroLesson);
+      << flag(s.music) << QString::number(s.bellVolume) << QString::number(s.musicVolume) << flag(s.zeroLesson);
     for (bool c : s.chosen)
         l << (c ? QStringLiteral("2") : QStringLiteral("1"));
     for (const QString &f : s.sound)
@@ -48,8 +48,8 @@ Settings parseSettingLines(const QStringList &lines)
     s.sidePanel = on(7);
     s.strip = on(8);
     s.music = on(9);
-    s.volume1 = parseVolume(line(10));
-    s.volume2 = parseVolume(line(11));
+    s.bellVolume = parseVolume(line(10));
+    s.musicVolume = parseVolume(line(11));
     s.zeroLesson = on(12);
     for (int k = 0; k < 3; ++k) {
         s.chosen[k] = line(13 + k) == QLatin1String("2");

@@ -17,8 +17,8 @@ struct Settings {
     bool sidePanel = false;            // 7: "Отображать боковую панель"
     bool strip = false;                // 8: "Информация на панели задач"
     bool music = false;                // 9: "Музыка во время перемены"
-    int volume1 = 0;                   // 10: announcements, 0..1000
-    int volume2 = 0;                   // 11: music, 0..1000
+    int bellVolume = 0;                   // 10: announcements, 0..1000
+    int musicVolume = 0;                   // 11: music, 0..1000
     bool zeroLesson = false;           // 12: "Есть нулевой урок"
     std::array<bool, 3> chosen{};      // 13-15: "Выбранное" (else "Случайное") for begin, peremena, end
     std::array<QString, 3> sound{};    // 16-18: the picked voice file names

@@ -48,13 +48,13 @@ QScrollBar *volumeBar(QWidget *parent)
 }
 } // namespace
 
-SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), s_(shared), form1_(form1)
+SettingsWindow::SettingsWindow(Shared &shared, StripWindow *strip, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), s_(shared), strip_(strip)
 {
     setWindowTitle(QStringLiteral("Расписание звонков"));
     setFont(windowFont());
     installNamedComboAccessibility();   // before any list exists: interfaces are cached
-    setWindowIcon(form1 ? form1->windowIcon() : QIcon());
+    setWindowIcon(strip ? strip->windowIcon() : QIcon());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -64,88 +64,88 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
     auto *root = new QVBoxLayout(content_);
 
     // The settings group.
-    sGroupBox2 = new QGroupBox(QStringLiteral("Настройки"), this);
-    auto *grid = new QGridLayout(sGroupBox2);
-    root->addWidget(sGroupBox2);
+    settingsGroup = new QGroupBox(QStringLiteral("Настройки"), this);
+    auto *grid = new QGridLayout(settingsGroup);
+    root->addWidget(settingsGroup);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Загружать расписание"), sGroupBox2);
-    auto *g1 = new QHBoxLayout(GroupBox1);
-    Label11 = new QLabel(QStringLiteral("Сервер"), GroupBox1);
-    ToggleSwitch1 = new ToggleSwitch(GroupBox1);
-    ToggleSwitch1->setChecked(true);
-    Label13 = new QLabel(QStringLiteral("Локально"), GroupBox1);
+    sourceGroup = new QGroupBox(QStringLiteral("Загружать расписание"), settingsGroup);
+    auto *g1 = new QHBoxLayout(sourceGroup);
+    serverSourceLabel = new QLabel(QStringLiteral("Сервер"), sourceGroup);
+    localSourceSwitch = new ToggleSwitch(sourceGroup);
+    localSourceSwitch->setChecked(true);
+    localSourceLabel = new QLabel(QStringLiteral("Локально"), sourceGroup);
     g1->addStretch();
-    g1->addWidget(Label11);
-    g1->addWidget(ToggleSwitch1);
-    g1->addWidget(Label13);
+    g1->addWidget(serverSourceLabel);
+    g1->addWidget(localSourceSwitch);
+    g1->addWidget(localSourceLabel);
     g1->addStretch();
-    grid->addWidget(GroupBox1, 0, 0);
+    grid->addWidget(sourceGroup, 0, 0);
 
-    sGroupBox3 = new QGroupBox(QStringLiteral("Сервер"), sGroupBox2);
-    auto *g3 = new QGridLayout(sGroupBox3);
-    sEdit2 = new QLineEdit(sGroupBox3);
-    sEdit3 = new QLineEdit(sGroupBox3);
-    g3->addWidget(new QLabel(QStringLiteral("Адрес (IP)"), sGroupBox3), 0, 0);
-    g3->addWidget(sEdit2, 0, 1);
-    g3->addWidget(new QLabel(QStringLiteral("Порт"), sGroupBox3), 1, 0);
-    g3->addWidget(sEdit3, 1, 1);
-    addressNotice = new QLabel(sGroupBox3);
+    serverGroup = new QGroupBox(QStringLiteral("Сервер"), settingsGroup);
+    auto *g3 = new QGridLayout(serverGroup);
+    serverAddressEdit = new QLineEdit(serverGroup);
+    serverPortEdit = new QLineEdit(serverGroup);
+    g3->addWidget(new QLabel(QStringLiteral("Адрес (IP)"), serverGroup), 0, 0);
+    g3->addWidget(serverAddressEdit, 0, 1);
+    g3->addWidget(new QLabel(QStringLiteral("Порт"), serverGroup), 1, 0);
+    g3->addWidget(serverPortEdit, 1, 1);
+    addressNotice = new QLabel(serverGroup);
     addressNotice->setWordWrap(true);
     addressNotice->setStyleSheet(QStringLiteral("color: #b00000"));
     addressNotice->hide();
     g3->addWidget(addressNotice, 2, 0, 1, 2);
-    connect(sEdit2, &QLineEdit::textEdited, addressNotice, &QLabel::hide);
-    grid->addWidget(sGroupBox3, 1, 0);
+    connect(serverAddressEdit, &QLineEdit::textEdited, addressNotice, &QLabel::hide);
+    grid->addWidget(serverGroup, 1, 0);
 
-    sGroupBox1 = new QGroupBox(QStringLiteral("Цвет текста на панели задач"), sGroupBox2);
-    auto *gc = new QHBoxLayout(sGroupBox1);
-    sRadioButton1 = new QRadioButton(QStringLiteral("Белый"), sGroupBox1);
-    sRadioButton2 = new QRadioButton(QStringLiteral("Черный"), sGroupBox1);
-    sRadioButton1->setChecked(true);
-    gc->addWidget(sRadioButton1);
-    gc->addWidget(sRadioButton2);
-    grid->addWidget(sGroupBox1, 2, 0);
+    textColourGroup = new QGroupBox(QStringLiteral("Цвет текста на панели задач"), settingsGroup);
+    auto *gc = new QHBoxLayout(textColourGroup);
+    whiteTextButton = new QRadioButton(QStringLiteral("Белый"), textColourGroup);
+    blackTextButton = new QRadioButton(QStringLiteral("Черный"), textColourGroup);
+    whiteTextButton->setChecked(true);
+    gc->addWidget(whiteTextButton);
+    gc->addWidget(blackTextButton);
+    grid->addWidget(textColourGroup, 2, 0);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Громкость"), sGroupBox2);
-    auto *gv = new QVBoxLayout(GroupBox2);
-    Label14 = new QLabel(GroupBox2);
-    ScrollBar1 = volumeBar(GroupBox2);
-    Label15 = new QLabel(GroupBox2);
-    ScrollBar2 = volumeBar(GroupBox2);
-    for (QWidget *w : {static_cast<QWidget *>(Label14), static_cast<QWidget *>(ScrollBar1),
-                       static_cast<QWidget *>(Label15), static_cast<QWidget *>(ScrollBar2)})
+    volumeGroup = new QGroupBox(QStringLiteral("Громкость"), settingsGroup);
+    auto *gv = new QVBoxLayout(volumeGroup);
+    bellVolumeLabel = new QLabel(volumeGroup);
+    bellVolumeBar = volumeBar(volumeGroup);
+    musicVolumeLabel = new QLabel(volumeGroup);
+    musicVolumeBar = volumeBar(volumeGroup);
+    for (QWidget *w : {static_cast<QWidget *>(bellVolumeLabel), static_cast<QWidget *>(bellVolumeBar),
+                       static_cast<QWidget *>(musicVolumeLabel), static_cast<QWidget *>(musicVolumeBar)})
         gv->addWidget(w);
-    grid->addWidget(GroupBox2, 3, 0);
+    grid->addWidget(volumeGroup, 3, 0);
 
     auto *options = new QVBoxLayout;
-    CheckBox1 = new QCheckBox(QStringLiteral("Оповещение"), sGroupBox2);
-    sGroupBox4 = new QGroupBox(sGroupBox2);
-    auto *g4 = new QHBoxLayout(sGroupBox4);
-    sRadioButton3 = new QRadioButton(QStringLiteral("Голос"), sGroupBox4);
-    sRadioButton4 = new QRadioButton(QStringLiteral("Звонок"), sGroupBox4);
-    sRadioButton3->setChecked(true);
-    g4->addWidget(sRadioButton3);
-    g4->addWidget(sRadioButton4);
-    sGroupBox4->hide();
-    sCheckBox1 = new QCheckBox(QStringLiteral("Отображать боковую панель"), sGroupBox2);
-    CheckBox2 = new QCheckBox(QStringLiteral("Информация на панели задач"), sGroupBox2);
-    CheckBox3 = new QCheckBox(QStringLiteral("Музыка во время перемены"), sGroupBox2);
-    CheckBox3->setToolTip(QStringLiteral("Поместите любые mp3 файлы в папку music"));
-    CheckBox4 = new QCheckBox(QStringLiteral("Есть нулевой урок"), sGroupBox2);
-    CheckBox5 = new QCheckBox(QStringLiteral("Автозапуск"), sGroupBox2);
-    CheckBox7 = new QCheckBox(QStringLiteral("Перемена вместо окончания уроков"), sGroupBox2);
-    options->addWidget(CheckBox1);
-    options->addWidget(sGroupBox4);
-    for (QCheckBox *c : {sCheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox7})
+    announceCheck = new QCheckBox(QStringLiteral("Оповещение"), settingsGroup);
+    announceModeGroup = new QGroupBox(settingsGroup);
+    auto *g4 = new QHBoxLayout(announceModeGroup);
+    voiceModeButton = new QRadioButton(QStringLiteral("Голос"), announceModeGroup);
+    bellModeButton = new QRadioButton(QStringLiteral("Звонок"), announceModeGroup);
+    voiceModeButton->setChecked(true);
+    g4->addWidget(voiceModeButton);
+    g4->addWidget(bellModeButton);
+    announceModeGroup->hide();
+    sidePanelCheck = new QCheckBox(QStringLiteral("Отображать боковую панель"), settingsGroup);
+    stripCheck = new QCheckBox(QStringLiteral("Информация на панели задач"), settingsGroup);
+    musicCheck = new QCheckBox(QStringLiteral("Музыка во время перемены"), settingsGroup);
+    musicCheck->setToolTip(QStringLiteral("Поместите любые mp3 файлы в папку music"));
+    zeroLessonCheck = new QCheckBox(QStringLiteral("Есть нулевой урок"), settingsGroup);
+    autostartCheck = new QCheckBox(QStringLiteral("Автозапуск"), settingsGroup);
+    breakInsteadCheck = new QCheckBox(QStringLiteral("Перемена вместо окончания уроков"), settingsGroup);
+    options->addWidget(announceCheck);
+    options->addWidget(announceModeGroup);
+    for (QCheckBox *c : {sidePanelCheck, stripCheck, musicCheck, zeroLessonCheck, autostartCheck, breakInsteadCheck})
         options->addWidget(c);
     options->addStretch();
     grid->addLayout(options, 0, 1, 4, 1);
 
-    GroupBox3 = new QGroupBox(QStringLiteral("Звук"), sGroupBox2);
-    auto *gs = new QVBoxLayout(GroupBox3);
+    soundGroup = new QGroupBox(QStringLiteral("Звук"), settingsGroup);
+    auto *gs = new QVBoxLayout(soundGroup);
     const auto soundBox = [&](const QString &title, QRadioButton *&chosen, QRadioButton *&random, QComboBox *&picker,
                               QToolButton *&preview) {
-        auto *box = new QGroupBox(title, GroupBox3);
+        auto *box = new QGroupBox(title, soundGroup);
         auto *l = new QGridLayout(box);
         chosen = new QRadioButton(QStringLiteral("Выбранное"), box);
         random = new QRadioButton(QStringLiteral("Случайное"), box);
@@ -160,67 +160,67 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *form1, QWidget *pare
         gs->addWidget(box);
         return box;
     };
-    GroupBox4 = soundBox(QStringLiteral("Начало урока"), RadioButton1, RadioButton2, ComboBox1, SpeedButton4);
-    GroupBox5 = soundBox(QStringLiteral("Перемена"), RadioButton3, RadioButton4, ComboBox2, SpeedButton5);
-    GroupBox6 = soundBox(QStringLiteral("Окончание уроков"), RadioButton5, RadioButton6, ComboBox3, SpeedButton6);
-    grid->addWidget(GroupBox3, 0, 2, 4, 1);
+    beginSoundGroup = soundBox(QStringLiteral("Начало урока"), beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton);
+    breakSoundGroup = soundBox(QStringLiteral("Перемена"), breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton);
+    endSoundGroup = soundBox(QStringLiteral("Окончание уроков"), endChosenButton, endRandomButton, endVoicePicker, endPreviewButton);
+    grid->addWidget(soundGroup, 0, 2, 4, 1);
 
-    sSpeedButton5 = new QPushButton(QStringLiteral("Сохранить"), sGroupBox2);
-    grid->addWidget(sSpeedButton5, 4, 0, 1, 3);
+    saveSettingsButton = new QPushButton(QStringLiteral("Сохранить"), settingsGroup);
+    grid->addWidget(saveSettingsButton, 4, 0, 1, 3);
 
     // The bell-schedule group.
-    sGroupBox5 = new QGroupBox(QStringLiteral("Расписание звонков"), this);
+    scheduleGroup = new QGroupBox(QStringLiteral("Расписание звонков"), this);
     auto *gl = new QVBoxLayout;
-    CheckBox6 = new QCheckBox(QStringLiteral("Проигрывать схемы по порядку"), sGroupBox5);
-    sListView2 = new QTreeView(sGroupBox5);
-    sListView2->setModel(&s_.spisok);
-    sListView2->setRootIsDecorated(false);
-    sListView2->setSelectionMode(QAbstractItemView::SingleSelection);
-    sListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sListView2->header()->setStretchLastSection(false);
-    sListView2->setColumnWidth(0, 220);
-    sListView2->setFixedWidth(240);
-    sEdit6 = new QLineEdit(sGroupBox5);
-    sSpeedButton1 = new QToolButton(sGroupBox5);
-    sSpeedButton1->setText(QStringLiteral("+"));
-    sSpeedButton1->setToolTip(QStringLiteral("Добавить расписание"));
-    PopupMenu3 = new QMenu(sListView2);
-    E1 = PopupMenu3->addAction(QStringLiteral("Удалить"));
-    sGroupBox6 = new WeekGrid(s_, sGroupBox5);
+    inTurnCheck = new QCheckBox(QStringLiteral("Проигрывать схемы по порядку"), scheduleGroup);
+    schemeListView = new QTreeView(scheduleGroup);
+    schemeListView->setModel(&s_.schemeList);
+    schemeListView->setRootIsDecorated(false);
+    schemeListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    schemeListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    schemeListView->header()->setStretchLastSection(false);
+    schemeListView->setColumnWidth(0, 220);
+    schemeListView->setFixedWidth(240);
+    newSchemeEdit = new QLineEdit(scheduleGroup);
+    addSchemeButton = new QToolButton(scheduleGroup);
+    addSchemeButton->setText(QStringLiteral("+"));
+    addSchemeButton->setToolTip(QStringLiteral("Добавить расписание"));
+    schemeListMenu = new QMenu(schemeListView);
+    deleteSchemeAction = schemeListMenu->addAction(QStringLiteral("Удалить"));
+    weekGrid = new WeekGrid(s_, scheduleGroup);
     auto *add = new QHBoxLayout;
-    add->addWidget(sEdit6);
-    add->addWidget(sSpeedButton1);
-    gl->addWidget(CheckBox6);
-    gl->addWidget(sListView2, 1);
+    add->addWidget(newSchemeEdit);
+    add->addWidget(addSchemeButton);
+    gl->addWidget(inTurnCheck);
+    gl->addWidget(schemeListView, 1);
     gl->addLayout(add);
-    daysOffEditor = new DaysOffEditor(s_, sGroupBox5);
+    daysOffEditor = new DaysOffEditor(s_, scheduleGroup);
     gl->addWidget(daysOffEditor);
-    gl->addWidget(sGroupBox6->sLabelFX1);
-    auto *scheduleRow = new QHBoxLayout(sGroupBox5);
+    gl->addWidget(weekGrid->todayLabel);
+    auto *scheduleRow = new QHBoxLayout(scheduleGroup);
     scheduleRow->addLayout(gl);
-    scheduleRow->addWidget(sGroupBox6, 0, Qt::AlignTop);
+    scheduleRow->addWidget(weekGrid, 0, Qt::AlignTop);
     scheduleRow->addStretch();
-    root->addWidget(sGroupBox5, 1);
+    root->addWidget(scheduleGroup, 1);
     connectSchemeControls();
 
-    kinds_ = {{{RadioButton1, RadioButton2, ComboBox1, SpeedButton4, &Memo2, "begin"},
-               {RadioButton3, RadioButton4, ComboBox2, SpeedButton5, &Memo3, "peremena"},
-               {RadioButton5, RadioButton6, ComboBox3, SpeedButton6, &Memo4, "end"}}};
+    kinds_ = {{{beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton, &beginVoices, "begin"},
+               {breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton, &breakVoices, "peremena"},
+               {endChosenButton, endRandomButton, endVoicePicker, endPreviewButton, &endVoices, "end"}}};
     for (const SoundKind &k : kinds_) {
         connect(k.chosen, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, true); });
         connect(k.random, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, false); });
     }
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(CheckBox1), static_cast<QAbstractButton *>(sRadioButton3),
-                               static_cast<QAbstractButton *>(sRadioButton4)})
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(announceCheck), static_cast<QAbstractButton *>(voiceModeButton),
+                               static_cast<QAbstractButton *>(bellModeButton)})
         connect(b, &QAbstractButton::clicked, this, &SettingsWindow::updateSoundGroups);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
-    connect(ScrollBar2, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
-    connect(sSpeedButton5, &QPushButton::clicked, this, &SettingsWindow::sSpeedButton5Click);
+    connect(bellVolumeBar, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
+    connect(musicVolumeBar, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
+    connect(saveSettingsButton, &QPushButton::clicked, this, &SettingsWindow::onSaveSettingsClicked);
     updateVolumeLabels();
-    GroupBox3->hide();
+    soundGroup->hide();
 
     link = new ServerLink(s_.programDir, this);
-    wireServerLink(link, this, form1_, s_);
+    wireServerLink(link, this, strip_, s_);
     layOutWindow();
     nameControls();
 }
@@ -233,69 +233,69 @@ QString SettingsWindow::settingPath() const
 void SettingsWindow::buildVoiceLists()
 {
     for (const SoundKind &k : kinds_) {
-        *k.voices = GetAllFiles(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)),
+        *k.voices = listFilesUnder(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)),
                                 s_.programDir, [] { QCoreApplication::processEvents(); });
         k.picker->clear();
         for (const QString &f : std::as_const(*k.voices))
-            k.picker->addItem(del_slesh(f));
+            k.picker->addItem(lastPathPart(f));
         // A combo box selects the first item it is given; only the end-of-lessons picker starts so.
         k.picker->setCurrentIndex(-1);
     }
-    ComboBox3->setCurrentIndex(ComboBox3->count() > 0 ? 0 : -1);
+    endVoicePicker->setCurrentIndex(endVoicePicker->count() > 0 ? 0 : -1);
 }
 
 Settings SettingsWindow::controlsSettings() const
 {
     Settings s;
-    s.local = ToggleSwitch1->isChecked();
-    s.announce = CheckBox1->isChecked();
-    s.voice = sRadioButton3->isChecked();
-    s.ip = sEdit2->text();
-    s.port = sEdit3->text();
-    s.colour = sRadioButton1->isChecked() ? 1 : 2;
-    s.sidePanel = sCheckBox1->isChecked();
-    s.strip = CheckBox2->isChecked();
-    s.music = CheckBox3->isChecked();
-    s.volume1 = ScrollBar1->value();
-    s.volume2 = ScrollBar2->value();
-    s.zeroLesson = CheckBox4->isChecked();
+    s.local = localSourceSwitch->isChecked();
+    s.announce = announceCheck->isChecked();
+    s.voice = voiceModeButton->isChecked();
+    s.ip = serverAddressEdit->text();
+    s.port = serverPortEdit->text();
+    s.colour = whiteTextButton->isChecked() ? 1 : 2;
+    s.sidePanel = sidePanelCheck->isChecked();
+    s.strip = stripCheck->isChecked();
+    s.music = musicCheck->isChecked();
+    s.bellVolume = bellVolumeBar->value();
+    s.musicVolume = musicVolumeBar->value();
+    s.zeroLesson = zeroLessonCheck->isChecked();
     for (int i = 0; i < 3; ++i) {
         s.chosen[i] = kinds_[i].chosen->isChecked();
         s.sound[i] = kinds_[i].picker->currentText();
     }
-    s.autostart = CheckBox5->isChecked();
-    s.inTurn = CheckBox6->isChecked();
-    s.breakInstead = CheckBox7->isChecked();
+    s.autostart = autostartCheck->isChecked();
+    s.inTurn = inTurnCheck->isChecked();
+    s.breakInstead = breakInsteadCheck->isChecked();
     return s;
 }
 
-QString SettingsWindow::SaveSetting()
+QString SettingsWindow::saveSettings()
 {
     const Settings s = controlsSettings();
     const QString err = writeAnsiLines(settingPath(), settingLines(s));
     if (!err.isEmpty())
         return QStringLiteral("Настройки не сохранены.\n") + err;
-    form1_->setVisible(s.strip);
+    strip_->setVisible(s.strip);
     emit sidePanelOption(s.sidePanel);
     stopMusicUnless(s.music);
-    s_.nul_ur = s.zeroLesson ? 1 : 0;
+    s_.zeroLesson = s.zeroLesson ? 1 : 0;
     const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath(), s_.programDir);
     if (!autostartErr.isEmpty())
         showError(autostartErr);
-    s_.ip_serv = s.ip;
-    s_.port_serv = s.port;
+    s_.serverAddress = s.ip;
+    s_.serverPort = s.port;
     return {};
 }
 
-void SettingsWindow::LoadSetting()
+void SettingsWindow::loadSettings()
 {
     const ReadResult r = readAnsiLines(settingPath());
     QStringList lines;
     QStringList failed;   // told in one message at the end
     if (!r.exists) {
-        const QString err = SaveSetting();
+        const QString err = saveSettings();
         if (err.isEmpty()) {
-            LoadSetting();
+            loadSettings();
             return;
         }
         // The folder cannot be written: run on the settings the window holds.
@@ -325,28 +325,28 @@ void SettingsWindow::LoadSetting()
             text += QStringLiteral("\nПрограмма работает с настройками по умолчанию.");
         showError(text);
     }
-    ServLockal();
-    sGroupBox6->Pereschet_num_ur();
+    applySource();
+    weekGrid->renumberRows();
 }
 
 void SettingsWindow::applySettings(const Settings &s)
 {
-    CheckBox1->setChecked(s.announce);
-    (s.voice ? sRadioButton3 : sRadioButton4)->setChecked(true);
+    announceCheck->setChecked(s.announce);
+    (s.voice ? voiceModeButton : bellModeButton)->setChecked(true);
     updateSoundGroups();
-    sEdit2->setText(s.ip);
-    sEdit3->setText(s.port);
+    serverAddressEdit->setText(s.ip);
+    serverPortEdit->setText(s.port);
     applyColour(s.colour);
-    sCheckBox1->setChecked(s.sidePanel);
+    sidePanelCheck->setChecked(s.sidePanel);
     emit sidePanelOption(s.sidePanel);
-    CheckBox2->setChecked(s.strip);
-    form1_->setVisible(s.strip);
+    stripCheck->setChecked(s.strip);
+    strip_->setVisible(s.strip);
     stopMusicUnless(s.music);
-    CheckBox3->setChecked(s.music);
-    ScrollBar1->setValue(s.volume1);
-    ScrollBar2->setValue(s.volume2);
-    CheckBox4->setChecked(s.zeroLesson);
-    s_.nul_ur = s.zeroLesson ? 1 : 0;
+    musicCheck->setChecked(s.music);
+    bellVolumeBar->setValue(s.bellVolume);
+    musicVolumeBar->setValue(s.musicVolume);
+    zeroLessonCheck->setChecked(s.zeroLesson);
+    s_.zeroLesson = s.zeroLesson ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
         const SoundKind &k = kinds_[i];
         applySoundMode(k, s.chosen[i]);
@@ -359,25 +359,25 @@ void SettingsWindow::applySettings(const Settings &s)
             }
         k.picker->setCurrentIndex(at);
     }
-    CheckBox5->setChecked(s.autostart);
-    CheckBox6->setChecked(s.inTurn);
-    CheckBox7->setChecked(s.breakInstead);
+    autostartCheck->setChecked(s.autostart);
+    inTurnCheck->setChecked(s.inTurn);
+    breakInsteadCheck->setChecked(s.breakInstead);
     updateVolumeLabels();
-    s_.ip_serv = s.ip;
-    s_.port_serv = s.port;
-    ToggleSwitch1->setChecked(s.local);
+    s_.serverAddress = s.ip;
+    s_.serverPort = s.port;
+    localSourceSwitch->setChecked(s.local);
 }
 
 void SettingsWindow::stopMusicUnless(bool musicOn)
 {
-    if (!musicOn && form1_->engine.sound())
-        form1_->engine.sound()->StopMusic();
+    if (!musicOn && strip_->engine.sound())
+        strip_->engine.sound()->stopMusic();
 }
 
 void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
 {
     (chosen ? k.chosen : k.random)->setChecked(true);
-    const bool voice = sRadioButton3->isChecked();
+    const bool voice = voiceModeButton->isChecked();
     k.picker->setEnabled(voice && chosen);
     k.preview->setEnabled(!voice || (chosen && k.picker->count() > 0));
 }
@@ -385,26 +385,26 @@ void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
 void SettingsWindow::applyColour(int colour)
 {
     if (colour == 1) {
-        sRadioButton1->setChecked(true);
-        form1_->setTextColour(StripWindow::kWhite);
+        whiteTextButton->setChecked(true);
+        strip_->setTextColour(StripWindow::kWhite);
     } else if (colour == 2) {
-        sRadioButton2->setChecked(true);
-        form1_->setTextColour(StripWindow::kNearBlack);
+        blackTextButton->setChecked(true);
+        strip_->setTextColour(StripWindow::kNearBlack);
     }
 }
 
 void SettingsWindow::updateVolumeLabels()
 {
-    Label14->setText(QStringLiteral("Оповещение - ") + QString::number(ScrollBar1->value() / 10));
-    Label15->setText(QStringLiteral("Музыка - ") + QString::number(ScrollBar2->value() / 10));
+    bellVolumeLabel->setText(QStringLiteral("Оповещение - ") + QString::number(bellVolumeBar->value() / 10));
+    musicVolumeLabel->setText(QStringLiteral("Музыка - ") + QString::number(musicVolumeBar->value() / 10));
 }
 
 void SettingsWindow::updateSoundGroups()
 {
-    sGroupBox4->setVisible(CheckBox1->isChecked());
+    announceModeGroup->setVisible(announceCheck->isChecked());
     // In bell mode the kinds' ▶ stay, to hear the bells; the voice controls rest.
-    GroupBox3->setVisible(CheckBox1->isChecked());
-    const bool voice = sRadioButton3->isChecked();
+    soundGroup->setVisible(announceCheck->isChecked());
+    const bool voice = voiceModeButton->isChecked();
     for (const SoundKind &k : kinds_) {
         k.chosen->setEnabled(voice);
         k.random->setEnabled(voice);
@@ -413,11 +413,11 @@ void SettingsWindow::updateSoundGroups()
     }
 }
 
-void SettingsWindow::sSpeedButton5Click()
+void SettingsWindow::onSaveSettingsClicked()
 {
-    const std::optional<qint64> port = wholeNumber(sEdit3->text());
+    const std::optional<qint64> port = wholeNumber(serverPortEdit->text());
     if (!port) {
-        sEdit3->clear();
+        serverPortEdit->clear();
     } else if (*port < 1 || *port > 65535) {
         showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
         return;
@@ -425,111 +425,111 @@ void SettingsWindow::sSpeedButton5Click()
     if (!settleGridEdits())
         return;
     // Only an IPv4 address is kept; a host name would be lost without a word.
-    const bool notAnAddress = !sEdit2->text().isEmpty() && !IpRes(sEdit2->text());
+    const bool notAnAddress = !serverAddressEdit->text().isEmpty() && !isIpv4Address(serverAddressEdit->text());
     addressNotice->setVisible(notAnAddress);
     if (notAnAddress) {
         addressNotice->setText(QStringLiteral("«%1» не сохранен: нужен IP-адрес сервера, например 192.168.1.10")
-                                   .arg(sEdit2->text()));
-        sEdit2->clear();
+                                   .arg(serverAddressEdit->text()));
+        serverAddressEdit->clear();
     }
-    form1_->Timer2.setEnabled(false);
-    sGroupBox5->setEnabled(false);
-    const QString err = SaveSetting();
+    strip_->secondTimer.setEnabled(false);
+    scheduleGroup->setEnabled(false);
+    const QString err = saveSettings();
     if (err.isEmpty()) {
-        LoadSetting();
+        loadSettings();
     } else {
         showError(err);
         if (s_.schemeInUse())
-            form1_->Timer2.setEnabled(true);   // nothing changed: the bells go on
+            strip_->secondTimer.setEnabled(true);   // nothing changed: the bells go on
     }
-    sGroupBox5->setEnabled(true);
+    scheduleGroup->setEnabled(true);
 }
 
-void SettingsWindow::ServLockal()
+void SettingsWindow::applySource()
 {
     if (!settleGridEdits())
         return;
     gridScheme_.clear();
     // A refresh of the server source never stops the bells: the schemes loaded from server/ ring
     // until the new ones are all in.
-    const bool keepRinging = !ToggleSwitch1->isChecked() && s_.dir_spis == QLatin1String("server") && s_.schemeInUse();
-    form1_->Timer2.setEnabled(keepRinging);
-    applyListMode(ToggleSwitch1->isChecked());
-    if (!ToggleSwitch1->isChecked()) {
-        s_.dir_spis = QStringLiteral("server");
+    const bool keepRinging = !localSourceSwitch->isChecked() && s_.sourceFolder == QLatin1String("server") && s_.schemeInUse();
+    strip_->secondTimer.setEnabled(keepRinging);
+    applyListMode(localSourceSwitch->isChecked());
+    if (!localSourceSwitch->isChecked()) {
+        s_.sourceFolder = QStringLiteral("server");
         // Read-only from now on, not only once the server's list is in.
         daysOffEditor->load();
         if (!keepRinging)
-            s_.spisok.setStringList({});
-        form1_->N3->setEnabled(true);
-        form1_->N6->setEnabled(true);
-        link->start(s_.ip_serv, s_.port_serv, keepRinging);
+            s_.schemeList.setStringList({});
+        strip_->timetableAction->setEnabled(true);
+        strip_->menuPageAction->setEnabled(true);
+        link->start(s_.serverAddress, s_.serverPort, keepRinging);
         return;
     }
     link->stop();
-    clearStoredCopyNote(form1_);
-    s_.tek_spis.clear();
-    s_.dir_spis = QStringLiteral("local");
-    form1_->N3->setEnabled(false);
-    form1_->N6->setEnabled(false);
-    LoadSpisok();
+    clearStoredCopyNote(strip_);
+    s_.schemeToReselect.clear();
+    s_.sourceFolder = QStringLiteral("local");
+    strip_->timetableAction->setEnabled(false);
+    strip_->menuPageAction->setEnabled(false);
+    loadSchemeList();
 }
 
-void SettingsWindow::LoadSpisok()
+void SettingsWindow::loadSchemeList()
 {
     gridScheme_.clear();
-    form1_->Timer2.setEnabled(false);
-    s_.spisok.setStringList({});
-    s_.shema.fill(QString());
-    const SpisokFile f = readSpisok(s_.spisokFile(), s_.zakonch);
+    strip_->secondTimer.setEnabled(false);
+    s_.schemeList.setStringList({});
+    s_.schemeTable.fill(QString());
+    const SchemeListFile f = readSchemeList(s_.schemeListFile(), s_.listTexts);
     if (!f.error.isEmpty())
         showError(f.error);
     // The server link tells about the names it refused, once; the user's own list is told here.
-    if (!f.refusedNote.isEmpty() && s_.dir_spis != QLatin1String("server"))
+    if (!f.refusedNote.isEmpty() && s_.sourceFolder != QLatin1String("server"))
         showError(f.refusedNote);
-    s_.zakonch = f.texts;
-    s_.spisok.setStringList(f.names);
+    s_.listTexts = f.texts;
+    s_.schemeList.setStringList(f.names);
     daysOffEditor->load();
 
     if (f.names.isEmpty()) {
-        form1_->hideArrows();
-        form1_->setStripText(QStringLiteral("Список звонков пуст"));
-        form1_->Label1->show();
-        sGroupBox6->setEnabled(false);
-        sGroupBox6->resetCombs();
+        strip_->hideArrows();
+        strip_->setStripText(QStringLiteral("Список звонков пуст"));
+        strip_->textLabel->show();
+        weekGrid->setEnabled(false);
+        weekGrid->resetBoxes();
         return;
     }
-    sGroupBox6->setEnabled(true);
-    form1_->showArrows(sRadioButton1->isChecked());
-    const int chosen = chooseScheme(f.names, s_.tek_spis);
-    s_.shem_num = chosen + 1;
+    weekGrid->setEnabled(true);
+    strip_->showArrows(whiteTextButton->isChecked());
+    const int chosen = chooseScheme(f.names, s_.schemeToReselect);
+    s_.schemeNumber = chosen + 1;
     selectScheme(chosen);
     // selectScheme made it the current row: the grid shows it.
-    const LoadStatus shown = ListView2Click();
+    const LoadStatus shown = showChosenScheme();
     const LoadStatus st = s_.loadScheme(f.names[chosen]);
     // Both read the same file: its trouble is told once.
     if (!st.error.isEmpty() && st.error != shown.error)
         showError(st.error);
-    form1_->Timer2.setEnabled(true);
+    strip_->secondTimer.setEnabled(true);
 }
 
-bool SettingsWindow::SaveSpisokLocal()
+bool SettingsWindow::saveSchemeList()
 {
-    const QString err = writeAnsiLines(s_.spisokFile(), spisokLines(s_.zakonch, s_.spisok.stringList()));
+    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, s_.schemeList.stringList()));
     if (!err.isEmpty()) {
         showError(err);
         return false;
     }
-    s_.zakonch.fillDefaults();
+    s_.listTexts.fillDefaults();
     return true;
 }
 
-LoadStatus SettingsWindow::LoadShema(const QString &name)
+LoadStatus SettingsWindow::loadSchemeTable(const QString &name)
 {
     const QString path = s_.schemeFile(name);
     if (path.isEmpty())
         return {};
-    const LoadStatus st = zv::LoadShema(s_.shema, path);
+    const LoadStatus st = zv::loadSchemeTable(s_.schemeTable, path);
     if (!st.error.isEmpty())
         showError(st.error);
     return st;
@@ -537,17 +537,17 @@ LoadStatus SettingsWindow::LoadShema(const QString &name)
 
 bool SettingsWindow::selectScheme(int row)
 {
-    const QModelIndex idx = s_.spisok.index(row);
+    const QModelIndex idx = s_.schemeList.index(row);
     if (!idx.isValid())
         return false;
-    sListView2->setCurrentIndex(idx);
+    schemeListView->setCurrentIndex(idx);
     return true;
 }
 
 void SettingsWindow::openSettings()
 {
-    sGroupBox6->showDay(QDate::currentDate().dayOfWeek());
-    sGroupBox2->show();
+    weekGrid->showDay(QDate::currentDate().dayOfWeek());
+    settingsGroup->show();
     setDesignedSize(QSize(kWindowWidth, kFullHeight));
     fitOnDesktop(this);
     show();
@@ -555,27 +555,27 @@ void SettingsWindow::openSettings()
     activateWindow();
 }
 
-void SettingsWindow::FormClose()
+void SettingsWindow::onClosed()
 {
-    if (s_.spisok.rowCount() > 0) {
-        form1_->showArrows();
+    if (s_.schemeList.rowCount() > 0) {
+        strip_->showArrows();
         // Without a selection the scheme in use stays.
-        const QModelIndex current = sListView2->currentIndex();
+        const QModelIndex current = schemeListView->currentIndex();
         if (current.isValid())
-            s_.shem_num = current.row() + 1;
+            s_.schemeNumber = current.row() + 1;
         const LoadStatus st = s_.loadScheme(s_.caption());
         if (!st.error.isEmpty())
             showError(st.error);
-        form1_->Label1->show();
-        form1_->Timer2.setEnabled(true);
+        strip_->textLabel->show();
+        strip_->secondTimer.setEnabled(true);
     } else {
-        form1_->hideArrows();
+        strip_->hideArrows();
         static const QStringList kept{QStringLiteral("Ожидание подключения ..."),
                                       QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"),
                                       QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")};
-        if (!kept.contains(form1_->stripText()))
-            form1_->setStripText(QStringLiteral("Список звонков пуст"));
-        form1_->Label1->show();
+        if (!kept.contains(strip_->stripText()))
+            strip_->setStripText(QStringLiteral("Список звонков пуст"));
+        strip_->textLabel->show();
     }
 }
 
@@ -585,7 +585,7 @@ void SettingsWindow::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    FormClose();
+    onClosed();
     e->accept();
 }
 

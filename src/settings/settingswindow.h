@@ -31,7 +31,7 @@ class WeekGrid;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(Shared &shared, StripWindow *form1, QWidget *parent = nullptr);
+    SettingsWindow(Shared &shared, StripWindow *strip, QWidget *parent = nullptr);
     // The client area: the whole window, and only its bell-schedule part.
     static constexpr int kWindowWidth = 890;
     static constexpr int kFullHeight = 710;
@@ -44,21 +44,21 @@ public:
 
     // Writes setting.ini from the controls and applies what acts outside the window.
     // Returns why the file could not be written, or an empty string.
-    QString SaveSetting();
+    QString saveSettings();
     // Reads setting.ini into the controls and applies everything, ending with the source switch.
-    void LoadSetting();
-    void sSpeedButton5Click();
+    void loadSettings();
+    void onSaveSettingsClicked();
 
     // The scheme list of the current source.
-    void ServLockal();
-    void LoadSpisok();
-    bool SaveSpisokLocal();
+    void applySource();
+    void loadSchemeList();
+    bool saveSchemeList();
     // Reads the scheme into the editor table; its trouble is shown and returned.
-    LoadStatus LoadShema(const QString &name);
+    LoadStatus loadSchemeTable(const QString &name);
 
     // Opens the window from the tray menu: the whole window, settings group included.
     void openSettings();
-    void FormClose();
+    void onClosed();
     // Opens only the bell-schedule part of the window (the side panel's picture).
     void openSchedule();
     // The size the window's content is designed for; on a smaller desktop it scrolls inside.
@@ -66,11 +66,11 @@ public:
 
     // The schemes of the local source: choose, add, save, delete.
     // Shows the selected scheme in the grid; returns how reading its file went.
-    LoadStatus ListView2Click();
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void E1Click();
-    bool CreateNewShema(const QString &name);
+    LoadStatus showChosenScheme();
+    void onAddSchemeClicked();
+    void onSaveSchemeClicked();
+    void onDeleteSchemeClicked();
+    bool createScheme(const QString &name);
     // Local source: the list's editing controls work; server source: they are off or detached.
     void applyListMode(bool local);
 
@@ -84,45 +84,45 @@ public:
 
     Settings controlsSettings() const;
     const Shared &sharedValues() const { return s_; }
-    StripWindow *stripWindow() const { return form1_; }
+    StripWindow *stripWindow() const { return strip_; }
     QString settingPath() const;
 
     // Settings group.
-    QGroupBox *sGroupBox2;
-    QGroupBox *GroupBox1;
-    ToggleSwitch *ToggleSwitch1;   // checked = local files, unchecked = the school server
-    QLabel *Label11, *Label13;
-    QGroupBox *sGroupBox3;
-    QLineEdit *sEdit2, *sEdit3;
+    QGroupBox *settingsGroup;
+    QGroupBox *sourceGroup;
+    ToggleSwitch *localSourceSwitch;   // checked = local files, unchecked = the school server
+    QLabel *serverSourceLabel, *localSourceLabel;
+    QGroupBox *serverGroup;
+    QLineEdit *serverAddressEdit, *serverPortEdit;
     QLabel *addressNotice;   // says why a typed address was not kept
-    QGroupBox *sGroupBox1;
-    QRadioButton *sRadioButton1, *sRadioButton2;
-    QCheckBox *CheckBox1;
-    QGroupBox *sGroupBox4;
-    QRadioButton *sRadioButton3, *sRadioButton4;
-    QCheckBox *sCheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox7;
-    QGroupBox *GroupBox2;
-    QScrollBar *ScrollBar1, *ScrollBar2;
-    QLabel *Label14, *Label15;
-    QGroupBox *GroupBox3, *GroupBox4, *GroupBox5, *GroupBox6;
-    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
-    QComboBox *ComboBox1, *ComboBox2, *ComboBox3;
-    QToolButton *SpeedButton4, *SpeedButton5, *SpeedButton6;
-    QPushButton *sSpeedButton5;
+    QGroupBox *textColourGroup;
+    QRadioButton *whiteTextButton, *blackTextButton;
+    QCheckBox *announceCheck;
+    QGroupBox *announceModeGroup;
+    QRadioButton *voiceModeButton, *bellModeButton;
+    QCheckBox *sidePanelCheck, *stripCheck, *musicCheck, *zeroLessonCheck, *autostartCheck, *breakInsteadCheck;
+    QGroupBox *volumeGroup;
+    QScrollBar *bellVolumeBar, *musicVolumeBar;
+    QLabel *bellVolumeLabel, *musicVolumeLabel;
+    QGroupBox *soundGroup, *beginSoundGroup, *breakSoundGroup, *endSoundGroup;
+    QRadioButton *beginChosenButton, *beginRandomButton, *breakChosenButton, *breakRandomButton, *endChosenButton, *endRandomButton;
+    QComboBox *beginVoicePicker, *breakVoicePicker, *endVoicePicker;
+    QToolButton *beginPreviewButton, *breakPreviewButton, *endPreviewButton;
+    QPushButton *saveSettingsButton;
     // Bell-schedule group.
-    QGroupBox *sGroupBox5;
-    QCheckBox *CheckBox6;
-    QTreeView *sListView2;
-    QLineEdit *sEdit6;            // name of a new scheme
-    QToolButton *sSpeedButton1;   // adds it
-    QMenu *PopupMenu3;            // the list's context menu
-    QAction *E1;                  // "Удалить"
-    WeekGrid *sGroupBox6;         // the week editor "Время"
+    QGroupBox *scheduleGroup;
+    QCheckBox *inTurnCheck;
+    QTreeView *schemeListView;
+    QLineEdit *newSchemeEdit;            // name of a new scheme
+    QToolButton *addSchemeButton;   // adds it
+    QMenu *schemeListMenu;            // the list's context menu
+    QAction *deleteSchemeAction;                  // "Удалить"
+    WeekGrid *weekGrid;         // the week editor "Время"
     DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
     // The school server link of the server source.
     ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
-    QStringList Memo2, Memo3, Memo4;
+    QStringList beginVoices, breakVoices, endVoices;
     // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
     QScrollArea *contentScroller;
 
@@ -167,7 +167,7 @@ private:
 
     std::array<SoundKind, 3> kinds_;
     Shared &s_;
-    StripWindow *form1_;
+    StripWindow *strip_;
     QWidget *content_;
     QSize designedSize_;
     QMargins fittedFrame_;

@@ -19,30 +19,30 @@
 
 namespace zv {
 
-SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *parent)
-    : QObject(parent), form3_(form3), players_(players)
+SoundControls::SoundControls(SettingsWindow *settingsWindow, Players *players, QObject *parent)
+    : QObject(parent), settingsWindow_(settingsWindow), players_(players)
 {
     newPreviewPlayer();
-    const QString programDir = form3->sharedValues().programDir;
+    const QString programDir = settingsWindow->sharedValues().programDir;
     players->playlist.build(
-        GetAllFiles(QDir(programDir).filePath(QStringLiteral("music")), programDir, [] { QCoreApplication::processEvents(); }));
+        listFilesUnder(QDir(programDir).filePath(QStringLiteral("music")), programDir, [] { QCoreApplication::processEvents(); }));
     players->setInputs(inputs());
 
-    const std::array<QToolButton *, 3> buttons{form3->SpeedButton4, form3->SpeedButton5, form3->SpeedButton6};
+    const std::array<QToolButton *, 3> buttons{settingsWindow->beginPreviewButton, settingsWindow->breakPreviewButton, settingsWindow->endPreviewButton};
     for (int i = 0; i < 3; ++i) {
         buttons[i]->setToolTip(QStringLiteral("Прослушать"));
-        connect(buttons[i], &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i); });
+        connect(buttons[i], &QToolButton::clicked, this, [this, i] { onPreviewClicked(i); });
     }
-    musicPreviewButton = new QToolButton(form3->GroupBox2);
+    musicPreviewButton = new QToolButton(settingsWindow->volumeGroup);
     musicPreviewButton->setText(QStringLiteral("▶"));
     musicPreviewButton->setCheckable(true);
     musicPreviewButton->setToolTip(QStringLiteral("Прослушать музыку"));
     musicPreviewButton->setAccessibleName(QStringLiteral("Прослушать музыку"));
-    musicPreviewButton->setEnabled(players->playlist.mus_pl2_kol > 0);
+    musicPreviewButton->setEnabled(players->playlist.trackCount > 0);
     // Beside the music volume bar, so the group keeps its two rows of bars.
-    if (auto *volumes = qobject_cast<QGridLayout *>(form3->GroupBox2->layout())) {
+    if (auto *volumes = qobject_cast<QGridLayout *>(settingsWindow->volumeGroup->layout())) {
         int row = 0, column = 0, rows = 0, columns = 0;
-        volumes->getItemPosition(volumes->indexOf(form3->ScrollBar2), &row, &column, &rows, &columns);
+        volumes->getItemPosition(volumes->indexOf(settingsWindow->musicVolumeBar), &row, &column, &rows, &columns);
         volumes->addWidget(musicPreviewButton, row, column + columns);
     }
     connect(musicPreviewButton, &QToolButton::clicked, this, &SoundControls::onMusicPreviewClicked);
@@ -51,47 +51,47 @@ SoundControls::SoundControls(SettingsWindow *form3, Players *players, QObject *p
     connect(&musicPreviewTimer, &QTimer::timeout, this, &SoundControls::stopMusicPreview);
     connect(players_, &Players::soundStopped, this, &SoundControls::stopPreviews);
     newMusicPreviewPlayer();
-    connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar1Scroll);
-    connect(form3->ScrollBar2, &QScrollBar::valueChanged, this, &SoundControls::ScrollBar2Scroll);
+    connect(settingsWindow->bellVolumeBar, &QScrollBar::valueChanged, this, &SoundControls::onBellVolumeChanged);
+    connect(settingsWindow->musicVolumeBar, &QScrollBar::valueChanged, this, &SoundControls::onMusicVolumeChanged);
 
     // A fresh install starts at volume 0: with "Оповещение" ticked the bells would ring unheard.
-    inaudibleLabel = new QLabel(form3->GroupBox2);
+    inaudibleLabel = new QLabel(settingsWindow->volumeGroup);
     inaudibleLabel->setWordWrap(true);
     inaudibleLabel->setStyleSheet(QStringLiteral("color: #b00000"));
     // Under both bars, across the group: a place of its own in the volume grid.
-    if (auto *volumes = qobject_cast<QGridLayout *>(form3->GroupBox2->layout()))
+    if (auto *volumes = qobject_cast<QGridLayout *>(settingsWindow->volumeGroup->layout()))
         volumes->addWidget(inaudibleLabel, volumes->rowCount(), 0, 1, volumes->columnCount());
-    connect(form3->CheckBox1, &QCheckBox::toggled, this, &SoundControls::updateInaudibleNote);
-    connect(form3->ScrollBar1, &QScrollBar::valueChanged, this, &SoundControls::updateInaudibleNote);
+    connect(settingsWindow->announceCheck, &QCheckBox::toggled, this, &SoundControls::updateInaudibleNote);
+    connect(settingsWindow->bellVolumeBar, &QScrollBar::valueChanged, this, &SoundControls::updateInaudibleNote);
     updateInaudibleNote();
 }
 
 void SoundControls::updateInaudibleNote()
 {
-    const QString note = inaudibleNote(form3_->CheckBox1->isChecked(), form3_->ScrollBar1->value());
+    const QString note = inaudibleNote(settingsWindow_->announceCheck->isChecked(), settingsWindow_->bellVolumeBar->value());
     inaudibleLabel->setText(note);
     inaudibleLabel->setAccessibleName(note);
     inaudibleLabel->setVisible(!note.isEmpty());
-    if (StripWindow *strip = form3_->stripWindow())
+    if (StripWindow *strip = settingsWindow_->stripWindow())
         strip->setTrayNote(QStringLiteral("bell volume"), note);
 }
 
 // After an error the player fails every later file too, so a fresh one takes its place.
 void SoundControls::newPreviewPlayer()
 {
-    if (MediaPlayer1) {
-        MediaPlayer1->disconnect(this);
-        MediaPlayer1->deleteLater();
+    if (previewPlayer) {
+        previewPlayer->disconnect(this);
+        previewPlayer->deleteLater();
     }
-    MediaPlayer1 = newPlayer(this);
-    connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, &SoundControls::MediaPlayer1Notify);
-    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+    previewPlayer = newPlayer(this);
+    connect(previewPlayer, &QMediaPlayer::mediaStatusChanged, this, &SoundControls::onPreviewStatusChanged);
+    connect(previewPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         if (!previewing_)
             return;
         previewing_ = false;
-        MediaPlayer1->stop();
+        previewPlayer->stop();
         newPreviewPlayer();
-        MPlay(true);
+        setPreviewControlsEnabled(true);
         previewFailed(previewFile_, text);
     });
 }
@@ -123,7 +123,7 @@ void SoundControls::onMusicPreviewClicked()
         stopMusicPreview();
         return;
     }
-    const QString file = players_->playlist.Memo1.value(0);
+    const QString file = players_->playlist.tracks.value(0);
     if (const QString why = file.isEmpty() ? QString() : unplayable(file); file.isEmpty() || !why.isEmpty()) {
         musicPreviewButton->setChecked(false);
         if (!why.isEmpty())
@@ -131,7 +131,7 @@ void SoundControls::onMusicPreviewClicked()
         return;
     }
     musicPreview->setSource(QUrl::fromLocalFile(file));
-    Players::SetMPVolume(musicPreview, form3_->ScrollBar2->value());
+    Players::setPlayerVolume(musicPreview, settingsWindow_->musicVolumeBar->value());
     musicPreview->play();
     musicPreviewButton->setChecked(true);
     musicPreviewTimer.start();
@@ -141,7 +141,7 @@ void SoundControls::onMusicPreviewClicked()
 void SoundControls::stopPreviews()
 {
     if (previewing_)
-        MPlay(true);
+        setPreviewControlsEnabled(true);
     stopMusicPreview();
 }
 
@@ -161,16 +161,16 @@ void SoundControls::previewFailed(const QString &file, const QString &why)
 SoundChoice SoundControls::choice() const
 {
     SoundChoice c;
-    const SettingsWindow *f = form3_;
+    const SettingsWindow *f = settingsWindow_;
     c.programDir = f->sharedValues().programDir;
-    c.voice = f->sRadioButton3->isChecked();
-    c.breakInstead = f->CheckBox7->isChecked();
-    c.shemNum = f->sharedValues().shem_num;
-    c.schemeCount = f->sharedValues().spisok.rowCount();
-    const std::array<QRadioButton *, 3> chosen{f->RadioButton1, f->RadioButton3, f->RadioButton5};
-    const std::array<QRadioButton *, 3> random{f->RadioButton2, f->RadioButton4, f->RadioButton6};
-    const std::array<QComboBox *, 3> pickers{f->ComboBox1, f->ComboBox2, f->ComboBox3};
-    const std::array<const QStringList *, 3> lists{&f->Memo2, &f->Memo3, &f->Memo4};
+    c.voice = f->voiceModeButton->isChecked();
+    c.breakInstead = f->breakInsteadCheck->isChecked();
+    c.schemeNumber = f->sharedValues().schemeNumber;
+    c.schemeCount = f->sharedValues().schemeList.rowCount();
+    const std::array<QRadioButton *, 3> chosen{f->beginChosenButton, f->breakChosenButton, f->endChosenButton};
+    const std::array<QRadioButton *, 3> random{f->beginRandomButton, f->breakRandomButton, f->endRandomButton};
+    const std::array<QComboBox *, 3> pickers{f->beginVoicePicker, f->breakVoicePicker, f->endVoicePicker};
+    const std::array<const QStringList *, 3> lists{&f->beginVoices, &f->breakVoices, &f->endVoices};
     for (int i = 0; i < 3; ++i)
         c.kinds[i] = {chosen[i]->isChecked(), random[i]->isChecked(), pickers[i]->currentIndex(), pickers[i]->currentText(),
                       *lists[i]};
@@ -179,65 +179,65 @@ SoundChoice SoundControls::choice() const
 
 PlayerInputs SoundControls::inputs() const
 {
-    SettingsWindow *f = form3_;
-    return {[this] { return choice(); }, [f] { return f->CheckBox1->isChecked(); }, [f] { return f->CheckBox3->isChecked(); },
-            [f] { return f->ScrollBar1->value(); }, [f] { return f->ScrollBar2->value(); }};
+    SettingsWindow *f = settingsWindow_;
+    return {[this] { return choice(); }, [f] { return f->announceCheck->isChecked(); }, [f] { return f->musicCheck->isChecked(); },
+            [f] { return f->bellVolumeBar->value(); }, [f] { return f->musicVolumeBar->value(); }};
 }
 
-void SoundControls::MPlay(bool a)
+void SoundControls::setPreviewControlsEnabled(bool a)
 {
     previewing_ = false;
-    MediaPlayer1->stop();
-    MediaPlayer1->setSource(QUrl());
-    for (QWidget *w : {static_cast<QWidget *>(form3_->SpeedButton4), static_cast<QWidget *>(form3_->SpeedButton5),
-                       static_cast<QWidget *>(form3_->SpeedButton6), static_cast<QWidget *>(form3_->ComboBox1),
-                       static_cast<QWidget *>(form3_->ComboBox2), static_cast<QWidget *>(form3_->ComboBox3)})
+    previewPlayer->stop();
+    previewPlayer->setSource(QUrl());
+    for (QWidget *w : {static_cast<QWidget *>(settingsWindow_->beginPreviewButton), static_cast<QWidget *>(settingsWindow_->breakPreviewButton),
+                       static_cast<QWidget *>(settingsWindow_->endPreviewButton), static_cast<QWidget *>(settingsWindow_->beginVoicePicker),
+                       static_cast<QWidget *>(settingsWindow_->breakVoicePicker), static_cast<QWidget *>(settingsWindow_->endVoicePicker)})
         w->setEnabled(a);
-    if (a && !form3_->sRadioButton3->isChecked())
-        for (QWidget *w : {form3_->ComboBox1, form3_->ComboBox2, form3_->ComboBox3})
+    if (a && !settingsWindow_->voiceModeButton->isChecked())
+        for (QWidget *w : {settingsWindow_->beginVoicePicker, settingsWindow_->breakVoicePicker, settingsWindow_->endVoicePicker})
             w->setEnabled(false);   // bell mode: only the ▶ are for use
 }
 
-void SoundControls::SpeedButtonClick(int kind)
+void SoundControls::onPreviewClicked(int kind)
 {
-    MPlay(false);
+    setPreviewControlsEnabled(false);
     const QString file = previewFile(QLatin1String(kSoundKinds[kind]), choice());
     const QString why = file.isEmpty() ? QString() : unplayable(file);
     if (file.isEmpty() || !why.isEmpty()) {
-        MPlay(true);
+        setPreviewControlsEnabled(true);
         if (!why.isEmpty())
             previewFailed(file, why);
         return;
     }
     previewing_ = true;
     previewFile_ = file;
-    MediaPlayer1->setSource(QUrl::fromLocalFile(file));
-    Players::SetMPVolume(MediaPlayer1, form3_->ScrollBar1->value());
-    MediaPlayer1->play();
+    previewPlayer->setSource(QUrl::fromLocalFile(file));
+    Players::setPlayerVolume(previewPlayer, settingsWindow_->bellVolumeBar->value());
+    previewPlayer->play();
 }
 
-void SoundControls::MediaPlayer1Notify(QMediaPlayer::MediaStatus status)
+void SoundControls::onPreviewStatusChanged(QMediaPlayer::MediaStatus status)
 {
     if (!previewing_ || (status != QMediaPlayer::EndOfMedia && status != QMediaPlayer::InvalidMedia))
         return;
     previewing_ = false;
     if (status == QMediaPlayer::InvalidMedia)
-        previewFailed(previewFile_, MediaPlayer1->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится")
-                                                                           : MediaPlayer1->errorString());
+        previewFailed(previewFile_, previewPlayer->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится")
+                                                                           : previewPlayer->errorString());
     // Not from inside the player's own report.
-    QMetaObject::invokeMethod(this, [this] { MPlay(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { setPreviewControlsEnabled(true); }, Qt::QueuedConnection);
 }
 
-void SoundControls::ScrollBar1Scroll(int position)
+void SoundControls::onBellVolumeChanged(int position)
 {
-    Players::SetMPVolume(players_->MediaPlayer1, position);
-    Players::SetMPVolume(MediaPlayer1, position);   // the preview too: volumes are set by ear
+    Players::setPlayerVolume(players_->bellPlayer, position);
+    Players::setPlayerVolume(previewPlayer, position);   // the preview too: volumes are set by ear
 }
 
-void SoundControls::ScrollBar2Scroll(int position)
+void SoundControls::onMusicVolumeChanged(int position)
 {
-    Players::SetMPVolume(players_->MediaPlayer2, position);
-    Players::SetMPVolume(musicPreview, position);
+    Players::setPlayerVolume(players_->musicPlayer, position);
+    Players::setPlayerVolume(musicPreview, position);
 }
 
 } // namespace zv

@@ -18,21 +18,21 @@ class SoundControls : public QObject {
     Q_OBJECT
 public:
     // Builds the break-music playlist from the program folder's music folder, once per run.
-    SoundControls(SettingsWindow *form3, Players *players, QObject *parent = nullptr);
+    SoundControls(SettingsWindow *settingsWindow, Players *players, QObject *parent = nullptr);
 
     // The sound options as the window holds them now.
     SoundChoice choice() const;
     PlayerInputs inputs() const;
 
-    void SpeedButtonClick(int kind);   // preview of "begin", "peremena" or "end" (0..2)
-    void MPlay(bool a);
-    void ScrollBar1Scroll(int position);
-    void ScrollBar2Scroll(int position);
+    void onPreviewClicked(int kind);   // preview of "begin", "peremena" or "end" (0..2)
+    void setPreviewControlsEnabled(bool a);
+    void onBellVolumeChanged(int position);
+    void onMusicVolumeChanged(int position);
     // ▶ beside the music volume: the playlist's first track, until a second press or 15 s.
     void onMusicPreviewClicked();
 
     static constexpr int kMusicPreviewMs = 15000;
-    QMediaPlayer *MediaPlayer1 = nullptr;   // the preview player; replaced after an error
+    QMediaPlayer *previewPlayer = nullptr;   // the preview player; replaced after an error
     // Beside the announcement volume bar: says the bells cannot be heard at volume 0.
     QLabel *inaudibleLabel;
     QToolButton *musicPreviewButton;
@@ -43,11 +43,11 @@ private:
     void newPreviewPlayer();
     void previewFailed(const QString &file, const QString &why);
     void updateInaudibleNote();
-    void MediaPlayer1Notify(QMediaPlayer::MediaStatus status);
+    void onPreviewStatusChanged(QMediaPlayer::MediaStatus status);
     void newMusicPreviewPlayer();
     void stopMusicPreview();
     void stopPreviews();
-    SettingsWindow *form3_;
+    SettingsWindow *settingsWindow_;
     Players *players_;
     bool previewing_ = false;
     QString previewFile_;

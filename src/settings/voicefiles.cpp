@@ -42,7 +42,7 @@ struct Lister {
 };
 } // namespace
 
-QStringList GetAllFiles(const QString &path, const QString &within, const std::function<void()> &idle)
+QStringList listFilesUnder(const QString &path, const QString &within, const std::function<void()> &idle)
 {
     const QString root = QFileInfo(within.isEmpty() ? path : within).canonicalFilePath();
     Lister l{idle, root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'), {}, {}, 0};
@@ -52,7 +52,7 @@ QStringList GetAllFiles(const QString &path, const QString &within, const std::f
     return l.out;
 }
 
-QString del_slesh(const QString &s)
+QString lastPathPart(const QString &s)
 {
     const qsizetype p = qMax(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
     return s.mid(p + 1);

@@ -16,8 +16,8 @@ constexpr int kListMaxFiles = 10000;
 // target lies within `within` (the program folder; empty: `path` itself), so a link to "/" cannot
 // bring files from elsewhere into a list. `idle` is called now and then so the caller can keep
 // its windows responsive.
-QStringList GetAllFiles(const QString &path, const QString &within = {}, const std::function<void()> &idle = {});
+QStringList listFilesUnder(const QString &path, const QString &within = {}, const std::function<void()> &idle = {});
 // The part of a path after its last separator.
-QString del_slesh(const QString &s);
+QString lastPathPart(const QString &s);
 
 } // namespace zv

@@ -59,7 +59,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     for (int i = 1; i <= kRows; ++i) {
         for (int j = 1; j <= kFieldsPerDay; ++j) {
             auto *c = new QComboBox(this);
-            c->addItems(combEntries(j));
+            c->addItems(columnEntries(j));
             if (h == 0)
                 h = c->sizeHint().height();
             c->setGeometry(j * 60 - 30, i * h + 30, 50, h);
@@ -67,11 +67,11 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
             c->setCurrentIndex(0);
             c->setAccessibleName(QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[j - 1])).arg(i));
             // A user's pick, never a selection made here.
-            connect(c, &QComboBox::activated, this, &WeekGrid::sCombChange);
-            comb[i][j] = c;
+            connect(c, &QComboBox::activated, this, &WeekGrid::recomputeTimes);
+            boxes[i][j] = c;
             if (j == 1) {
-                labnom[i] = new QLabel(QString::number(i), this);
-                labnom[i]->setGeometry(8, i * h + 30 + 5, 20, h - 8);
+                rowLabels[i] = new QLabel(QString::number(i), this);
+                rowLabels[i]->setGeometry(8, i * h + 30 + 5, 20, h - 8);
             }
         }
     }
@@ -82,16 +82,16 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         return l;
     };
     const int row1 = h + 30;
-    Label2 = heading("Начало", 30, row1 - 34, 110);
-    Label3 = heading("Окончание", 150, row1 - 34, 110);
-    Label4 = heading("Длит.", 270, row1 - 34, 50);
-    Label5 = heading("Перемена", 322, row1 - 34, 66);
-    Label6 = heading("час.", 30, row1 - 18, 50);
-    Label7 = heading("мин.", 90, row1 - 18, 50);
-    Label8 = heading("час.", 150, row1 - 18, 50);
-    Label9 = heading("мин.", 210, row1 - 18, 50);
+    startHeading = heading("Начало", 30, row1 - 34, 110);
+    endHeading = heading("Окончание", 150, row1 - 34, 110);
+    durationHeading = heading("Длит.", 270, row1 - 34, 50);
+    breakHeading = heading("Перемена", 322, row1 - 34, 66);
+    startHourHeading = heading("час.", 30, row1 - 18, 50);
+    startMinuteHeading = heading("мин.", 90, row1 - 18, 50);
+    endHourHeading = heading("час.", 150, row1 - 18, 50);
+    endMinuteHeading = heading("мин.", 210, row1 - 18, 50);
 
-    const int selTop = labnom[kRows]->y() + 30;
+    const int selTop = rowLabels[kRows]->y() + 30;
     for (int d = 1; d <= kDays; ++d) {
         auto *b = new QRadioButton(this);
         b->setToolTip(QString());
@@ -100,49 +100,49 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         b->setAccessibleName(QString::fromUtf8(kDayNames[d - 1]));
         b->installEventFilter(this);
         // The keyboard's choice as well as any mouse button's.
-        connect(b, &QRadioButton::clicked, this, [this, d] { DenClick(d); });
-        denradbut[d] = b;
+        connect(b, &QRadioButton::clicked, this, [this, d] { onDayClicked(d); });
+        dayButtons[d] = b;
         auto *l = new QLabel(QString::fromUtf8(kShortDays[d - 1]), this);
         l->setGeometry(42 * d, selTop + 17, 24, 16);
-        denradlab[d] = l;
+        dayLabels[d] = l;
     }
 
-    const int den = QDate::currentDate().dayOfWeek();
-    Label1 = new QLabel(QString::number(den), this);
-    Label1->hide();
-    sLabelFX1 = new QLabel(QStringLiteral("сегодня ") + DenNed(den));
+    const int weekday = QDate::currentDate().dayOfWeek();
+    shownDayLabel = new QLabel(QString::number(weekday), this);
+    shownDayLabel->hide();
+    todayLabel = new QLabel(QStringLiteral("сегодня ") + weekdayName(weekday));
 
-    PopupMenu4 = new QMenu(this);
-    PopupMenu4->setAccessibleName(QStringLiteral("Копировать день"));
-    copyTitle = PopupMenu4->addAction(QString());
+    copyDayMenu = new QMenu(this);
+    copyDayMenu->setAccessibleName(QStringLiteral("Копировать день"));
+    copyTitle = copyDayMenu->addAction(QString());
     copyTitle->setEnabled(false);
-    PopupMenu4->addSeparator();
-    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
+    copyDayMenu->addSeparator();
+    connect(copyDayMenu, &QMenu::aboutToShow, this, [this] {
         copyTitle->setText(QStringLiteral("Скопировать на %1 расписание дня:")
                                .arg(QString::fromUtf8(kDaysOnto[shownDay() - 1])));
     });
     for (int d = 1; d <= kDays; ++d) {
-        MenuItem[d] = PopupMenu4->addAction(QString::fromUtf8(kDayNames[d - 1]));
-        MenuItem[d]->setData(d);
-        connect(MenuItem[d], &QAction::triggered, this, [this, d] { MenuItem1Click(d); });
+        copyDayActions[d] = copyDayMenu->addAction(QString::fromUtf8(kDayNames[d - 1]));
+        copyDayActions[d]->setData(d);
+        connect(copyDayActions[d], &QAction::triggered, this, [this, d] { copyDayFrom(d); });
     }
 
     const int right = 6 * 60 - 30 + 50 + 24;   // the buttons' column, right of the grid
-    sSpeedButton2 = new QPushButton(QStringLiteral("Сохранить"), this);
-    sSpeedButton2->setAccessibleName(QStringLiteral("Сохранить расписание"));
-    sSpeedButton2->setGeometry(right, selTop + 4, 104, 28);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setIcon(buttonPicture(false));
-    SpeedButton1->setToolTip(QStringLiteral("Копировать день"));
-    SpeedButton1->setAccessibleName(QStringLiteral("Копировать день"));
-    SpeedButton1->setGeometry(right + 104 - 28, selTop - 32, 28, 28);
-    connect(SpeedButton1, &QToolButton::clicked, this, &WeekGrid::SpeedButton1Click);
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setIcon(buttonPicture(true));
-    SpeedButton2->setToolTip(QStringLiteral("Копировать в буфер обмена"));
-    SpeedButton2->setAccessibleName(QStringLiteral("Копировать в буфер обмена"));
-    SpeedButton2->setGeometry(right, selTop - 32, 28, 28);
-    connect(SpeedButton2, &QToolButton::clicked, this, &WeekGrid::SpeedButton2Click);
+    saveSchemeButton = new QPushButton(QStringLiteral("Сохранить"), this);
+    saveSchemeButton->setAccessibleName(QStringLiteral("Сохранить расписание"));
+    saveSchemeButton->setGeometry(right, selTop + 4, 104, 28);
+    copyDayButton = new QToolButton(this);
+    copyDayButton->setIcon(buttonPicture(false));
+    copyDayButton->setToolTip(QStringLiteral("Копировать день"));
+    copyDayButton->setAccessibleName(QStringLiteral("Копировать день"));
+    copyDayButton->setGeometry(right + 104 - 28, selTop - 32, 28, 28);
+    connect(copyDayButton, &QToolButton::clicked, this, &WeekGrid::onCopyDayClicked);
+    clipboardButton = new QToolButton(this);
+    clipboardButton->setIcon(buttonPicture(true));
+    clipboardButton->setToolTip(QStringLiteral("Копировать в буфер обмена"));
+    clipboardButton->setAccessibleName(QStringLiteral("Копировать в буфер обмена"));
+    clipboardButton->setGeometry(right, selTop - 32, 28, 28);
+    connect(clipboardButton, &QToolButton::clicked, this, &WeekGrid::onClipboardClicked);
 
     setFixedSize(right + 104 + 10, selTop + 17 + 16 + 10);
 }
@@ -152,7 +152,7 @@ GridTexts WeekGrid::texts() const
     GridTexts g;
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            g.at(i, j) = comb[i][j]->currentText();
+            g.at(i, j) = boxes[i][j]->currentText();
     return g;
 }
 
@@ -160,62 +160,62 @@ void WeekGrid::setTexts(const GridTexts &g)
 {
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            if (const int at = comb[i][j]->findText(g.at(i, j), Qt::MatchExactly); at >= 0)
-                comb[i][j]->setCurrentIndex(at);
+            if (const int at = boxes[i][j]->findText(g.at(i, j), Qt::MatchExactly); at >= 0)
+                boxes[i][j]->setCurrentIndex(at);
 }
 
 int WeekGrid::shownDay() const
 {
-    return Label1->text().toInt();
+    return shownDayLabel->text().toInt();
 }
 
-void WeekGrid::showDay(int den)
+void WeekGrid::showDay(int weekday)
 {
-    Label1->setText(QString::number(den));
-    denradbut[den]->setChecked(true);
-    LoadDen(den);
+    shownDayLabel->setText(QString::number(weekday));
+    dayButtons[weekday]->setChecked(true);
+    loadDay(weekday);
 }
 
-void WeekGrid::sCombChange()
+void WeekGrid::recomputeTimes()
 {
     GridTexts g = texts();
-    zv::sCombChange(g);
+    zv::recomputeTimes(g);
     setTexts(g);
 }
 
-void WeekGrid::LoadDen(int den)
+void WeekGrid::loadDay(int weekday)
 {
-    setTexts(zv::LoadDen(s_.shema, den, texts()));
+    setTexts(zv::loadDay(s_.schemeTable, weekday, texts()));
 }
 
-void WeekGrid::DenClick(int den)
+void WeekGrid::onDayClicked(int weekday)
 {
-    storeDay(s_.shema, shownDay(), texts());
-    Label1->setText(QString::number(den));
+    storeDay(s_.schemeTable, shownDay(), texts());
+    shownDayLabel->setText(QString::number(weekday));
     // Also for a button that does not check it: the copy-day menu copies into the checked day,
     // which must be the day shown.
-    denradbut[den]->setChecked(true);
-    LoadDen(den);
+    dayButtons[weekday]->setChecked(true);
+    loadDay(weekday);
 }
 
-void WeekGrid::MenuItem1Click(int num)
+void WeekGrid::copyDayFrom(int num)
 {
     // The checked day is always the day shown.
     const int k = shownDay();
-    copyDay(s_.shema, num, k);
-    LoadDen(k);
+    copyDay(s_.schemeTable, num, k);
+    loadDay(k);
 }
 
-void WeekGrid::SpeedButton1Click()
+void WeekGrid::onCopyDayClicked()
 {
-    PopupMenu4->popup(SpeedButton1->mapToGlobal(QPoint(10, -130)));
+    copyDayMenu->popup(copyDayButton->mapToGlobal(QPoint(10, -130)));
 }
 
-void WeekGrid::SpeedButton2Click()
+void WeekGrid::onClipboardClicked()
 {
     QStringList labels;
     for (int i = 1; i <= kRows; ++i)
-        labels << labnom[i]->text();
+        labels << rowLabels[i]->text();
     const QList<QStringList> table = dayTable(labels, texts());
     auto *mime = new QMimeData;
     const QByteArray rtf = rtfBytes(table);
@@ -225,30 +225,30 @@ void WeekGrid::SpeedButton2Click()
     QApplication::clipboard()->setMimeData(mime);
 }
 
-void WeekGrid::Pereschet_num_ur()
+void WeekGrid::renumberRows()
 {
-    const QStringList l = zv::Pereschet_num_ur(s_.nul_ur);
+    const QStringList l = zv::lessonNumbers(s_.zeroLesson);
     for (int i = 1; i <= kRows; ++i) {
-        labnom[i]->setText(l[i - 1]);
-        labnom[i]->setAccessibleName(QStringLiteral("Урок ") + l[i - 1]);
+        rowLabels[i]->setText(l[i - 1]);
+        rowLabels[i]->setAccessibleName(QStringLiteral("Урок ") + l[i - 1]);
     }
 }
 
-void WeekGrid::resetCombs()
+void WeekGrid::resetBoxes()
 {
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            comb[i][j]->setCurrentIndex(0);
+            boxes[i][j]->setCurrentIndex(0);
 }
 
 void WeekGrid::setEditable(bool local)
 {
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            comb[i][j]->setEnabled(local && j != kEndH && j != kEndM);
-    SpeedButton1->setEnabled(local);
-    sSpeedButton2->setEnabled(local);
-    resetCombs();
+            boxes[i][j]->setEnabled(local && j != kEndH && j != kEndM);
+    copyDayButton->setEnabled(local);
+    saveSchemeButton->setEnabled(local);
+    resetBoxes();
 }
 
 bool WeekGrid::eventFilter(QObject *watched, QEvent *event)
@@ -258,7 +258,7 @@ bool WeekGrid::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         auto *b = qobject_cast<QRadioButton *>(watched);
         if (b && me->button() != Qt::LeftButton && b->rect().contains(me->position().toPoint()))
-            DenClick(b->property("hint").toInt());
+            onDayClicked(b->property("hint").toInt());
     }
     return QGroupBox::eventFilter(watched, event);
 }

@@ -25,37 +25,37 @@ public:
     // What the grid shows, and showing texts (each box selects its equal entry, or keeps).
     GridTexts texts() const;
     void setTexts(const GridTexts &g);
-    // The weekday the grid shows, held by the hidden Label1.
+    // The weekday the grid shows, held by the hidden shownDayLabel.
     int shownDay() const;
-    // Shows weekday `den` with its selector checked (the tray's "Настройки", a scheme choice).
-    void showDay(int den);
+    // Shows weekday `weekday` with its selector checked (the tray's "Настройки", a scheme choice).
+    void showDay(int weekday);
 
-    void sCombChange();
-    void LoadDen(int den);
-    void DenClick(int den);
-    void MenuItem1Click(int num);
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void Pereschet_num_ur();
+    void recomputeTimes();
+    void loadDay(int weekday);
+    void onDayClicked(int weekday);
+    void copyDayFrom(int num);
+    void onCopyDayClicked();
+    void onClipboardClicked();
+    void renumberRows();
     // Every box back to its blank first entry.
-    void resetCombs();
+    void resetBoxes();
     // Local source: the free columns and the copy-day and save buttons can be used; server: none.
     void setEditable(bool local);
 
-    // comb[i][j], labnom[i], denradbut[d], denradlab[d] are 1-based as the rows and weekdays.
-    std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> comb{};
-    std::array<QLabel *, kRows + 1> labnom{};
-    std::array<QRadioButton *, kDays + 1> denradbut{};
-    std::array<QLabel *, kDays + 1> denradlab{};
-    QLabel *Label1;      // hidden: the weekday shown
-    QLabel *sLabelFX1;   // "сегодня " and the weekday's name; the settings window places it
-    QLabel *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9;
-    QToolButton *SpeedButton1;   // copy a day
-    QToolButton *SpeedButton2;   // the day's table to the clipboard
-    QPushButton *sSpeedButton2;  // "Сохранить": the settings window saves the scheme
-    QMenu *PopupMenu4;
+    // boxes[i][j], rowLabels[i], dayButtons[d], dayLabels[d] are 1-based as the rows and weekdays.
+    std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> boxes{};
+    std::array<QLabel *, kRows + 1> rowLabels{};
+    std::array<QRadioButton *, kDays + 1> dayButtons{};
+    std::array<QLabel *, kDays + 1> dayLabels{};
+    QLabel *shownDayLabel;      // hidden: the weekday shown
+    QLabel *todayLabel;   // "сегодня " and the weekday's name; the settings window places it
+    QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
+    QToolButton *copyDayButton;   // copy a day
+    QToolButton *clipboardButton;   // the day's table to the clipboard
+    QPushButton *saveSchemeButton;  // "Сохранить": the settings window saves the scheme
+    QMenu *copyDayMenu;
     QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
-    std::array<QAction *, kDays + 1> MenuItem{};
+    std::array<QAction *, kDays + 1> copyDayActions{};
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -48,42 +48,42 @@ void SettingsWindow::layOutWindow()
 {
     // Three columns, so both groups fit the designed height even in a wider fallback font:
     // source, server and colour | the options | volume over the sounds.
-    auto *grid = qobject_cast<QGridLayout *>(sGroupBox2->layout());
+    auto *grid = qobject_cast<QGridLayout *>(settingsGroup->layout());
     QLayoutItem *options = nullptr;
     for (int i = 0; i < grid->count(); ++i)
         if (grid->itemAt(i)->layout())
             options = grid->itemAt(i);
-    for (QWidget *w : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(sGroupBox3),
-                       static_cast<QWidget *>(sGroupBox1), static_cast<QWidget *>(GroupBox2),
-                       static_cast<QWidget *>(GroupBox3), static_cast<QWidget *>(sSpeedButton5)})
+    for (QWidget *w : {static_cast<QWidget *>(sourceGroup), static_cast<QWidget *>(serverGroup),
+                       static_cast<QWidget *>(textColourGroup), static_cast<QWidget *>(volumeGroup),
+                       static_cast<QWidget *>(soundGroup), static_cast<QWidget *>(saveSettingsButton)})
         grid->removeWidget(w);
     grid->removeItem(options);
-    grid->addWidget(GroupBox1, 0, 0);
-    grid->addWidget(sGroupBox3, 1, 0);
-    grid->addWidget(sGroupBox1, 2, 0, Qt::AlignTop);
+    grid->addWidget(sourceGroup, 0, 0);
+    grid->addWidget(serverGroup, 1, 0);
+    grid->addWidget(textColourGroup, 2, 0, Qt::AlignTop);
     grid->addItem(options, 0, 1, 3, 1);
-    grid->addWidget(GroupBox2, 0, 2);
-    grid->addWidget(GroupBox3, 1, 2, 2, 1);
-    grid->addWidget(sSpeedButton5, 3, 0, 1, 3);
+    grid->addWidget(volumeGroup, 0, 2);
+    grid->addWidget(soundGroup, 1, 2, 2, 1);
+    grid->addWidget(saveSettingsButton, 3, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
     grid->setSpacing(4);
     grid->setContentsMargins(6, 4, 6, 6);
 
-    for (QComboBox *picker : {ComboBox1, ComboBox2, ComboBox3})
+    for (QComboBox *picker : {beginVoicePicker, breakVoicePicker, endVoicePicker})
         picker->setMinimumWidth(100);
 
     // Volume: a label and its bar on one line.
-    delete GroupBox2->layout();
-    auto *volume = new QGridLayout(GroupBox2);
-    volume->addWidget(Label14, 0, 0);
-    volume->addWidget(ScrollBar1, 0, 1);
-    volume->addWidget(Label15, 1, 0);
-    volume->addWidget(ScrollBar2, 1, 1);
+    delete volumeGroup->layout();
+    auto *volume = new QGridLayout(volumeGroup);
+    volume->addWidget(bellVolumeLabel, 0, 0);
+    volume->addWidget(bellVolumeBar, 0, 1);
+    volume->addWidget(musicVolumeLabel, 1, 0);
+    volume->addWidget(musicVolumeBar, 1, 1);
     volume->setColumnStretch(1, 1);
 
     // Each sound on one line: chosen or random, the list, the preview.
-    for (QGroupBox *box : {GroupBox4, GroupBox5, GroupBox6}) {
+    for (QGroupBox *box : {beginSoundGroup, breakSoundGroup, endSoundGroup}) {
         auto *l = qobject_cast<QGridLayout *>(box->layout());
         QList<QWidget *> parts;
         while (l->count() > 0)
@@ -97,25 +97,25 @@ void SettingsWindow::layOutWindow()
         l->setColumnStretch(2, 1);
     }
     for (QGroupBox *g : findChildren<QGroupBox *>())
-        if (g != sGroupBox6 && g->layout())
+        if (g != weekGrid && g->layout())
             g->layout()->setContentsMargins(6, 2, 6, 2);
-    if (QLayout *l = sGroupBox5->layout())
+    if (QLayout *l = scheduleGroup->layout())
         l->setContentsMargins(6, 4, 6, 4);
     // The schedule takes what it needs; the settings group gets the rest.
     auto *root = qobject_cast<QBoxLayout *>(content_->layout());
-    root->setStretchFactor(sGroupBox2, 1);
-    root->setStretchFactor(sGroupBox5, 0);
+    root->setStretchFactor(settingsGroup, 1);
+    root->setStretchFactor(scheduleGroup, 0);
     root->setContentsMargins(6, 4, 6, 4);
     root->setSpacing(4);
 
     // The volume bars take the keyboard, after the options and before the sounds.
-    for (QScrollBar *bar : {ScrollBar1, ScrollBar2})
+    for (QScrollBar *bar : {bellVolumeBar, musicVolumeBar})
         bar->setFocusPolicy(Qt::StrongFocus);
-    const QList<QWidget *> order{ToggleSwitch1, sEdit2, sEdit3, sRadioButton1, sRadioButton2, CheckBox1,
-                                 sRadioButton3, sRadioButton4, sCheckBox1, CheckBox2, CheckBox3, CheckBox4,
-                                 CheckBox5, CheckBox7, ScrollBar1, ScrollBar2, RadioButton1, RadioButton2,
-                                 ComboBox1, SpeedButton4, RadioButton3, RadioButton4, ComboBox2, SpeedButton5,
-                                 RadioButton5, RadioButton6, ComboBox3, SpeedButton6, sSpeedButton5};
+    const QList<QWidget *> order{localSourceSwitch, serverAddressEdit, serverPortEdit, whiteTextButton, blackTextButton, announceCheck,
+                                 voiceModeButton, bellModeButton, sidePanelCheck, stripCheck, musicCheck, zeroLessonCheck,
+                                 autostartCheck, breakInsteadCheck, bellVolumeBar, musicVolumeBar, beginChosenButton, beginRandomButton,
+                                 beginVoicePicker, beginPreviewButton, breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton,
+                                 endChosenButton, endRandomButton, endVoicePicker, endPreviewButton, saveSettingsButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -136,7 +136,7 @@ void SettingsWindow::layOutWindow()
 void SettingsWindow::openSchedule()
 {
     openSettings();
-    sGroupBox2->hide();
+    settingsGroup->hide();
     setDesignedSize(QSize(kWindowWidth, kScheduleHeight));
     fitOnDesktop(this);
 }
@@ -180,20 +180,20 @@ void SettingsWindow::nameControls()
     // Every group by its own title, not the title of the group around it.
     for (QGroupBox *g : findChildren<QGroupBox *>())
         g->setAccessibleName(g->title());
-    sGroupBox4->setAccessibleName(QStringLiteral("Оповещение: голос или звонок"));
-    ToggleSwitch1->setAccessibleName(QStringLiteral("Загружать расписание локально (выключено: с сервера)"));
-    sEdit2->setAccessibleName(QStringLiteral("Адрес (IP)"));
-    sEdit3->setAccessibleName(QStringLiteral("Порт"));
-    ScrollBar1->setAccessibleName(QStringLiteral("Громкость оповещения"));
-    ScrollBar2->setAccessibleName(QStringLiteral("Громкость музыки"));
+    announceModeGroup->setAccessibleName(QStringLiteral("Оповещение: голос или звонок"));
+    localSourceSwitch->setAccessibleName(QStringLiteral("Загружать расписание локально (выключено: с сервера)"));
+    serverAddressEdit->setAccessibleName(QStringLiteral("Адрес (IP)"));
+    serverPortEdit->setAccessibleName(QStringLiteral("Порт"));
+    bellVolumeBar->setAccessibleName(QStringLiteral("Громкость оповещения"));
+    musicVolumeBar->setAccessibleName(QStringLiteral("Громкость музыки"));
     const struct {
         QGroupBox *group;
         QRadioButton *chosen, *random;
         QComboBox *picker;
         QToolButton *preview;
-    } sounds[] = {{GroupBox4, RadioButton1, RadioButton2, ComboBox1, SpeedButton4},
-                  {GroupBox5, RadioButton3, RadioButton4, ComboBox2, SpeedButton5},
-                  {GroupBox6, RadioButton5, RadioButton6, ComboBox3, SpeedButton6}};
+    } sounds[] = {{beginSoundGroup, beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton},
+                  {breakSoundGroup, breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton},
+                  {endSoundGroup, endChosenButton, endRandomButton, endVoicePicker, endPreviewButton}};
     for (const auto &k : sounds) {
         const QString kind = k.group->title() + QStringLiteral(": ");
         k.chosen->setAccessibleName(kind + k.chosen->text());
@@ -201,9 +201,9 @@ void SettingsWindow::nameControls()
         k.picker->setAccessibleName(kind + QStringLiteral("звук"));
         k.preview->setAccessibleName(kind + QStringLiteral("прослушать"));
     }
-    sListView2->setAccessibleName(QStringLiteral("Список расписаний"));
-    sEdit6->setAccessibleName(QStringLiteral("Имя нового расписания"));
-    sSpeedButton1->setAccessibleName(QStringLiteral("Добавить расписание"));
+    schemeListView->setAccessibleName(QStringLiteral("Список расписаний"));
+    newSchemeEdit->setAccessibleName(QStringLiteral("Имя нового расписания"));
+    addSchemeButton->setAccessibleName(QStringLiteral("Добавить расписание"));
 }
 
 } // namespace zv

@@ -11,15 +11,15 @@ class SidePanel;
 class PlacementRoutine : public QObject {
     Q_OBJECT
 public:
-    explicit PlacementRoutine(StripWindow *form1, QObject *parent = nullptr);
-    void Timer3Timer();
-    QTimer Timer3;
+    explicit PlacementRoutine(StripWindow *strip, QObject *parent = nullptr);
+    void placeWindows();
+    QTimer placementTimer;
     // The panel whose window runs the routine; put back at rest every second.
-    void setSidePanel(SidePanel *form4) { form4_ = form4; }
+    void setSidePanel(SidePanel *sidePanel) { sidePanel_ = sidePanel; }
 
 private:
-    StripWindow *form1_;
-    SidePanel *form4_ = nullptr;
+    StripWindow *strip_;
+    SidePanel *sidePanel_ = nullptr;
 };
 
 } // namespace zv

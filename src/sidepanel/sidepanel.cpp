@@ -67,39 +67,39 @@ void PanelImage::mouseReleaseEvent(QMouseEvent *e)
         emit clicked();
 }
 
-SidePanel::SidePanel(StripWindow *form1, SettingsWindow *form3, QWidget *parent)
+SidePanel::SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      placement(form1), form1_(form1), form3_(form3)
+      placement(strip), strip_(strip), settingsWindow_(settingsWindow)
 {
     // A click on a picture never takes the keyboard from what the user is typing in. Where no
     // picture is, the window is see-through and the mask lets the mouse through to what lies beneath.
     setWindowTitle(QStringLiteral("Боковая панель"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    sImage1 = new PanelImage(panelPicture(PanelPicture::Timetable), QStringLiteral("Расписание уроков"), this);
-    sImage2 = new PanelImage(panelPicture(PanelPicture::Menu), QStringLiteral("Меню"), this);
-    sImage3 = new PanelImage(panelPicture(PanelPicture::Bells), QStringLiteral("Расписание звонков"), this);
-    for (PanelImage *img : {sImage1, sImage2, sImage3})
-        connect(img, &PanelImage::mouseMoved, this, &SidePanel::sImage1MouseMove);
-    connect(sImage1, &PanelImage::clicked, this, &SidePanel::sImage1Click);
-    connect(sImage2, &PanelImage::clicked, this, &SidePanel::sImage2Click);
-    connect(sImage3, &PanelImage::clicked, this, &SidePanel::sImage3Click);
+    timetablePicture = new PanelImage(panelPicture(PanelPicture::Timetable), QStringLiteral("Расписание уроков"), this);
+    menuPagePicture = new PanelImage(panelPicture(PanelPicture::Menu), QStringLiteral("Меню"), this);
+    bellsPicture = new PanelImage(panelPicture(PanelPicture::Bells), QStringLiteral("Расписание звонков"), this);
+    for (PanelImage *img : {timetablePicture, menuPagePicture, bellsPicture})
+        connect(img, &PanelImage::mouseMoved, this, &SidePanel::hover);
+    connect(timetablePicture, &PanelImage::clicked, this, &SidePanel::onTimetableClicked);
+    connect(menuPagePicture, &PanelImage::clicked, this, &SidePanel::onMenuPageClicked);
+    connect(bellsPicture, &PanelImage::clicked, this, &SidePanel::onBellsClicked);
 
-    Timer1.setInterval(SidePanelMotion::kStepMs);
-    Timer1.setTimerType(Qt::PreciseTimer);
-    connect(&Timer1, &QTimer::timeout, this, &SidePanel::Timer1Timer);
-    Timer2.setInterval(SidePanelMotion::kStayOutMs);
-    connect(&Timer2, &QTimer::timeout, this, &SidePanel::Timer2Timer);
+    animationTimer.setInterval(SidePanelMotion::kStepMs);
+    animationTimer.setTimerType(Qt::PreciseTimer);
+    connect(&animationTimer, &QTimer::timeout, this, &SidePanel::animationStep);
+    stayOutTimer.setInterval(SidePanelMotion::kStayOutMs);
+    connect(&stayOutTimer, &QTimer::timeout, this, &SidePanel::stayOutEnded);
 
     // FormCreate: visible as the option says now; loading and saving the settings apply it again.
-    if (form3_) {
-        setVisible(form3_->sCheckBox1->isChecked());
-        connect(form3_, &SettingsWindow::sidePanelOption, this, &QWidget::setVisible);
+    if (settingsWindow_) {
+        setVisible(settingsWindow_->sidePanelCheck->isChecked());
+        connect(settingsWindow_, &SettingsWindow::sidePanelOption, this, &QWidget::setVisible);
     }
     follow();
     placeAtRest();
     placement.setSidePanel(this);
-    placement.Timer3.start();
+    placement.placementTimer.start();
 }
 
 void SidePanel::showEvent(QShowEvent *e)
@@ -113,63 +113,63 @@ void SidePanel::follow()
 {
     setFixedSize(motion_.width(), SidePanelMotion::kHeight);
     QRegion shape;
-    PanelImage *images[] = {sImage1, sImage2, sImage3};
+    PanelImage *images[] = {timetablePicture, menuPagePicture, bellsPicture};
     for (int i = 0; i < SidePanelMotion::kPictures; ++i) {
         const QPoint at(motion_.offset(i), i * SidePanelMotion::kPictureHeight);
         images[i]->move(at);
         shape += images[i]->opaque().translated(at);
     }
     setMask(shape & rect());
-    if (motion_.timer1() != Timer1.isActive())
-        motion_.timer1() ? Timer1.start() : Timer1.stop();
-    if (motion_.timer2() != Timer2.isActive())
-        motion_.timer2() ? Timer2.start() : Timer2.stop();
+    if (motion_.animating() != animationTimer.isActive())
+        motion_.animating() ? animationTimer.start() : animationTimer.stop();
+    if (motion_.stayingOut() != stayOutTimer.isActive())
+        motion_.stayingOut() ? stayOutTimer.start() : stayOutTimer.stop();
 }
 
-void SidePanel::sImage1MouseMove()
+void SidePanel::hover()
 {
-    if (motion_.sImage1MouseMove())
+    if (motion_.hover())
         follow();
 }
 
-void SidePanel::Skrit()
+void SidePanel::retract()
 {
-    motion_.Skrit();
+    motion_.retract();
     follow();
 }
 
-void SidePanel::Timer1Timer()
+void SidePanel::animationStep()
 {
-    motion_.Timer1Timer();
+    motion_.animationStep();
     follow();
 }
 
-void SidePanel::Timer2Timer()
+void SidePanel::stayOutEnded()
 {
-    motion_.Timer2Timer();
+    motion_.stayOutEnded();
     follow();
 }
 
 // A disabled tray item (the viewers in local mode) ignores the trigger: the panel only slides in.
-void SidePanel::sImage1Click()
+void SidePanel::onTimetableClicked()
 {
-    Skrit();
-    form1_->N3->trigger();
+    retract();
+    strip_->timetableAction->trigger();
 }
 
-void SidePanel::sImage2Click()
+void SidePanel::onMenuPageClicked()
 {
-    Skrit();
-    form1_->N6->trigger();
+    retract();
+    strip_->menuPageAction->trigger();
 }
 
-void SidePanel::sImage3Click()
+void SidePanel::onBellsClicked()
 {
-    Skrit();
-    form1_->N2->trigger();
+    retract();
+    strip_->settingsAction->trigger();
     // Then only the bell-schedule part of the settings window.
-    if (form3_)
-        form3_->openSchedule();
+    if (settingsWindow_)
+        settingsWindow_->openSchedule();
 }
 
 void SidePanel::placeAtRest()

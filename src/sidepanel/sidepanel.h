@@ -38,24 +38,24 @@ private:
 class SidePanel : public QWidget {
     Q_OBJECT
 public:
-    SidePanel(StripWindow *form1, SettingsWindow *form3, QWidget *parent = nullptr);
+    SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget *parent = nullptr);
 
-    void sImage1MouseMove();
-    void sImage1Click();
-    void sImage2Click();
-    void sImage3Click();
-    void Skrit();
-    void Timer1Timer();
-    void Timer2Timer();
+    void hover();
+    void onTimetableClicked();
+    void onMenuPageClicked();
+    void onBellsClicked();
+    void retract();
+    void animationStep();
+    void stayOutEnded();
     // The panel back at its resting place, unless it is moving or out (the placement routine).
     void placeAtRest();
 
     const SidePanelMotion &motion() const { return motion_; }
 
-    PanelImage *sImage1, *sImage2, *sImage3;
-    QTimer Timer1;   // one animation step per tick
-    QTimer Timer2;   // the time the panel stays out
-    PlacementRoutine placement;   // its Timer3 runs from creation to the end
+    PanelImage *timetablePicture, *menuPagePicture, *bellsPicture;
+    QTimer animationTimer;   // one animation step per tick
+    QTimer stayOutTimer;   // the time the panel stays out
+    PlacementRoutine placement;   // its placementTimer runs from creation to the end
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -64,8 +64,8 @@ private:
     // Shows the motion's state: width, picture offsets, the clickable shape and the timers.
     void follow();
     SidePanelMotion motion_;
-    StripWindow *form1_;
-    SettingsWindow *form3_;
+    StripWindow *strip_;
+    SettingsWindow *settingsWindow_;
 };
 
 } // namespace zv

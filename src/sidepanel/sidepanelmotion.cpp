@@ -3,38 +3,38 @@
 namespace zv {
 
 namespace {
-constexpr int kOut = -SidePanelMotion::flx;              // 97: offset of a picture fully out
-constexpr int kFourSteps = 4 * SidePanelMotion::smes;    // 80: the next picture starts beyond it
+constexpr int kOut = -SidePanelMotion::kRestLeft;              // 97: offset of a picture fully out
+constexpr int kFourSteps = 4 * SidePanelMotion::kStepPixels;    // 80: the next picture starts beyond it
 constexpr int kNearHome = kOut - kFourSteps;             // 17: likewise on the way in
 } // namespace
 
 QPoint SidePanelMotion::restingPlace(int screenHeight)
 {
     // Screen heights are positive, so integer division rounds down.
-    return {flx, screenHeight / 2 - 170};
+    return {kRestLeft, screenHeight / 2 - 170};
 }
 
-bool SidePanelMotion::sImage1MouseMove()
+bool SidePanelMotion::hover()
 {
-    if (mov_ != AtRest)
+    if (phase_ != AtRest)
         return false;
-    mov_ = Moving;
+    phase_ = Moving;
     dx_ = 1;
-    timer1_ = true;
+    animating_ = true;
     return true;
 }
 
-void SidePanelMotion::Skrit()
+void SidePanelMotion::retract()
 {
     dx_ = -1;
-    mov_ = Moving;
-    timer1_ = true;
-    timer2_ = false;
+    phase_ = Moving;
+    animating_ = true;
+    stayingOut_ = false;
 }
 
-void SidePanelMotion::Timer1Timer()
+void SidePanelMotion::animationStep()
 {
-    if (mov_ != Moving)
+    if (phase_ != Moving)
         return;
     if (dx_ == 1)
         slideOut();
@@ -46,20 +46,20 @@ void SidePanelMotion::slideOut()
 {
     auto &o = offsets_;
     if (o[0] <= kOut) {
-        o[0] += smes;
-        width_ += smes;
+        o[0] += kStepPixels;
+        width_ += kStepPixels;
     }
     if (o[0] > kFourSteps && o[1] < kOut)
-        o[1] += smes;
+        o[1] += kStepPixels;
     if (o[1] > kFourSteps && o[2] < kOut)
-        o[2] += smes;
+        o[2] += kStepPixels;
     if (o[0] > kOut && o[1] > kOut && o[2] > kOut) {
-        mov_ = Reached;
+        phase_ = Reached;
         width_ = kOut + kPictureWidth;
         o = {kOut, kOut, kOut};
-        mov_ = Out;
-        timer2_ = true;
-        timer1_ = false;
+        phase_ = Out;
+        stayingOut_ = true;
+        animating_ = false;
     }
 }
 
@@ -67,20 +67,20 @@ void SidePanelMotion::slideIn()
 {
     auto &o = offsets_;
     if (o[0] > 0)
-        o[0] -= smes;
+        o[0] -= kStepPixels;
     if (o[0] < kNearHome && o[1] > 0)
-        o[1] -= smes;
+        o[1] -= kStepPixels;
     if (o[1] < kNearHome && o[2] > 0) {
-        o[2] -= smes;
-        width_ -= smes;
+        o[2] -= kStepPixels;
+        width_ -= kStepPixels;
     }
     if (o[0] <= 0 && o[1] <= 0 && o[2] <= 0) {
-        mov_ = Reached;
+        phase_ = Reached;
         o = {0, 0, 0};
         width_ = kPictureWidth;
-        mov_ = AtRest;
-        timer2_ = false;
-        timer1_ = false;
+        phase_ = AtRest;
+        stayingOut_ = false;
+        animating_ = false;
     }
 }
 

@@ -12,44 +12,44 @@ public:
     static constexpr int kPictureHeight = 100;
     static constexpr int kPictures = 3;
     static constexpr int kHeight = kPictures * kPictureHeight;
-    static constexpr int flx = -97;   // left edge at rest; -flx is the pictures' offset when out
-    static constexpr int smes = 20;   // pixels per tick
-    static constexpr int kStepMs = 1;      // Timer1
-    static constexpr int kStayOutMs = 800; // Timer2
+    static constexpr int kRestLeft = -97;   // left edge at rest; -kRestLeft is the pictures' offset when out
+    static constexpr int kStepPixels = 20;   // pixels per tick
+    static constexpr int kStepMs = 1;      // animationTimer
+    static constexpr int kStayOutMs = 800; // stayOutTimer
 
-    enum Mov { AtRest = 0, Moving = 1, Reached = 2, Out = 3 };
+    enum Phase { AtRest = 0, Moving = 1, Reached = 2, Out = 3 };
 
     // Top-left corner of the panel at rest on a primary screen of this height.
     static QPoint restingPlace(int screenHeight);
 
     // The mouse moved over a picture: slides out when at rest, otherwise nothing. True when it
     // started sliding.
-    bool sImage1MouseMove();
+    bool hover();
     // Starts sliding in (clicks and the end of the stay-out time).
-    void Skrit();
-    // One animation step (a Timer1 tick).
-    void Timer1Timer();
+    void retract();
+    // One animation step (an animationTimer tick).
+    void animationStep();
     // The stay-out time is over.
-    void Timer2Timer() { Skrit(); }
+    void stayOutEnded() { retract(); }
 
     int offset(int picture) const { return offsets_[picture]; }
     int width() const { return width_; }
-    int mov() const { return mov_; }
+    int phase() const { return phase_; }
     int dx() const { return dx_; }
-    bool timer1() const { return timer1_; }
-    bool timer2() const { return timer2_; }
+    bool animating() const { return animating_; }
+    bool stayingOut() const { return stayingOut_; }
     // The placement routine may put the panel back only when no movement or stay-out is running.
-    bool atRest() const { return !timer1_ && !timer2_; }
+    bool atRest() const { return !animating_ && !stayingOut_; }
 
 private:
     void slideOut();
     void slideIn();
     std::array<int, kPictures> offsets_{0, 0, 0};
     int width_ = kPictureWidth;
-    int mov_ = AtRest;
+    int phase_ = AtRest;
     int dx_ = 1;
-    bool timer1_ = false;
-    bool timer2_ = false;
+    bool animating_ = false;
+    bool stayingOut_ = false;
 };
 
 } // namespace zv

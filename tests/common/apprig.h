@@ -15,16 +15,16 @@ struct AppRig {
     zv::Shared shared;
     QDateTime now{QDate(2026, 12, 14), QTime(10, 31, 20)};   // a Monday, in lesson 3
     RecordingSound sound;
-    std::unique_ptr<zv::StripWindow> form1;
-    std::unique_ptr<zv::SettingsWindow> form3;
+    std::unique_ptr<zv::StripWindow> strip;
+    std::unique_ptr<zv::SettingsWindow> settingsWindow;
 
     explicit AppRig(const QString &programDir = {})
     {
         shared.programDir = programDir.isEmpty() ? folder.path() : programDir;
-        form1 = std::make_unique<zv::StripWindow>(shared, [this] { return now; });
-        form3 = std::make_unique<zv::SettingsWindow>(shared, form1.get());
-        form1->setSettingsWindow(form3.get());
-        form1->engine.setSound(&sound);
+        strip = std::make_unique<zv::StripWindow>(shared, [this] { return now; });
+        settingsWindow = std::make_unique<zv::SettingsWindow>(shared, strip.get());
+        strip->setSettingsWindow(settingsWindow.get());
+        strip->engine.setSound(&sound);
     }
     ~AppRig() { closeMessages(); }
 
@@ -32,8 +32,8 @@ struct AppRig {
     // Start-up as the program does it.
     void start()
     {
-        form3->buildVoiceLists();
-        form3->LoadSetting();
+        settingsWindow->buildVoiceLists();
+        settingsWindow->loadSettings();
     }
     void voice(const QString &kind, const QString &name)
     {

@@ -7,9 +7,9 @@
 namespace zvtest {
 
 // A bell table from lesson lists per weekday, each lesson written "8:00-8:45".
-inline zv::Zvon zvonOf(const QList<QStringList> &days)
+inline zv::BellTable bellTableOf(const QList<QStringList> &days)
 {
-    zv::Zvon z;
+    zv::BellTable z;
     for (int d = 1; d <= days.size(); ++d)
         for (int r = 1; r <= days[d - 1].size(); ++r) {
             const QStringList se = days[d - 1][r - 1].split('-');
@@ -31,9 +31,9 @@ inline QString everyDayLine(const QString &lesson)
 
 // Monday: a school day of five lessons. Tuesday: no lessons. Wednesday: a single lesson.
 // Thursday: a 65-minute break.
-inline zv::Zvon schoolWeek()
+inline zv::BellTable schoolWeek()
 {
-    return zvonOf({{"8:00-8:45", "8:55-9:40", "10:00-10:45", "10:55-11:40", "11:50-12:35"},
+    return bellTableOf({{"8:00-8:45", "8:55-9:40", "10:00-10:45", "10:55-11:40", "11:50-12:35"},
                    {},
                    {"9:00-9:45"},
                    {"8:00-8:45", "9:50-10:35"}});

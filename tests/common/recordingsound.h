@@ -7,8 +7,8 @@ namespace zvtest {
 class RecordingSound : public zv::SoundOut {
 public:
     QStringList calls;
-    void StopMusic() override { calls << "stop"; }
-    void PlaySignal(const QString &kind) override { calls << "play " + kind; }
+    void stopMusic() override { calls << "stop"; }
+    void playBell(const QString &kind) override { calls << "play " + kind; }
     void startMusicDelay() override { calls << "delay"; }
     QStringList plays() const { return calls.filter("play "); }
 };

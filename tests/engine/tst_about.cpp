@@ -170,11 +170,11 @@ private slots:
         rig.folder.list({"A"});
         rig.settings(zvtest::localSettings());
         rig.start();
-        StripWindow &strip = *rig.form1;
-        const QList<QAction *> items = strip.PopupMenu1->actions();
+        StripWindow &strip = *rig.strip;
+        const QList<QAction *> items = strip.trayMenu->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[3]->text(), QString("О программе"));
-        QCOMPARE(items[4], strip.N1);
+        QCOMPARE(items[4], strip.exitAction);
 
         items[3]->trigger();
         AboutWindow *w = strip.aboutWindow();

@@ -32,13 +32,13 @@ struct Rig {
             names << name;
         }
         shared.programDir = folder.path();
-        shared.dir_spis = "local";
-        shared.spisok.setStringList(names);
-        shared.shem_num = 1;
+        shared.sourceFolder = "local";
+        shared.schemeList.setStringList(names);
+        shared.schemeNumber = 1;
         shared.loadScheme(names.first());
         engine.setSound(&sound);
     }
-    TickReport tick(const QDateTime &t) { return engine.Soob(t, options); }
+    TickReport tick(const QDateTime &t) { return engine.tick(t, options); }
     // Ticks every second from `from` to `to` inclusive.
     void run(const QDateTime &from, const QDateTime &to)
     {
@@ -117,10 +117,10 @@ private slots:
     void firstTickInsideABreak()
     {
         Rig rig;
-        QCOMPARE(rig.shared.start_prog, 1);
+        QCOMPARE(rig.shared.firstTick, 1);
         rig.tick(at("10:50:00"));
         QCOMPARE(rig.sound.calls, QStringList({"stop", "delay"}));
-        QCOMPARE(rig.shared.start_prog, 0);
+        QCOMPARE(rig.shared.firstTick, 0);
         rig.tick(at("10:50:01"));
         QCOMPARE(rig.sound.calls.size(), 2);
     }
@@ -129,7 +129,7 @@ private slots:
     {
         QTest::addColumn<int>("schemes");
         QTest::addColumn<bool>("announce");
-        QTest::addColumn<QList<int>>("sequence");   // shem_num after each scheme's end of lessons
+        QTest::addColumn<QList<int>>("sequence");   // schemeNumber after each scheme's end of lessons
         QTest::newRow("three schemes") << 3 << true << QList<int>{2, 3, 1};
         QTest::newRow("announcements off still rotate") << 3 << false << QList<int>{2, 3, 1};
         QTest::newRow("one scheme stays") << 1 << true << QList<int>{1, 1, 1};
@@ -144,12 +144,12 @@ private slots:
         Rig rig(all.mid(0, schemes));
         rig.options = {announce, true};
         for (int day = 0; day < sequence.size(); ++day) {
-            const QString end = rig.shared.zvon.end(1, 1);
+            const QString end = rig.shared.bellTable.end(1, 1);
             const QDateTime t = at(end + ":00").addDays(day);
             rig.tick(t);
             rig.tick(t.addSecs(1));
-            QCOMPARE(rig.shared.shem_num, sequence[day]);
-            QCOMPARE(rig.shared.zvon.end(1, 1), all[sequence[day] - 1].second[0].section('-', 1));
+            QCOMPARE(rig.shared.schemeNumber, sequence[day]);
+            QCOMPARE(rig.shared.bellTable.end(1, 1), all[sequence[day] - 1].second[0].section('-', 1));
         }
     }
 
@@ -158,12 +158,12 @@ private slots:
         Rig rig({{"A", {"8:00-9:45"}}, {"B", {"8:00-10:45"}}});
         rig.tick(at("9:45:00"));
         rig.tick(at("9:45:01"));
-        QCOMPARE(rig.shared.shem_num, 1);
+        QCOMPARE(rig.shared.schemeNumber, 1);
     }
 
     void noActionOnAnEmptyListOrABadPosition_data()
     {
-        QTest::addColumn<int>("shemNum");
+        QTest::addColumn<int>("schemeNumber");
         QTest::addColumn<bool>("emptyList");
         QTest::newRow("empty list") << 1 << true;
         QTest::newRow("position 0") << 0 << false;
@@ -171,12 +171,12 @@ private slots:
     }
     void noActionOnAnEmptyListOrABadPosition()
     {
-        QFETCH(int, shemNum);
+        QFETCH(int, schemeNumber);
         QFETCH(bool, emptyList);
         Rig rig;
         if (emptyList)
-            rig.shared.spisok.setStringList({});
-        rig.shared.shem_num = shemNum;
+            rig.shared.schemeList.setStringList({});
+        rig.shared.schemeNumber = schemeNumber;
         const TickReport r = rig.tick(at("10:00:00"));
         QVERIFY(!r.text.has_value());
         QVERIFY(rig.sound.calls.isEmpty());
@@ -189,7 +189,7 @@ private slots:
         rig.options.inTurn = true;
         rig.tick(at("9:45:00"));
         rig.tick(at("9:45:01"));
-        QCOMPARE(rig.shared.shem_num, 2);
+        QCOMPARE(rig.shared.schemeNumber, 2);
         // The table keeps A's times, so tomorrow still rings.
         rig.tick(at("7:59:59", 1));
         rig.tick(at("8:00:00", 1));

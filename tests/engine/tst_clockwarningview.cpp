@@ -16,21 +16,21 @@ private slots:
     {
         zvtest::AppRig rig;
         ClockWatch watch([] { return ClockReading{}; });
-        ClockWarningView view(*rig.form1, watch);
-        QCOMPARE(rig.form1->PopupMenu1->actions().first(), view.menuLine());
+        ClockWarningView view(*rig.strip, watch);
+        QCOMPARE(rig.strip->trayMenu->actions().first(), view.menuLine());
         QVERIFY(!view.menuLine()->isVisible());
-        QCOMPARE(rig.form1->TrayIcon1->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.strip->trayIcon->toolTip(), QString("Кварелла"));
 
         watch.check({1000, 1000, false});
         QVERIFY(view.menuLine()->isVisible());
         QCOMPARE(view.menuLine()->text(), unsynchronizedText());
-        QCOMPARE(rig.form1->TrayIcon1->toolTip(), "Кварелла\n" + unsynchronizedText());
+        QCOMPARE(rig.strip->trayIcon->toolTip(), "Кварелла\n" + unsynchronizedText());
         // The menu's commands are still there below it.
-        QVERIFY(rig.form1->PopupMenu1->actions().contains(rig.form1->N1));
+        QVERIFY(rig.strip->trayMenu->actions().contains(rig.strip->exitAction));
 
         watch.check({11000, 11000, true});
         QVERIFY(!view.menuLine()->isVisible());
-        QCOMPARE(rig.form1->TrayIcon1->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.strip->trayIcon->toolTip(), QString("Кварелла"));
         QVERIFY(rig.messages().isEmpty());   // never a message box
     }
 };

@@ -16,14 +16,14 @@ using zvtest::AppRig;
 namespace {
 const QDate kMonday(2026, 12, 14);
 
-void school(AppRig &rig, const std::optional<QByteArray> &kanikuly)
+void school(AppRig &rig, const std::optional<QByteArray> &daysOff)
 {
     rig.folder.scheme("Основное", {"8:00-8:45", "8:55-9:40"});
     rig.folder.list({"Основное"});
-    if (kanikuly) {
+    if (daysOff) {
         QFile f(rig.folder.file("local/kanikuly.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(*kanikuly);
+        f.write(*daysOff);
     }
     rig.settings(zvtest::localSettings());
     rig.start();
@@ -35,7 +35,7 @@ void runDay(AppRig &rig, const QDate &date)
 {
     for (QDateTime t(date, QTime(7, 59, 58)); t <= QDateTime(date, QTime(9, 40, 5)); t = t.addSecs(1)) {
         rig.now = t;
-        rig.form1->Timer2Timer(t);
+        rig.strip->onSecond(t);
     }
 }
 
@@ -55,7 +55,7 @@ class TstDaysOff : public QObject {
 private slots:
     void holidayMondaySilentTuesdayRings_data()
     {
-        QTest::addColumn<QByteArray>("kanikuly");
+        QTest::addColumn<QByteArray>("daysOff");
         QTest::addColumn<QString>("stripLine");
         QTest::addColumn<QString>("why");
         QTest::newRow("holiday with its text") << toAnsi("14.12.2026 Праздничный день\r\n")
@@ -65,16 +65,16 @@ private slots:
     }
     void holidayMondaySilentTuesdayRings()
     {
-        QFETCH(QByteArray, kanikuly);
+        QFETCH(QByteArray, daysOff);
         QFETCH(QString, stripLine);
         QFETCH(QString, why);
         AppRig rig;
-        school(rig, kanikuly);
+        school(rig, daysOff);
         QVERIFY(rig.messages().isEmpty());
 
         runDay(rig, kMonday);
         QCOMPARE(rig.sound.calls, QStringList());
-        QCOMPARE(rig.form1->stripText(), "Основное\r\n" + stripLine);
+        QCOMPARE(rig.strip->stripText(), "Основное\r\n" + stripLine);
         const QStringList journal = journalLines(rig);
         QCOMPARE(journal.size(), 1);
         QVERIFY2(journal[0].contains("день без звонков") && journal[0].contains("звонков нет: " + why),
@@ -82,7 +82,7 @@ private slots:
 
         runDay(rig, kMonday.addDays(1));
         QCOMPARE(rig.sound.calls, kSchoolDay);
-        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nУроки закончились."));
+        QCOMPARE(rig.strip->stripText(), QString("Основное\r\nУроки закончились."));
         QCOMPARE(journalLines(rig).size(), 1);
     }
 
@@ -99,15 +99,15 @@ private slots:
         f.write(toAnsi("15.12.2026 Зимние каникулы\r\nканикулы\r\n"));
         f.close();
         rig.sound.calls.clear();
-        rig.form1->N5->trigger();
+        rig.strip->refreshAction->trigger();
         const QStringList told = rig.messages();
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].contains("строки 2:"), qPrintable(told.join('\n')));
         runDay(rig, kMonday.addDays(1));
         QCOMPARE(rig.sound.calls, QStringList());
-        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nСегодня звонков нет Зимние каникулы"));
+        QCOMPARE(rig.strip->stripText(), QString("Основное\r\nСегодня звонков нет Зимние каникулы"));
 
-        rig.form1->N5->trigger();
+        rig.strip->refreshAction->trigger();
         QCOMPARE(rig.messages(), QStringList());
     }
 
@@ -116,7 +116,7 @@ private slots:
     {
         AppRig rig;
         school(rig, toAnsi("14.12.2026 Праздничный день\r\n"));
-        DaysOffEditor &e = *rig.form3->daysOffEditor;
+        DaysOffEditor &e = *rig.settingsWindow->daysOffEditor;
         QCOMPARE(e.periodList->count(), 1);
         const QList<QWidget *> controls{e.periodList, e.fromEdit, e.toEdit, e.textEdit, e.addButton, e.removeButton};
         for (QWidget *w : controls)
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(f.readAll(), toAnsi("14.12.2026 Праздничный день\r\n29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         f.close();
         QCOMPARE(e.periodList->count(), 2);
-        QVERIFY(dayOffOn(rig.shared.kanikuly, QDate(2027, 1, 5)));
+        QVERIFY(dayOffOn(rig.shared.daysOff, QDate(2027, 1, 5)));
 
         // A period cannot end before it begins.
         e.fromEdit->setDate(QDate(2027, 3, 9));
@@ -142,12 +142,12 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         f.close();
-        QVERIFY(!dayOffOn(rig.shared.kanikuly, kMonday));
+        QVERIFY(!dayOffOn(rig.shared.daysOff, kMonday));
 
         // The server source: its stored periods shown, nothing to edit.
         QDir().mkpath(rig.folder.file("server"));
         QVERIFY(writeAnsiLines(rig.folder.file("server/kanikuly.ini"), {"01.06.2027-31.08.2027 Летние каникулы"}).isEmpty());
-        rig.shared.dir_spis = "server";
+        rig.shared.sourceFolder = "server";
         e.load();
         QCOMPARE(e.periodList->count(), 1);
         QCOMPARE(e.periodList->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));

@@ -54,9 +54,9 @@ private slots:
         folder.scheme("Ночь", lessons);
         Shared shared;
         shared.programDir = folder.path();
-        shared.dir_spis = "local";
-        shared.spisok.setStringList({"Ночь"});
-        shared.shem_num = 1;
+        shared.sourceFolder = "local";
+        shared.schemeList.setStringList({"Ночь"});
+        shared.schemeNumber = 1;
         QVERIFY(shared.loadScheme("Ночь").loaded);
         zvtest::RecordingSound sound;
         BellEngine engine(shared);
@@ -66,7 +66,7 @@ private slots:
         const qint64 start = QDateTime(day, QTime(1, 0)).toSecsSinceEpoch() + from;
         const qint64 end = QDateTime(day, QTime(5, 0)).toSecsSinceEpoch();
         for (qint64 e = start; e <= end; ++e)
-            engine.Soob(QDateTime::fromSecsSinceEpoch(e).addMSecs(7), {true, false});
+            engine.tick(QDateTime::fromSecsSinceEpoch(e).addMSecs(7), {true, false});
         QCOMPARE(sound.plays(), plays);
     }
 

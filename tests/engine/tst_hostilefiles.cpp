@@ -3,7 +3,7 @@
 #include "common/apprig.h"
 #include "engine/schedule.h"
 #include "engine/textfile.h"
-#include "settings/spisok.h"
+#include "settings/schemelist.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -103,10 +103,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("s.ini");
         make(kind, path);
-        Zvon z;
+        BellTable z;
         z.at(1, 1) = "8:00";
-        const Zvon before = z;
-        const LoadStatus st = LoadFile(z, path);
+        const BellTable before = z;
+        const LoadStatus st = loadBellTable(z, path);
         QVERIFY(!st.loaded);
         QVERIFY(!st.error.isEmpty());
         QCOMPARE(z, before);
@@ -119,7 +119,7 @@ private slots:
         const QString longName = QString(kMaxNameChars + 1, QChar(0x0430));
         const QString fitting = QString(kMaxNameChars, QChar(0x0431));
         QVERIFY(writeAnsiLines(path, {"", "", "---", "", "", "---", "Основное", longName, fitting, "Суббота"}).isEmpty());
-        const SpisokFile f = readSpisok(path, {});
+        const SchemeListFile f = readSchemeList(path, {});
         QCOMPARE(f.names, QStringList({"Основное", fitting, "Суббота"}));
         QCOMPARE(f.refused.size(), 1);
         QVERIFY(f.refusedNote.contains(longName));
@@ -154,11 +154,11 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(rig.folder.file(file)), qPrintable(messages[0]));
         if (file == "local/spisok.ini") {
-            QCOMPARE(rig.form1->stripText(), QString("Список звонков пуст"));
+            QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         } else {
             // The program runs on: the list is loaded and the tick is on.
-            QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Основное"}));
-            QVERIFY(rig.form1->Timer2.isEnabled());
+            QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное"}));
+            QVERIFY(rig.strip->secondTimer.isEnabled());
         }
     }
 };

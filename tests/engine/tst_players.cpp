@@ -43,25 +43,25 @@ struct SoundRig {
     SoundRig()
     {
         shared.programDir = folder.path();
-        shared.spisok.setStringList({"Основное"});
+        shared.schemeList.setStringList({"Основное"});
         players = std::make_unique<Players>(shared, [this] { return clock(); });
         copyShippedSounds(folder.path());
         choice.programDir = folder.path();
         for (int i = 0; i < 3; ++i) {
-            choice.kinds[i].voices = GetAllFiles(folder.file(voiceFolder(kSoundKinds[i])));
+            choice.kinds[i].voices = listFilesUnder(folder.file(voiceFolder(kSoundKinds[i])));
             choice.kinds[i].chosen = true;
             choice.kinds[i].picked = 0;
-            choice.kinds[i].pickedText = del_slesh(choice.kinds[i].voices.value(0));
+            choice.kinds[i].pickedText = lastPathPart(choice.kinds[i].voices.value(0));
         }
         players->setInputs({[this] {
                                 SoundChoice c = choice;
-                                c.shemNum = shared.shem_num;
-                                c.schemeCount = shared.spisok.rowCount();
+                                c.schemeNumber = shared.schemeNumber;
+                                c.schemeCount = shared.schemeList.rowCount();
                                 return c;
                             },
                             [this] { return announce; }, [this] { return music; }, [this] { return volume; }, [] { return 600; }});
         players->setErrorSink([this](const QString &e) { errors << e; });
-        players->playlist.mus_pl2_stop = 0;
+        players->playlist.stopping = 0;
         QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) {
             bellSources << f;
             bellTimes << clock();
@@ -80,7 +80,7 @@ struct SoundRig {
     void ring(const QString &kind)
     {
         const int ends = bellEnds;
-        players->PlaySignal(kind);
+        players->playBell(kind);
         QTRY_VERIFY_WITH_TIMEOUT(bellEnds > ends, 15000);
     }
     QString journal() const
@@ -95,9 +95,9 @@ struct SoundRig {
             writeTone(folder.file("music/" + n), 0.6, 300 + 100 * files.size());
             files << folder.file("music/" + n);
         }
-        players->playlist.build(GetAllFiles(folder.file("music")));
-        players->playlist.mus_pl2_stop = 0;
-        players->Timer1.setInterval(10);
+        players->playlist.build(listFilesUnder(folder.file("music")));
+        players->playlist.stopping = 0;
+        players->musicDelayTimer.setInterval(10);
     }
 };
 
@@ -116,7 +116,7 @@ struct PreviewRig {
         lines[12] = "2";
         app.settings(lines);
         players = std::make_unique<Players>(app.shared, [this] { return app.now; });
-        controls = std::make_unique<SoundControls>(app.form3.get(), players.get());
+        controls = std::make_unique<SoundControls>(app.settingsWindow.get(), players.get());
         app.start();
     }
 };
@@ -146,8 +146,8 @@ private slots:
         rig.choice.voice = voice;
         rig.ring(kind);
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file(file)});
-        QCOMPARE(rig.players->MediaPlayer1->audioOutput()->volume(), 0.7f);
-        QTRY_COMPARE(rig.players->MediaPlayer1->source(), QUrl());   // closed after each bell
+        QCOMPARE(rig.players->bellPlayer->audioOutput()->volume(), 0.7f);
+        QTRY_COMPARE(rig.players->bellPlayer->source(), QUrl());   // closed after each bell
         const QString line = QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\t").arg(kind, rig.folder.file(file));
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(line) + "-?\\d+ мс\r\n$").match(rig.journal()).hasMatch(),
                  qPrintable(rig.journal()));
@@ -174,14 +174,14 @@ private slots:
     void breakVoiceInsteadOfEndUnlessLastScheme()
     {
         SoundRig rig;
-        rig.shared.spisok.setStringList({"Первая", "Вторая"});
+        rig.shared.schemeList.setStringList({"Первая", "Вторая"});
         rig.choice.breakInstead = true;
-        rig.shared.shem_num = 1;
+        rig.shared.schemeNumber = 1;
         rig.ring("end");
-        rig.shared.shem_num = 2;
+        rig.shared.schemeNumber = 2;
         rig.ring("end");
         rig.choice.voice = false;
-        rig.shared.shem_num = 1;
+        rig.shared.schemeNumber = 1;
         rig.ring("end");
         QCOMPARE(rig.bellSources, QStringList({rig.folder.file("sound/1/peremena/Перемена.mp3"),
                                                rig.folder.file("sound/1/end/Уроки окончены.mp3"),
@@ -208,7 +208,7 @@ private slots:
             f.write(content);
         }
         QSignalSpy failed(rig.players.get(), &Players::bellFailed);
-        rig.players->PlaySignal("begin");
+        rig.players->playBell("begin");
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QCOMPARE(failed.first().first().toString(), bell);
         QTRY_COMPARE(rig.errors.size(), 1);
@@ -240,7 +240,7 @@ private slots:
         rig.players->prepare("peremena", t1);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);   // failed while starting early
         rig.now = t1;
-        rig.players->PlaySignal("peremena");
+        rig.players->playBell("peremena");
         QVERIFY(rig.journal().contains("08:01:00\tОсновное\tperemena\t" + bad.fileName() + "\tне звучит: "));
         QCOMPARE(rig.errors.size(), 1);
 
@@ -251,7 +251,7 @@ private slots:
         // The broken bell was handed to the player too; this one starts before its second.
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 3, 5000);
         rig.now = t2;
-        rig.players->PlaySignal("begin");
+        rig.players->playBell("begin");
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
         QCOMPARE(rig.bellSources.size(), 3);
         QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/begin.mp3"));
@@ -264,7 +264,7 @@ private slots:
         SoundRig rig;
         rig.choice.kinds[0] = {};
         rig.choice.kinds[0].random = true;
-        rig.players->PlaySignal("begin");
+        rig.players->playBell("begin");
         QTest::qWait(300);
         QCOMPARE(rig.bellSources, QStringList());
         QVERIFY(rig.journal().contains("\tbegin\t-\tнет файла"));
@@ -279,18 +279,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 4, 15000);
         QCOMPARE(rig.musicSources, QStringList({"1.wav", "2.wav", "3.wav", "1.wav"}));
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 5, 5000);   // now track 2
-        rig.players->StopMusic();
+        rig.players->stopMusic();
         // Stopping starts nothing, not even after the stopped track's length.
         QTest::qWait(1500);
         QCOMPARE(rig.musicSources.size(), 5);
-        QCOMPARE(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->musicPlayer->playbackState(), QMediaPlayer::StoppedState);
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 6, 5000);
         QCOMPARE(rig.musicSources.last(), QString("3.wav"));
         QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), 2, 5000);
         rig.now = rig.now.addSecs(2);   // past the fade-in
-        QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
-        rig.players->StopMusic();
+        QTRY_COMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.6f);
+        rig.players->stopMusic();
         // Music switched off: the next break stays quiet.
         rig.music = false;
         rig.players->startMusicDelay();
@@ -309,11 +309,11 @@ private slots:
         rig.tracks({"1.wav"});
         writeTone(rig.folder.file("music/1.wav"), 30, 400);
         rig.players->startMusicDelay();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer->playbackState(), QMediaPlayer::PlayingState, 5000);
         QTRY_VERIFY(!rig.players->warming());
 
         rig.players->ringByHand("peremena");
-        QCOMPARE(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->musicPlayer->playbackState(), QMediaPlayer::StoppedState);
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources, QStringList{rig.folder.file("sound/2/peremena.mp3")}, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.journal().isEmpty(), 5000);
         const QString line = QString("2026-12-14 08:00:00\tОсновное\tperemena\t%1\tзвучит; подан вручную\t")
@@ -332,16 +332,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.journal().count("подан вручную"), 2, 5000);
         const int ends = rig.bellEnds;
         rig.players->stopSound();
-        QCOMPARE(rig.players->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->bellPlayer->playbackState(), QMediaPlayer::StoppedState);
         QTest::qWait(3000);
         QCOMPARE(rig.bellEnds, ends);
 
         // Stopping the music, also while it waits its 10 s after a break bell.
         rig.players->startMusicDelay();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer->playbackState(), QMediaPlayer::PlayingState, 5000);
         const int tracksPlayed = int(rig.musicSources.size());
         rig.players->stopSound();
-        QCOMPARE(rig.players->MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->musicPlayer->playbackState(), QMediaPlayer::StoppedState);
         rig.players->startMusicDelay();
         rig.players->stopSound();
         QTest::qWait(500);
@@ -362,11 +362,11 @@ private slots:
         rig.players->startMusicDelay();
         // The ramp starts from the first sound, not from the slower first start of the player.
         QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), 1, 5000);
-        QCOMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.0f);
+        QCOMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.0f);
         rig.now = rig.now.addMSecs(500);
-        QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.3f);
+        QTRY_COMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.3f);
         rig.now = rig.now.addMSecs(5000);
-        QTRY_COMPARE(rig.players->MediaPlayer2->audioOutput()->volume(), 0.6f);
+        QTRY_COMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.6f);
     }
 
     // A player prerolls a file's first moment when it opens it and again when it stops, at the
@@ -376,7 +376,7 @@ private slots:
         SoundRig rig;
         rig.tracks({"1.wav"});
         writeTone(rig.folder.file("music/1.wav"), 30, 400);
-        QMediaPlayer *music = rig.players->MediaPlayer2;
+        QMediaPlayer *music = rig.players->musicPlayer;
         QList<float> atStop, atOpen;
         connect(music, &QMediaPlayer::playbackStateChanged, this, [&](QMediaPlayer::PlaybackState st) {
             if (st == QMediaPlayer::StoppedState)
@@ -392,7 +392,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), brk + 1, 5000);
             rig.now = rig.now.addSecs(5);   // the fade-in is over
             QTRY_COMPARE(music->audioOutput()->volume(), 0.6f);
-            rig.players->StopMusic();
+            rig.players->stopMusic();
             QCOMPARE(atStop.size(), brk + 1);
         }
         QCOMPARE(atStop, QList<float>({0.0f, 0.0f}));
@@ -408,13 +408,13 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(QByteArray("garbage").repeated(200));
         bad.close();
-        rig.players->playlist.build(GetAllFiles(rig.folder.file("music")));
-        rig.players->playlist.mus_pl2_stop = 0;
+        rig.players->playlist.build(listFilesUnder(rig.folder.file("music")));
+        rig.players->playlist.stopping = 0;
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 4, 15000);
         QCOMPARE(rig.musicSources.filter(".wav"), QStringList({"1.wav", "3.wav", "1.wav"}));
         QCOMPARE(rig.errors.size(), 1);   // told once a break
-        rig.players->StopMusic();
+        rig.players->stopMusic();
     }
 
     void musicStopsAfterARoundOfFailures()
@@ -427,16 +427,16 @@ private slots:
             f.write(QByteArray("garbage").repeated(200));
         }
         QDir().mkpath(rig.folder.file("music/folder.mp3"));   // listed as a folder, not a track
-        rig.players->playlist.build(GetAllFiles(rig.folder.file("music")));
-        QCOMPARE(rig.players->playlist.mus_pl2_kol, 2);
-        rig.players->playlist.mus_pl2_stop = 0;
-        rig.players->Timer1.setInterval(10);
+        rig.players->playlist.build(listFilesUnder(rig.folder.file("music")));
+        QCOMPARE(rig.players->playlist.trackCount, 2);
+        rig.players->playlist.stopping = 0;
+        rig.players->musicDelayTimer.setInterval(10);
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.errors.size(), 2, 10000);
         QVERIFY(rig.errors.last().contains("не играет"));
         QTest::qWait(1000);
         QCOMPARE(rig.errors.size(), 2);
-        QCOMPARE(rig.players->playlist.mus_pl2_num, 1);   // one round, then quiet
+        QCOMPARE(rig.players->playlist.currentTrack, 1);   // one round, then quiet
     }
 
     void volumeBarsActAtOnce()
@@ -446,18 +446,18 @@ private slots:
         app.folder.list({"Основное"});
         app.settings(localSettings());
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.form3.get(), &players);
-        app.form1->engine.setSound(&players);
+        SoundControls controls(app.settingsWindow.get(), &players);
+        app.strip->engine.setSound(&players);
         app.start();
-        app.form3->ScrollBar1->setValue(1000);
-        QCOMPARE(app.form3->Label14->text(), QString("Оповещение - 100"));
-        QCOMPARE(players.MediaPlayer1->audioOutput()->volume(), 1.0f);
-        app.form3->ScrollBar1->setValue(5);
-        QCOMPARE(app.form3->Label14->text(), QString("Оповещение - 0"));
-        QCOMPARE(players.MediaPlayer1->audioOutput()->volume(), 0.005f);
-        app.form3->ScrollBar2->setValue(370);
-        QCOMPARE(app.form3->Label15->text(), QString("Музыка - 37"));
-        QCOMPARE(players.MediaPlayer2->audioOutput()->volume(), 0.37f);
+        app.settingsWindow->bellVolumeBar->setValue(1000);
+        QCOMPARE(app.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 100"));
+        QCOMPARE(players.bellPlayer->audioOutput()->volume(), 1.0f);
+        app.settingsWindow->bellVolumeBar->setValue(5);
+        QCOMPARE(app.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 0"));
+        QCOMPARE(players.bellPlayer->audioOutput()->volume(), 0.005f);
+        app.settingsWindow->musicVolumeBar->setValue(370);
+        QCOMPARE(app.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 37"));
+        QCOMPARE(players.musicPlayer->audioOutput()->volume(), 0.37f);
     }
 
     // With "Звонок" the kinds' ▶ stay on screen and play the bells; the voice pickers rest.
@@ -465,18 +465,18 @@ private slots:
     {
         PreviewRig rig;
         AppRig &app = rig.app;
-        QTest::mouseClick(app.form3->sRadioButton4, Qt::LeftButton);
-        QVERIFY(app.form3->GroupBox3->isVisibleTo(app.form3.get()));
-        QVERIFY(app.form3->SpeedButton5->isEnabled());
-        QVERIFY(!app.form3->ComboBox2->isEnabled() && !app.form3->RadioButton3->isEnabled());
-        QTest::mouseClick(app.form3->SpeedButton5, Qt::LeftButton);
-        QCOMPARE(rig.controls->MediaPlayer1->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.form3->SpeedButton5->isEnabled(), 15000);
-        QVERIFY(!app.form3->ComboBox2->isEnabled());
+        QTest::mouseClick(app.settingsWindow->bellModeButton, Qt::LeftButton);
+        QVERIFY(app.settingsWindow->soundGroup->isVisibleTo(app.settingsWindow.get()));
+        QVERIFY(app.settingsWindow->breakPreviewButton->isEnabled());
+        QVERIFY(!app.settingsWindow->breakVoicePicker->isEnabled() && !app.settingsWindow->breakChosenButton->isEnabled());
+        QTest::mouseClick(app.settingsWindow->breakPreviewButton, Qt::LeftButton);
+        QCOMPARE(rig.controls->previewPlayer->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.settingsWindow->breakPreviewButton->isEnabled(), 15000);
+        QVERIFY(!app.settingsWindow->breakVoicePicker->isEnabled());
         // Back to "Голос": the pickers as the voice modes say.
-        QTest::mouseClick(app.form3->sRadioButton3, Qt::LeftButton);
-        QVERIFY(app.form3->RadioButton3->isEnabled());
-        QCOMPARE(app.form3->ComboBox1->isEnabled(), app.form3->RadioButton1->isChecked());
+        QTest::mouseClick(app.settingsWindow->voiceModeButton, Qt::LeftButton);
+        QVERIFY(app.settingsWindow->breakChosenButton->isEnabled());
+        QCOMPARE(app.settingsWindow->beginVoicePicker->isEnabled(), app.settingsWindow->beginChosenButton->isChecked());
     }
 
     // ▶ for the break music: the first track at the music volume, stopped by a second press or
@@ -490,9 +490,9 @@ private slots:
         writeTone(app.folder.file("music/a.wav"), 40, 400);
         writeTone(app.folder.file("music/b.wav"), 40, 500);
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.form3.get(), &players);
+        SoundControls controls(app.settingsWindow.get(), &players);
         app.start();
-        app.form3->ScrollBar2->setValue(450);
+        app.settingsWindow->musicVolumeBar->setValue(450);
         QToolButton *play = controls.musicPreviewButton;
         QCOMPARE(play->accessibleName(), QString("Прослушать музыку"));
         QVERIFY(play->isEnabled());
@@ -501,7 +501,7 @@ private slots:
         QCOMPARE(controls.musicPreview->source().toLocalFile(), app.folder.file("music/a.wav"));
         QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
         QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.45f);
-        app.form3->ScrollBar2->setValue(800);   // set by ear while it plays
+        app.settingsWindow->musicVolumeBar->setValue(800);   // set by ear while it plays
         QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.8f);
         QVERIFY(play->isChecked());
         QTest::mouseClick(play, Qt::LeftButton);
@@ -513,7 +513,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState, 30000);
         QVERIFY(!play->isChecked());
         // The break music itself was never touched.
-        QCOMPARE(players.MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(players.musicPlayer->playbackState(), QMediaPlayer::StoppedState);
     }
 
     void stopSoundStopsThePreviews()
@@ -527,17 +527,17 @@ private slots:
         app.settings(lines);
         writeTone(app.folder.file("music/a.wav"), 40, 400);
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.form3.get(), &players);
+        SoundControls controls(app.settingsWindow.get(), &players);
         app.start();
         QTest::mouseClick(controls.musicPreviewButton, Qt::LeftButton);
-        QTest::mouseClick(app.form3->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(controls.MediaPlayer1->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.previewPlayer->playbackState(), QMediaPlayer::PlayingState, 5000);
         players.stopSound();
         QCOMPARE(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState);
-        QCOMPARE(controls.MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(controls.previewPlayer->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(!controls.musicPreviewButton->isChecked());
-        QVERIFY(app.form3->SpeedButton4->isEnabled());   // ready for the next ▶
+        QVERIFY(app.settingsWindow->beginPreviewButton->isEnabled());   // ready for the next ▶
     }
 
     void previewDisablesPickersUntilItEnds()
@@ -545,18 +545,18 @@ private slots:
         PreviewRig rig;
         AppRig &app = rig.app;
         SoundControls &controls = *rig.controls;
-        QVERIFY(app.form3->SpeedButton4->isEnabled());
-        app.form3->ComboBox1->setCurrentIndex(app.form3->ComboBox1->findText("Урок начинается.mp3"));
-        QSignalSpy status(controls.MediaPlayer1, &QMediaPlayer::mediaStatusChanged);
-        QTest::mouseClick(app.form3->SpeedButton4, Qt::LeftButton);
-        QCOMPARE(controls.MediaPlayer1->source().toLocalFile(), app.folder.file("sound/1/begin/Урок начинается.mp3"));
-        for (QWidget *w : {static_cast<QWidget *>(app.form3->SpeedButton4), static_cast<QWidget *>(app.form3->ComboBox1),
-                           static_cast<QWidget *>(app.form3->ComboBox3)})
+        QVERIFY(app.settingsWindow->beginPreviewButton->isEnabled());
+        app.settingsWindow->beginVoicePicker->setCurrentIndex(app.settingsWindow->beginVoicePicker->findText("Урок начинается.mp3"));
+        QSignalSpy status(controls.previewPlayer, &QMediaPlayer::mediaStatusChanged);
+        QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
+        QCOMPARE(controls.previewPlayer->source().toLocalFile(), app.folder.file("sound/1/begin/Урок начинается.mp3"));
+        for (QWidget *w : {static_cast<QWidget *>(app.settingsWindow->beginPreviewButton), static_cast<QWidget *>(app.settingsWindow->beginVoicePicker),
+                           static_cast<QWidget *>(app.settingsWindow->endVoicePicker)})
             QVERIFY(!w->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(app.form3->ComboBox1->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.settingsWindow->beginVoicePicker->isEnabled(), 15000);
         QVERIFY(status.contains({QVariant::fromValue(QMediaPlayer::EndOfMedia)}));
         // All six come back, even under "Случайное".
-        QVERIFY(app.form3->ComboBox3->isEnabled() && app.form3->SpeedButton6->isEnabled());
+        QVERIFY(app.settingsWindow->endVoicePicker->isEnabled() && app.settingsWindow->endPreviewButton->isEnabled());
     }
 
     // The first bell after start-up had no measured delay to start early by: it sounded ~200 ms
@@ -567,10 +567,10 @@ private slots:
         rig.choice.voice = false;
         QSignalSpy warmed(rig.players.get(), &Players::warmedUp);
         QTRY_VERIFY(rig.players->warming());
-        QVERIFY(rig.players->MediaPlayer1->audioOutput()->isMuted());
+        QVERIFY(rig.players->bellPlayer->audioOutput()->isMuted());
         QVERIFY(warmed.wait(10000));
         QVERIFY(rig.players->leadMs() > 0);
-        QVERIFY(!rig.players->MediaPlayer1->audioOutput()->isMuted());
+        QVERIFY(!rig.players->bellPlayer->audioOutput()->isMuted());
         QCOMPARE(rig.bellSources, QStringList());
         QCOMPARE(rig.journal(), QString());
 
@@ -581,7 +581,7 @@ private slots:
         QVERIFY(rig.bellTimes.first() < due);
         QTRY_VERIFY(rig.clock() >= due);
         const int ends = rig.bellEnds;
-        rig.players->PlaySignal("begin");
+        rig.players->playBell("begin");
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
         const QRegularExpressionMatch m = QRegularExpression("08:00:02\tОсновное\tbegin\t[^\t]+\tзвучит\t(-?\\d+) мс\r\n$").match(rig.journal());
         QVERIFY2(m.hasMatch(), qPrintable(rig.journal()));
@@ -595,9 +595,9 @@ private slots:
         SoundRig rig;
         rig.choice.voice = false;
         QTRY_VERIFY(rig.players->warming());
-        rig.players->PlaySignal("begin");
+        rig.players->playBell("begin");
         QVERIFY(!rig.players->warming());
-        QVERIFY(!rig.players->MediaPlayer1->audioOutput()->isMuted());
+        QVERIFY(!rig.players->bellPlayer->audioOutput()->isMuted());
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > 0, 15000);
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file("sound/2/begin.mp3")});
         QVERIFY2(rig.journal().contains("\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"), qPrintable(rig.journal()));
@@ -650,13 +650,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("not a sound ").repeated(100));
         }
-        rig.players->playlist.build(GetAllFiles(rig.folder.file("music")));
-        rig.players->playlist.mus_pl2_stop = 0;
-        rig.players->Timer1.setInterval(10);
+        rig.players->playlist.build(listFilesUnder(rig.folder.file("music")));
+        rig.players->playlist.stopping = 0;
+        rig.players->musicDelayTimer.setInterval(10);
         rig.players->startMusicDelay();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.errors.filter("не играет").isEmpty(), 20000);
         QTest::qWait(1000);
-        QCOMPARE(rig.players->playlist.mus_pl2_num, MusicPlaylist::kFailuresInARow - 1);
+        QCOMPARE(rig.players->playlist.currentTrack, MusicPlaylist::kFailuresInARow - 1);
         QCOMPARE(rig.errors.size(), 2);   // one skipped track, then the rest
         rig.now = rig.now.addSecs(60);
         rig.ring("begin");
@@ -671,29 +671,29 @@ private slots:
         app.folder.scheme("Основное", {"8:00-8:45"});
         app.folder.list({"Основное"});
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.form3.get(), &players);
+        SoundControls controls(app.settingsWindow.get(), &players);
         app.start();   // a first start: setting.ini is written with both volumes 0
         const QString note = "Громкость оповещения 0: звонков не слышно. Поднимите громкость.";
         QLabel *label = controls.inaudibleLabel;
-        QCOMPARE(app.form3->ScrollBar1->value(), 0);
+        QCOMPARE(app.settingsWindow->bellVolumeBar->value(), 0);
         QVERIFY(label->isHidden());
-        QCOMPARE(app.form1->TrayIcon1->toolTip(), QString("Кварелла"));
-        QTest::mouseClick(app.form3->CheckBox1, Qt::LeftButton);
-        QVERIFY(app.form3->CheckBox1->isChecked());
+        QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));
+        QTest::mouseClick(app.settingsWindow->announceCheck, Qt::LeftButton);
+        QVERIFY(app.settingsWindow->announceCheck->isChecked());
         QVERIFY(!label->isHidden());
         QCOMPARE(label->text(), note);
         QCOMPARE(label->accessibleName(), note);
-        QCOMPARE(label->parentWidget(), app.form3->GroupBox2);
-        QVERIFY2(app.form3->GroupBox2->layout()->indexOf(label) >= 0, "the note has a place of its own in the volume group");
-        QCOMPARE(app.form1->TrayIcon1->toolTip(), "Кварелла\n" + note);
-        app.form3->ScrollBar1->setValue(500);
+        QCOMPARE(label->parentWidget(), app.settingsWindow->volumeGroup);
+        QVERIFY2(app.settingsWindow->volumeGroup->layout()->indexOf(label) >= 0, "the note has a place of its own in the volume group");
+        QCOMPARE(app.strip->trayIcon->toolTip(), "Кварелла\n" + note);
+        app.settingsWindow->bellVolumeBar->setValue(500);
         QVERIFY(label->isHidden());
-        QCOMPARE(app.form1->TrayIcon1->toolTip(), QString("Кварелла"));
-        app.form3->ScrollBar1->setValue(0);
+        QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));
+        app.settingsWindow->bellVolumeBar->setValue(0);
         QVERIFY(!label->isHidden());
-        QTest::mouseClick(app.form3->CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(app.settingsWindow->announceCheck, Qt::LeftButton);
         QVERIFY(label->isHidden());
-        QCOMPARE(app.form1->TrayIcon1->toolTip(), QString("Кварелла"));
+        QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));
     }
 
     // Previewing a missing voice showed nothing at all.
@@ -711,7 +711,7 @@ private slots:
         PreviewRig rig;
         AppRig &app = rig.app;
         SoundControls &controls = *rig.controls;
-        app.form3->ComboBox1->setCurrentIndex(app.form3->ComboBox1->findText("Урок начинается.mp3"));
+        app.settingsWindow->beginVoicePicker->setCurrentIndex(app.settingsWindow->beginVoicePicker->findText("Урок начинается.mp3"));
         const QString file = app.folder.file("sound/1/begin/Урок начинается.mp3");
         QVERIFY(QFile::remove(file));
         if (!content.isEmpty()) {
@@ -719,7 +719,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        QTest::mouseClick(app.form3->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
         const auto boxShown = [] {
             const QWidgetList all = QApplication::topLevelWidgets();
             return std::any_of(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); });
@@ -728,7 +728,7 @@ private slots:
         const QStringList shown = app.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(file) && shown.first().contains(why), qPrintable(shown.first()));
-        QTRY_VERIFY(app.form3->ComboBox1->isEnabled() && app.form3->SpeedButton4->isEnabled());
+        QTRY_VERIFY(app.settingsWindow->beginVoicePicker->isEnabled() && app.settingsWindow->beginPreviewButton->isEnabled());
     }
 };
 

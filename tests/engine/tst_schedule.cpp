@@ -20,9 +20,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-Zvon filled(const QString &v)
+BellTable filled(const QString &v)
 {
-    Zvon z;
+    BellTable z;
     for (int r = 1; r <= 10; ++r)
         for (int c = 1; c <= 14; ++c)
             z.at(r, c) = v;
@@ -33,7 +33,7 @@ Zvon filled(const QString &v)
 class TstSchedule : public QObject {
     Q_OBJECT
 private slots:
-    void denNed_data()
+    void weekdayNames_data()
     {
         QTest::addColumn<int>("i");
         QTest::addColumn<QString>("name");
@@ -43,11 +43,11 @@ private slots:
         QTest::newRow("zero") << 0 << "";
         QTest::newRow("eight") << 8 << "";
     }
-    void denNed()
+    void weekdayNames()
     {
         QFETCH(int, i);
         QFETCH(QString, name);
-        QCOMPARE(DenNed(i), name);
+        QCOMPARE(weekdayName(i), name);
     }
 
     void exampleLineIs88Characters() { QCOMPARE(kExample.size(), 88); }
@@ -90,8 +90,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("s.ini");
         writeBytes(path, bytes);
-        Zvon z = filled("*");
-        QVERIFY(LoadFile(z, path).loaded);
+        BellTable z = filled("*");
+        QVERIFY(loadBellTable(z, path).loaded);
         for (int c = 1; c <= 14; ++c)
             QCOMPARE(z.at(row, c), cells[c - 1]);
         for (int c = 1; c <= 14; ++c)
@@ -113,8 +113,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("s.ini");
         QVERIFY(writeAnsiLines(path, QStringList{line} + QStringList(9, QStringLiteral(" :").repeated(42))).isEmpty());
-        Zvon z;
-        QVERIFY(LoadFile(z, path).loaded);
+        BellTable z;
+        QVERIFY(loadBellTable(z, path).loaded);
         QCOMPARE(z.at(1, 1), QString("8:00"));
         QCOMPARE(z.at(1, 2), QString("8:45"));
         const TickTexts texts{"A", "after", "before", 0};
@@ -125,8 +125,8 @@ private slots:
     void missingFileChangesNothing()
     {
         QTemporaryDir dir;
-        Zvon z = filled("7:00");
-        const LoadStatus st = LoadFile(z, dir.filePath("nope.ini"));
+        BellTable z = filled("7:00");
+        const LoadStatus st = loadBellTable(z, dir.filePath("nope.ini"));
         QVERIFY(!st.loaded);
         QVERIFY(st.error.isEmpty());
         QCOMPARE(z, filled("7:00"));
@@ -136,38 +136,38 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("s.ini"));   // a folder where the file should be
-        Zvon z = filled("7:00");
-        QVERIFY(!LoadFile(z, dir.filePath("s.ini")).loaded);
+        BellTable z = filled("7:00");
+        QVERIFY(!loadBellTable(z, dir.filePath("s.ini")).loaded);
         QCOMPARE(z, filled("7:00"));
     }
 
-    void shemaRoundTrip()
+    void schemeTableRoundTrip()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
-        QVERIFY(writeAnsiLines(path, newShemaLines()).isEmpty());
+        QVERIFY(writeAnsiLines(path, newSchemeLines()).isEmpty());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), (QByteArray(" :").repeated(42) + "\r\n").repeated(10));
-        Shema sh;
-        QVERIFY(LoadShema(sh, path).loaded);
+        SchemeTable sh;
+        QVERIFY(loadSchemeTable(sh, path).loaded);
         QCOMPARE(sh.at(10, 42), QString(" "));
         sh.at(1, 1) = "8";
         sh.at(1, 2) = "00";
-        QVERIFY(writeAnsiLines(path, shemaLines(sh)).isEmpty());
-        Shema back;
-        QVERIFY(LoadShema(back, path).loaded);
+        QVERIFY(writeAnsiLines(path, schemeTableLines(sh)).isEmpty());
+        SchemeTable back;
+        QVERIFY(loadSchemeTable(back, path).loaded);
         QCOMPARE(back, sh);
     }
 
-    void shemaShortLineGivesEmptyCells()
+    void schemeTableShortLineGivesEmptyCells()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
         writeBytes(path, "8:00:8:45\r\n");
-        Shema sh;
+        SchemeTable sh;
         sh.fill("x");
-        QVERIFY(LoadShema(sh, path).loaded);
+        QVERIFY(loadSchemeTable(sh, path).loaded);
         QCOMPARE(sh.at(1, 1), QString("8"));
         QCOMPARE(sh.at(1, 3), QString("8"));
         QCOMPARE(sh.at(1, 4), QString());   // no colon after "45"

@@ -42,28 +42,28 @@ private slots:
 
         Shared shared;
         shared.programDir = folder.path();
-        StripWindow form1(shared, clock);
-        SettingsWindow form3(shared, &form1);
-        form1.setSettingsWindow(&form3);
+        StripWindow strip(shared, clock);
+        SettingsWindow settingsWindow(shared, &strip);
+        strip.setSettingsWindow(&settingsWindow);
         Players players(shared, clock);
         QStringList errors;
         players.setErrorSink([&](const QString &e) { errors << e; });
-        SoundControls controls(&form3, &players);
-        form1.engine.setSound(&players);
-        connect(&form1.Timer2, &SecondTimer::timeout, &players, &Players::lookAhead);
+        SoundControls controls(&settingsWindow, &players);
+        strip.engine.setSound(&players);
+        connect(&strip.secondTimer, &SecondTimer::timeout, &players, &Players::lookAhead);
 
         QStringList bells, music;
         connect(&players, &Players::bellPlaying, this, [&](const QString &f) {
             // A bell may start early by the player's onset delay, so that it sounds at its second.
             bells << second(players.leadMs()) + " " + QDir(folder.path()).relativeFilePath(f)
-                         + (players.MediaPlayer2->playbackState() == QMediaPlayer::PlayingState ? " with music" : "");
+                         + (players.musicPlayer->playbackState() == QMediaPlayer::PlayingState ? " with music" : "");
         });
         connect(&players, &Players::musicPlaying, this, [&](const QString &) { music << second(); });
 
-        form3.buildVoiceLists();
-        form3.LoadSetting();
-        players.playlist.mus_pl2_stop = 0;
-        QVERIFY(form1.Timer2.isEnabled());
+        settingsWindow.buildVoiceLists();
+        settingsWindow.loadSettings();
+        players.playlist.stopping = 0;
+        QVERIFY(strip.secondTimer.isEnabled());
 
         const auto runUntil = [&](const QString &hms) {
             const QDateTime until(base.date(), QTime::fromString(hms, "H:mm:ss"));
@@ -96,7 +96,7 @@ private slots:
             const QTime m = QTime::fromString(t, "H:mm:ss");
             QVERIFY2((m >= QTime(8, 1, 10) && m < QTime(8, 2)) || (m >= QTime(8, 3, 10) && m < QTime(8, 4)), qPrintable(t));
         }
-        QCOMPARE(players.MediaPlayer2->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(players.musicPlayer->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(players.leadMs() > 0);   // later bells started ahead
 
         QFile journal(players.journal.fileFor(base));

@@ -97,7 +97,7 @@ private slots:
     void breakInsteadOfEnd_data()
     {
         QTest::addColumn<bool>("voice");
-        QTest::addColumn<int>("shemNum");
+        QTest::addColumn<int>("schemeNumber");
         QTest::addColumn<QString>("file");
         QTest::newRow("first of two: break voice") << true << 1 << "/p/sound/1/peremena/a.mp3";
         QTest::newRow("last of two: end voice") << true << 2 << "/p/sound/1/end/a.mp3";
@@ -107,12 +107,12 @@ private slots:
     void breakInsteadOfEnd()
     {
         QFETCH(bool, voice);
-        QFETCH(int, shemNum);
+        QFETCH(int, schemeNumber);
         QFETCH(QString, file);
         SoundChoice c = choiceIn("/p");
         c.voice = voice;
         c.breakInstead = true;
-        c.shemNum = shemNum;
+        c.schemeNumber = schemeNumber;
         c.schemeCount = 2;
         SignalDraw draw(1);
         QCOMPARE(chooseSignalFile("end", c, draw), file);
@@ -184,8 +184,8 @@ private slots:
         MusicPlaylist p;
         QCOMPARE(p.startNext(), QString());   // nothing to play
         p.build({"1", "2", "3"});
-        QCOMPARE(p.mus_pl2_kol, 3);
-        QCOMPARE(p.mus_pl2_num, -1);
+        QCOMPARE(p.trackCount, 3);
+        QCOMPARE(p.currentTrack, -1);
         QStringList played;
         for (int i = 0; i < 4; ++i)
             played << p.startNext();
@@ -241,7 +241,7 @@ private slots:
             QCOMPARE(tried, tries);
         }
         // The next break goes on from where the last one rested.
-        QCOMPARE(p.mus_pl2_num, (2 * tries - 1) % tracks);
+        QCOMPARE(p.currentTrack, (2 * tries - 1) % tracks);
     }
 
     void journalAppendsMonthlyLines()

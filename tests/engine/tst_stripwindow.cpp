@@ -31,7 +31,7 @@ private slots:
     void asCreated()
     {
         AppRig rig;
-        StripWindow &w = *rig.form1;
+        StripWindow &w = *rig.strip;
         QCOMPARE(w.windowTitle(), QString("Информер \" Кварелла\" v. 1.0.5"));
         QCOMPARE(w.size(), QSize(302, 36));
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
@@ -42,97 +42,97 @@ private slots:
         QVERIFY(w.testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(w.stripText(), QString("Перейдите в настройки"));
         QCOMPARE(w.textColour(), StripWindow::kWhite);
-        for (QLabel *l : {w.Image1, w.Image2, w.Image3, w.Image4})
+        for (QLabel *l : {w.whitePreviousArrow, w.whiteNextArrow, w.blackPreviousArrow, w.blackNextArrow})
             QVERIFY(l->isHidden());
         QCOMPARE(w.pos(), QPoint(-302, -36));
-        QCOMPARE(rig.shared.start_prog, 1);
-        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.shared.firstTick, 1);
+        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла"));
     }
 
     // The clock warning and the stored-copy note share the tooltip: clearing one keeps the other.
     void trayNotesKeepEachOther()
     {
         AppRig rig;
-        StripWindow &w = *rig.form1;
+        StripWindow &w = *rig.strip;
         w.setTrayNote("clock", "Часы");
         w.setTrayNote("stored copy", "Копия");
-        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла\nЧасы\nКопия"));
+        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла\nЧасы\nКопия"));
         w.setTrayNote("stored copy", {});
-        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла\nЧасы"));
+        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла\nЧасы"));
         w.setTrayNote("clock", {});
-        QCOMPARE(w.TrayIcon1->toolTip(), QString("Кварелла"));
+        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла"));
     }
 
     void trayMenu()
     {
         AppRig rig;
         QStringList captions;
-        for (QAction *a : rig.form1->PopupMenu1->actions())
+        for (QAction *a : rig.strip->trayMenu->actions())
             captions << a->text();
         QCOMPARE(captions, QStringList({"Звонки", "Расписание уроков", "Меню", "О программе", "Выход"}));
         QStringList sub;
-        for (QAction *a : rig.form1->N4->menu()->actions())
+        for (QAction *a : rig.strip->bellsMenuAction->menu()->actions())
             sub << a->text();
         QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук"}));
         QStringList byHand;
-        for (QAction *a : rig.form1->N4->menu()->actions()[2]->menu()->actions())
+        for (QAction *a : rig.strip->bellsMenuAction->menu()->actions()[2]->menu()->actions())
             byHand << a->text();
         QCOMPARE(byHand, QStringList({"Начало урока", "Перемена", "Окончание уроков"}));
-        QSignalSpy handBell(rig.form1.get(), &StripWindow::handBellClicked);
-        QSignalSpy stopSound(rig.form1.get(), &StripWindow::stopSoundClicked);
-        rig.form1->N4->menu()->actions()[2]->menu()->actions()[1]->trigger();
-        rig.form1->N4->menu()->actions()[3]->trigger();
+        QSignalSpy handBell(rig.strip.get(), &StripWindow::handBellClicked);
+        QSignalSpy stopSound(rig.strip.get(), &StripWindow::stopSoundClicked);
+        rig.strip->bellsMenuAction->menu()->actions()[2]->menu()->actions()[1]->trigger();
+        rig.strip->bellsMenuAction->menu()->actions()[3]->trigger();
         QCOMPARE(handBell.size(), 1);
         QCOMPARE(handBell[0][0].toString(), QString("peremena"));
         QCOMPARE(stopSound.size(), 1);
-        for (QAction *a : {rig.form1->N4, rig.form1->N2, rig.form1->N5, rig.form1->N3, rig.form1->N6, rig.form1->N1})
+        for (QAction *a : {rig.strip->bellsMenuAction, rig.strip->settingsAction, rig.strip->refreshAction, rig.strip->timetableAction, rig.strip->menuPageAction, rig.strip->exitAction})
             QVERIFY(!a->icon().isNull());
         rig.start();   // local: the timetable and the menu are greyed out
-        QVERIFY(!rig.form1->N3->isEnabled());
-        QVERIFY(!rig.form1->N6->isEnabled());
+        QVERIFY(!rig.strip->timetableAction->isEnabled());
+        QVERIFY(!rig.strip->menuPageAction->isEnabled());
     }
 
     void settingsFromTheMenu()
     {
         AppRig rig;
         rig.start();
-        rig.form3->sGroupBox2->hide();
-        rig.form1->N2->trigger();
-        QVERIFY(rig.form3->isVisible());
-        QVERIFY(rig.form3->sGroupBox2->isVisible());
+        rig.settingsWindow->settingsGroup->hide();
+        rig.strip->settingsAction->trigger();
+        QVERIFY(rig.settingsWindow->isVisible());
+        QVERIFY(rig.settingsWindow->settingsGroup->isVisible());
     }
 
     void refreshReloadsTheList()
     {
         AppRig rig;
         rig.start();
-        QCOMPARE(rig.form1->stripText(), QString("Список звонков пуст"));
+        QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         rig.folder.scheme("A", {"8:00-8:45"});
         rig.folder.list({"A"});
-        rig.form1->N5->trigger();
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.zvon.start(1, 1), QString("8:00"));
+        rig.strip->refreshAction->trigger();
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:00"));
     }
 
     void popupState()
     {
         AppRig rig;
-        rig.form1->PopupMenu1->popup(QPoint(10, 10));
-        QCOMPARE(rig.form1->popup1_stat, 1);
-        QVERIFY(rig.form1->frontState().popupOpen);
-        rig.form1->PopupMenu1->hide();
-        QCOMPARE(rig.form1->popup1_stat, 0);
+        rig.strip->trayMenu->popup(QPoint(10, 10));
+        QCOMPARE(rig.strip->trayMenuOpen, 1);
+        QVERIFY(rig.strip->frontState().popupOpen);
+        rig.strip->trayMenu->hide();
+        QCOMPARE(rig.strip->trayMenuOpen, 0);
     }
 
     void rightClickOpensTheMenuWithoutATray()
     {
         AppRig rig;
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());   // offscreen has none
-        rig.form1->show();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), rig.form1->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(rig.form1.get(), &e);
-        QVERIFY(rig.form1->PopupMenu1->isVisible());
-        rig.form1->PopupMenu1->hide();
+        rig.strip->show();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), rig.strip->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(rig.strip.get(), &e);
+        QVERIFY(rig.strip->trayMenu->isVisible());
+        rig.strip->trayMenu->hide();
     }
 
     // Clicks elsewhere go through to the taskbar under the strip. Offscreen has no tray, so the text
@@ -140,18 +140,18 @@ private slots:
     void clicksTakenByArrowsAndText()
     {
         AppRig rig;
-        StripWindow &w = *rig.form1;
-        const QRegion text(w.Label1->geometry());
+        StripWindow &w = *rig.strip;
+        const QRegion text(w.textLabel->geometry());
         QCOMPARE(w.inputRegion(), text);
         w.showArrows();
-        QCOMPARE(w.inputRegion(), text + w.Image1->geometry() + w.Image2->geometry());
-        QCOMPARE(w.Image2->geometry(), QRect(287, 0, 15, 36));
+        QCOMPARE(w.inputRegion(), text + w.whitePreviousArrow->geometry() + w.whiteNextArrow->geometry());
+        QCOMPARE(w.whiteNextArrow->geometry(), QRect(287, 0, 15, 36));
         w.setTextColour(StripWindow::kNearBlack);
         w.showArrows();
         QCOMPARE(w.inputRegion(), text + QRect(15, 0, 15, 36) + QRect(272, 0, 15, 36));
         // A wider strip with the arrows at its new edges: the clickable places follow them.
         w.setFixedSize(402, 36);
-        w.Image4->move(372, 0);
+        w.blackNextArrow->move(372, 0);
         QVERIFY(w.inputRegion().contains(QRect(372, 0, 15, 36)));
         QVERIFY(!w.inputRegion().contains(QPoint(280, 18)));
         w.hideArrows();
@@ -177,44 +177,44 @@ private slots:
         QFETCH(QString, start);
         AppRig rig;
         threeSchemes(rig);
-        rig.shared.shem_num = from;
-        QTest::mouseClick(left ? rig.form1->Image1 : rig.form1->Image2, Qt::LeftButton);
-        QCOMPARE(rig.shared.shem_num, to);
-        QCOMPARE(rig.shared.zvon.start(1, 1), start);
-        QCOMPARE(rig.form3->sListView2->currentIndex().row(), 0);   // the settings' selection stays
+        rig.shared.schemeNumber = from;
+        QTest::mouseClick(left ? rig.strip->whitePreviousArrow : rig.strip->whiteNextArrow, Qt::LeftButton);
+        QCOMPARE(rig.shared.schemeNumber, to);
+        QCOMPARE(rig.shared.bellTable.start(1, 1), start);
+        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);   // the settings' selection stays
         rig.now = QDateTime(QDate(2026, 12, 14), QTime(7, 0));
-        rig.form1->Timer2Timer(rig.now);
-        QCOMPARE(rig.form1->stripText().section("\r\n", 0, 0), QString("ABC").mid(to - 1, 1));
+        rig.strip->onSecond(rig.now);
+        QCOMPARE(rig.strip->stripText().section("\r\n", 0, 0), QString("ABC").mid(to - 1, 1));
     }
 
     void arrowsDoNothingOnAnEmptyList()
     {
         AppRig rig;
         rig.start();
-        rig.form1->Image1Click();
-        rig.form1->Image2Click();
-        QCOMPARE(rig.shared.shem_num, 1);
+        rig.strip->onPreviousSchemeClicked();
+        rig.strip->onNextSchemeClicked();
+        QCOMPARE(rig.shared.schemeNumber, 1);
     }
 
     void tickBringsTheStripBack()
     {
         AppRig rig;
         threeSchemes(rig);
-        rig.form1->hide();
-        rig.form1->Timer2Timer(rig.now);
-        QVERIFY(rig.form1->isVisible());
-        QCOMPARE(rig.form1->stripText(), QString("A\r\nУроки закончились."));
+        rig.strip->hide();
+        rig.strip->onSecond(rig.now);
+        QVERIFY(rig.strip->isVisible());
+        QCOMPARE(rig.strip->stripText(), QString("A\r\nУроки закончились."));
     }
 
     void tickKeepsTheStripBehindTheSettings()
     {
         AppRig rig;
         threeSchemes(rig);
-        rig.form3->openSettings();
-        rig.form1->hide();
-        rig.form1->Timer2Timer(rig.now);
-        QVERIFY(rig.form1->isHidden());
-        QCOMPARE(rig.form1->stripText(), QString("A\r\nУроки закончились."));   // the text still moves on
+        rig.settingsWindow->openSettings();
+        rig.strip->hide();
+        rig.strip->onSecond(rig.now);
+        QVERIFY(rig.strip->isHidden());
+        QCOMPARE(rig.strip->stripText(), QString("A\r\nУроки закончились."));   // the text still moves on
     }
 
     // The longest texts the strip shows are never cut, and the arrows stay at its edges.
@@ -243,38 +243,38 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         rig.now = QDateTime(QDate(2026, 12, 14), now);
-        rig.form1->Timer2Timer(rig.now);
-        StripWindow &w = *rig.form1;
+        rig.strip->onSecond(rig.now);
+        StripWindow &w = *rig.strip;
         QVERIFY2(w.stripText().contains(expected), qPrintable(w.stripText()));
-        const QFontMetrics fm(w.Label1->font());
-        for (const QString &line : w.Label1->text().split('\n'))
-            QVERIFY2(fm.horizontalAdvance(line) <= w.Label1->contentsRect().width(), qPrintable(line));
+        const QFontMetrics fm(w.textLabel->font());
+        for (const QString &line : w.textLabel->text().split('\n'))
+            QVERIFY2(fm.horizontalAdvance(line) <= w.textLabel->contentsRect().width(), qPrintable(line));
         QVERIFY(w.width() > 302);
-        QCOMPARE(w.Image1->x(), 0);
-        QCOMPARE(w.Image2->geometry().right(), w.width() - 1);
-        QCOMPARE(w.Image4->geometry().right(), w.Image2->x() - 1);
-        QVERIFY(w.Label1->x() >= w.Image3->geometry().right() && w.Label1->geometry().right() < w.Image4->x());
+        QCOMPARE(w.whitePreviousArrow->x(), 0);
+        QCOMPARE(w.whiteNextArrow->geometry().right(), w.width() - 1);
+        QCOMPARE(w.blackNextArrow->geometry().right(), w.whiteNextArrow->x() - 1);
+        QVERIFY(w.textLabel->x() >= w.blackPreviousArrow->geometry().right() && w.textLabel->geometry().right() < w.blackNextArrow->x());
         // Back to a short text: the designed width.
         w.setStripText("Идет 3 урок.\r\nДо конца 13 мин. в 10:45");
         QCOMPARE(w.width(), 302);
-        QCOMPARE(w.Image2->x(), 287);
+        QCOMPARE(w.whiteNextArrow->x(), 287);
     }
 
     void placementPutsTheStripOnTheBottomEdge()
     {
         AppRig rig;
         threeSchemes(rig);
-        PlacementRoutine placement(rig.form1.get());
-        rig.form1->hide();
-        placement.Timer3Timer();
+        PlacementRoutine placement(rig.strip.get());
+        rig.strip->hide();
+        placement.placeWindows();
         const QScreen *screen = QGuiApplication::primaryScreen();
-        QCOMPARE(rig.form1->pos(), stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), QSize(302, 36)));
-        QCOMPARE(rig.form1->geometry().bottom() + 1, screen->virtualGeometry().height());
-        QVERIFY(rig.form1->isVisible());
-        rig.form3->CheckBox2->setChecked(false);
-        rig.form1->hide();
-        placement.Timer3Timer();
-        QVERIFY(rig.form1->isHidden());
+        QCOMPARE(rig.strip->pos(), stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), QSize(302, 36)));
+        QCOMPARE(rig.strip->geometry().bottom() + 1, screen->virtualGeometry().height());
+        QVERIFY(rig.strip->isVisible());
+        rig.settingsWindow->stripCheck->setChecked(false);
+        rig.strip->hide();
+        placement.placeWindows();
+        QVERIFY(rig.strip->isHidden());
     }
 };
 

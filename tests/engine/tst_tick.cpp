@@ -12,10 +12,10 @@ class TstTick : public QObject {
 private slots:
     void second_data()
     {
-        QTest::addColumn<int>("den");
+        QTest::addColumn<int>("weekday");
         QTest::addColumn<QString>("time");
-        QTest::addColumn<int>("nulUr");
-        QTest::addColumn<bool>("startProg");
+        QTest::addColumn<int>("zeroLesson");
+        QTest::addColumn<bool>("firstTick");
         QTest::addColumn<QString>("text");   // "-": the strip text stays as it was
         QTest::addColumn<Bell>("bell");
         QTest::addColumn<bool>("stopMusic");
@@ -29,17 +29,17 @@ private slots:
         row("zero lesson numbering") << 1 << "8:10:00" << 1 << false << "Идет 0 урок. До конца 35 мин. в 8:45" << Bell::None << false << false << false;
         row("zero lesson, break") << 1 << "9:50:00" << 1 << false << "Перемена. 2 урок через 10 мин. в 10:00" << Bell::None << false << false << false;
         row("under a minute shows 1") << 1 << "10:44:30" << 0 << false << "Идет 3 урок. До конца 1 мин. в 10:45" << Bell::None << false << false << false;
-        row("65 minutes") << 4 << "8:45:00" << 0 << false << "Перемена. 2 урок через 65 мин. в 9:50" << Bell::Peremena << true << true << false;
+        row("65 minutes") << 4 << "8:45:00" << 0 << false << "Перемена. 2 урок через 65 мин. в 9:50" << Bell::Break << true << true << false;
         row("lesson bell") << 1 << "10:00:00" << 0 << false << "Идет 3 урок. До конца 45 мин. в 10:45" << Bell::Begin << true << false << false;
         row("a second later: no bell") << 1 << "10:00:01" << 0 << false << "Идет 3 урок. До конца 44 мин. в 10:45" << Bell::None << false << false << false;
         row("first lesson bell") << 1 << "8:00:00" << 0 << false << "Идет 1 урок. До конца 45 мин. в 8:45" << Bell::Begin << true << false << false;
-        row("break bell") << 1 << "10:45:00" << 0 << false << "Перемена. 4 урок через 10 мин. в 10:55" << Bell::Peremena << true << true << false;
+        row("break bell") << 1 << "10:45:00" << 0 << false << "Перемена. 4 урок через 10 мин. в 10:55" << Bell::Break << true << true << false;
         row("last lesson's end second keeps the text") << 1 << "12:35:00" << 0 << false << "-" << Bell::None << false << false << false;
         row("end-of-lessons bell one second later") << 1 << "12:35:01" << 0 << false << after << Bell::End << true << false << true;
         row("after the lessons") << 1 << "15:00:00" << 0 << false << after << Bell::None << false << false << false;
         row("before the lessons") << 1 << "7:59:59" << 0 << false << before << Bell::None << false << false << false;
         row("first tick inside a break") << 1 << "10:50:00" << 0 << true << "Перемена. 4 урок через 5 мин. в 10:55" << Bell::None << true << true << false;
-        row("first tick on a break bell rings it") << 1 << "10:45:00" << 0 << true << "Перемена. 4 урок через 10 мин. в 10:55" << Bell::Peremena << true << true << false;
+        row("first tick on a break bell rings it") << 1 << "10:45:00" << 0 << true << "Перемена. 4 урок через 10 мин. в 10:55" << Bell::Break << true << true << false;
         row("first tick inside a lesson") << 1 << "10:31:20" << 0 << true << "Идет 3 урок. До конца 13 мин. в 10:45" << Bell::None << false << false << false;
         row("no lessons: midnight") << 2 << "0:00:00" << 0 << false << "-" << Bell::None << false << false << false;
         row("no lessons: all day after") << 2 << "0:00:01" << 0 << false << after << Bell::None << false << false << false;
@@ -50,10 +50,10 @@ private slots:
     }
     void second()
     {
-        QFETCH(int, den);
+        QFETCH(int, weekday);
         QFETCH(QString, time);
-        QFETCH(int, nulUr);
-        QFETCH(bool, startProg);
+        QFETCH(int, zeroLesson);
+        QFETCH(bool, firstTick);
         QFETCH(QString, text);
         QFETCH(Bell, bell);
         QFETCH(bool, stopMusic);
@@ -61,8 +61,8 @@ private slots:
         QFETCH(bool, rotate);
         const QTime t = QTime::fromString(time, "H:mm:ss");
         QVERIFY(t.isValid());
-        const TickTexts texts{"Основное", "Уроки закончились.", "Уроки еще не начались. Ожидайте.", nulUr};
-        const SecondOutcome o = evaluateSecond(zvtest::schoolWeek(), den, t.msecsSinceStartOfDay() / 1000, texts, startProg);
+        const TickTexts texts{"Основное", "Уроки закончились.", "Уроки еще не начались. Ожидайте.", zeroLesson};
+        const SecondOutcome o = evaluateSecond(zvtest::schoolWeek(), weekday, t.msecsSinceStartOfDay() / 1000, texts, firstTick);
         if (text == "-")
             QVERIFY(!o.text.has_value());
         else
@@ -104,8 +104,8 @@ private slots:
     {
         // A start with a blank minute is no time of day: the engine treats it as an empty cell.
         const TickTexts texts{"A", "after", "before", 0};
-        const Zvon bad = zvtest::zvonOf({{"8:00-8:45", "8: -9:40", "9:50-10:35"}});
-        const Zvon empty = zvtest::zvonOf({{"8:00-8:45", "-9:40", "9:50-10:35"}});
+        const BellTable bad = zvtest::bellTableOf({{"8:00-8:45", "8: -9:40", "9:50-10:35"}});
+        const BellTable empty = zvtest::bellTableOf({{"8:00-8:45", "-9:40", "9:50-10:35"}});
         for (int t = 7 * 3600; t < 11 * 3600; t += 30) {
             const SecondOutcome a = evaluateSecond(bad, 1, t, texts, false);
             const SecondOutcome b = evaluateSecond(empty, 1, t, texts, false);

@@ -59,8 +59,8 @@ struct School {
 // The source line of "О программе", opened from the tray menu.
 QString aboutSource(AppRig &rig)
 {
-    rig.form1->aboutAction->trigger();
-    for (QLabel *l : rig.form1->aboutWindow()->findChildren<QLabel *>())
+    rig.strip->aboutAction->trigger();
+    for (QLabel *l : rig.strip->aboutWindow()->findChildren<QLabel *>())
         if (l->accessibleName() == "Источник расписаний")
             return l->text();
     return {};
@@ -74,7 +74,7 @@ void quick(AppRig &rig, int refreshMs = 60000)
     t.retryMs = 200;
     t.refreshMs = refreshMs;
     t.stallMs = 500;
-    rig.form3->link->setTiming(t);
+    rig.settingsWindow->link->setTiming(t);
 }
 
 // A list and its scheme stored in server/ by an earlier run: one lesson 10:00-10:45 every day.
@@ -89,8 +89,8 @@ QStringList tickAt(AppRig &rig, const QTime &time)
 {
     const qsizetype before = rig.sound.plays().size();
     rig.now = QDateTime(QDate(2026, 12, 14), time);
-    if (rig.form1->Timer2.isEnabled())
-        rig.form1->Timer2Timer(rig.now);
+    if (rig.strip->secondTimer.isEnabled())
+        rig.strip->onSecond(rig.now);
     return rig.sound.plays().mid(before);
 }
 } // namespace
@@ -112,25 +112,25 @@ private slots:
         quick(rig, 4000);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"Первая смена", "Вторая смена"}), 5000);
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.dir_spis, QString("server"));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Первая смена\r\nИдет 1 урок"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Первая смена", "Вторая смена"}), 5000);
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.sourceFolder, QString("server"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Первая смена\r\nИдет 1 урок"), 3000);
 
-        rig.form1->Image2Click();   // the next scheme
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Вторая смена\r\n"), 3000);
-        QSignalSpy stored(rig.form3->link, &ServerLink::listStored);
+        rig.strip->onNextSchemeClicked();   // the next scheme
+        QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Вторая смена\r\n"), 3000);
+        QSignalSpy stored(rig.settingsWindow->link, &ServerLink::listStored);
         QVERIFY(stored.wait(8000));   // the refresh
-        QCOMPARE(rig.shared.tek_spis, QString("Вторая смена"));
-        QCOMPARE(rig.shared.shem_num, 2);
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QCOMPARE(rig.shared.schemeToReselect, QString("Вторая смена"));
+        QCOMPARE(rig.shared.schemeNumber, 2);
+        QVERIFY(rig.strip->secondTimer.isEnabled());
 
         // The server goes away: the bells and the strip go on.
         school.server.reset();
         QTest::qWait(2500);
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.spisok.rowCount(), 2);
-        QVERIFY(rig.form1->stripText().startsWith("Вторая смена\r\n"));
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.schemeList.rowCount(), 2);
+        QVERIFY(rig.strip->stripText().startsWith("Вторая смена\r\n"));
     }
 
     // The server's days without bells silence the classroom on those days; here they are only shown.
@@ -144,15 +144,15 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QVERIFY(!rig.form3->daysOffEditor->addButton->isEnabled());   // before the list is in, too
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"Основное"}), 5000);
-        QCOMPARE(rig.form3->daysOffEditor->periodList->count(), 1);
-        QVERIFY(!rig.form3->daysOffEditor->addButton->isEnabled());
+        QVERIFY(!rig.settingsWindow->daysOffEditor->addButton->isEnabled());   // before the list is in, too
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Основное"}), 5000);
+        QCOMPARE(rig.settingsWindow->daysOffEditor->periodList->count(), 1);
+        QVERIFY(!rig.settingsWindow->daysOffEditor->addButton->isEnabled());
 
         QCOMPARE(tickAt(rig, QTime(10, 0)), QStringList());   // Monday 14 December
-        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nСегодня звонков нет Праздничный день"));
+        QCOMPARE(rig.strip->stripText(), QString("Основное\r\nСегодня звонков нет Праздничный день"));
         rig.now = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
-        rig.form1->Timer2Timer(rig.now);
+        rig.strip->onSecond(rig.now);
         QCOMPARE(rig.sound.plays(), QStringList({"play begin"}));
     }
 
@@ -174,9 +174,9 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", serverUp ? school.port() : QString::number(zvtest::closedPort())));
         rig.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.form1->stripText(), text, 3000);
-        QVERIFY(!rig.form1->Timer2.isEnabled());
-        QVERIFY(rig.form1->Image1->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.strip->stripText(), text, 3000);
+        QVERIFY(!rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.strip->whitePreviousArrow->isHidden());
     }
 
     // With the server away at start, the copy stored earlier rings and the tray says so, until the
@@ -191,18 +191,18 @@ private slots:
         storeEarlierCopy(rig, "Копия");
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Копия"}));
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.form1->stripText().startsWith("Копия\r\n"), 3000);
+        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Копия"}));
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.strip->trayIcon->toolTip().contains("сохраненной копии"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Копия\r\n"), 3000);
         rig.messages();
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port() + ", звонки идут по сохраненной копии (папка server)");
 
         school.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.stringList(), QStringList({"С сервера"}), 3000);
-        QVERIFY(!rig.form1->TrayIcon1->toolTip().contains("копии"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"С сервера"}), 3000);
+        QVERIFY(!rig.strip->trayIcon->toolTip().contains("копии"));
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port());
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QVERIFY(rig.strip->secondTimer.isEnabled());
     }
 
     // At start-up the copy stored earlier rings while the server is frozen or its schemes hang,
@@ -230,11 +230,11 @@ private slots:
         rig.start();
         QVERIFY(tickAt(rig, QTime(10, 45, 0)).isEmpty());
         QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});   // one second after the last lesson
-        QVERIFY(rig.form1->stripText().startsWith("Смена\r\n"));
+        QVERIFY(rig.strip->stripText().startsWith("Смена\r\n"));
         if (!greetingAnswered)   // after the reply time: the same notice as a failed connection
-            QTRY_VERIFY_WITH_TIMEOUT(rig.form1->TrayIcon1->toolTip().contains("сохраненной копии"), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.strip->trayIcon->toolTip().contains("сохраненной копии"), 3000);
         QTest::qWait(1000);
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QVERIFY(rig.strip->secondTimer.isEnabled());
         rig.messages();
     }
 
@@ -248,21 +248,21 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.spisok.rowCount(), 1, 5000);
-        QTRY_VERIFY(rig.form3->link->state() == ServerLink::State::RefreshWait);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.rowCount(), 1, 5000);
+        QTRY_VERIFY(rig.settingsWindow->link->state() == ServerLink::State::RefreshWait);
 
         zvtest::RawServer frozen;
-        rig.shared.port_serv = frozen.portText();
-        rig.form1->N5Click();
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Первая смена"}));
+        rig.shared.serverPort = frozen.portText();
+        rig.strip->onRefreshClicked();
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
         QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);
         tickAt(rig, QTime(10, 45, 0));
         QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});
         QTest::qWait(1000);   // past the reply time: a failed refresh, the bells go on
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Первая смена"}));
-        QVERIFY(rig.form1->stripText().startsWith("Первая смена\r\n"));
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
+        QVERIFY(rig.strip->stripText().startsWith("Первая смена\r\n"));
         rig.messages();
     }
 
@@ -283,7 +283,7 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", tcp.portText()));
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(http.connections >= 4, 5000);
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QVERIFY(rig.strip->secondTimer.isEnabled());
         const QStringList shown = rig.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains("не найден") && shown[0].contains("127.0.0.1:" + http.portText()), qPrintable(shown[0]));
@@ -317,10 +317,10 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         const QByteArray before = rig.settingBytes();
-        rig.form3->sEdit2->setText(ip);
-        rig.form3->sEdit3->setText(port);
-        rig.form3->sSpeedButton5->click();
-        QVERIFY(rig.form3->sGroupBox5->isEnabled());
+        rig.settingsWindow->serverAddressEdit->setText(ip);
+        rig.settingsWindow->serverPortEdit->setText(port);
+        rig.settingsWindow->saveSettingsButton->click();
+        QVERIFY(rig.settingsWindow->scheduleGroup->isEnabled());
         const QStringList shown = rig.messages();
         if (!saved) {
             QCOMPARE(rig.settingBytes(), before);

@@ -1,6 +1,6 @@
 // The server link on loopback: against the project's own school server and small hostile servers.
 #include "common/rawserver.h"
-#include "engine/kanikuly.h"
+#include "engine/daysoff.h"
 #include "engine/textfile.h"
 #include "server/schoolserver.h"
 #include "server/serverlink.h"
@@ -160,12 +160,12 @@ private slots:
         QVERIFY(stored.wait(5000));
         QCOMPARE(tcp.received.first(), QByteArray("conecZvon\r\n"));
         QCOMPARE(http.received.size(), 3);
-        const QByteArray list = http.received[0], scheme = http.received[1], kanikuly = http.received[2];
+        const QByteArray list = http.received[0], scheme = http.received[1], daysOff = http.received[2];
         QVERIFY2(list.startsWith("GET /zvonok/spisok.ini HTTP/1.1\r\n"), list.constData());
         QVERIFY2(scheme.startsWith("GET /zvonok/%D0%A2%D0%B5%D1%81%D1%82%20%D0%B4%D0%B5%D0%BD%D1%8C.ini HTTP/1.1\r\n"),
                  scheme.constData());
-        QVERIFY2(kanikuly.startsWith("GET /zvonok/kanikuly.ini HTTP/1.1\r\n"), kanikuly.constData());
-        for (const QByteArray &req : {list, scheme, kanikuly}) {
+        QVERIFY2(daysOff.startsWith("GET /zvonok/kanikuly.ini HTTP/1.1\r\n"), daysOff.constData());
+        for (const QByteArray &req : {list, scheme, daysOff}) {
             QVERIFY(req.contains("\r\nAuthorization: Basic " + QByteArray("u:p").toBase64() + "\r\n"));
             QVERIFY(req.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
             QVERIFY(req.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"));
@@ -485,7 +485,7 @@ private slots:
 
     // The days without bells come with the list; a server without them has none, and a copy
     // stored from an earlier exchange goes too.
-    void kanikuly_data()
+    void daysOff_data()
     {
         QTest::addColumn<QByteArray>("onServer");   // empty: no such file
         QTest::addColumn<bool>("storedBefore");
@@ -498,7 +498,7 @@ private slots:
         QTest::newRow("not on the server") << QByteArray() << false << "404" << QStringList{};
         QTest::newRow("not on the server: stored copy removed") << QByteArray() << true << "404" << QStringList{};
     }
-    void kanikuly()
+    void daysOff()
     {
         QFETCH(QByteArray, onServer);
         QFETCH(bool, storedBefore);
@@ -524,7 +524,7 @@ private slots:
         const QString seen = school.log.join('\n');
         QVERIFY2(seen.contains("GET /zvonok/kanikuly.ini " + status), qPrintable(seen));
 
-        const KanikulyFile f = readKanikuly(path);
+        const DaysOffFile f = readDaysOff(path);
         QCOMPARE(f.exists, !stored.isEmpty());
         QStringList lines;
         for (const DayOffPeriod &p : f.periods)

@@ -248,7 +248,7 @@ private slots:
     void address()
     {
         QFETCH(QString, ip);
-        QTEST(IpRes(ip), "valid");
+        QTEST(isIpv4Address(ip), "valid");
     }
 
     void port()

@@ -66,7 +66,7 @@ void TestViewerWindow::initTestCase()
     QCOMPARE(QLocale::system().name(), "ru_RU");
     // The HTTP port and credentials come from the greeting, as in the program.
     shared_.programDir = programDir_.path();
-    shared_.ip_serv = "127.0.0.1";
+    shared_.serverAddress = "127.0.0.1";
     link_ = std::make_unique<ServerLink>(programDir_.path());
     link_->start("127.0.0.1", QString::number(school_.server.tcpPort()));
     QTRY_VERIFY_WITH_TIMEOUT(!link_->credentials().portHttp.isEmpty(), 10000);
@@ -89,20 +89,20 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QVERIFY(!v.browser());   // nothing started before the first page
 
     {
-        const QSignalBlocker quiet(v.DateTimePicker1);
-        v.DateTimePicker1->setDate(QDate(2020, 1, 1));
+        const QSignalBlocker quiet(v.datePicker);
+        v.datePicker->setDate(QDate(2020, 1, 1));
     }
     v.open(ViewerMode::Timetable);
     QTRY_VERIFY(v.isVisible());
     QCOMPARE(v.windowTitle(), "Расписание уроков ");
-    QCOMPARE(v.DateTimePicker1->date(), QDate::currentDate());
+    QCOMPARE(v.datePicker->date(), QDate::currentDate());
     QVERIFY(settings.isHidden());
     QVERIFY(pageRequests().last().contains(" GET " + todayPath("/raspisanie") + " 200"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v, "document.querySelector('td').textContent + '|' + "
                                            "document.getElementById('end').textContent"),
                               "Алгебра|Конец", 30000);
     QCOMPARE(v.size(), QSize(986, 614));
-    QCOMPARE(v.Panel1->height(), 41);
+    QCOMPARE(v.dateBar->height(), 41);
     // Local files stay out of reach of the page.
     QVERIFY(!qobject_cast<QWebEngineView *>(v.browser())->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
 
@@ -112,7 +112,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп\nКаша", 30000);   // a plain-text menu keeps its lines
 
     // A date with no page: an empty page, no message, the window stays.
-    v.DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
+    v.datePicker->setDate(QDate::currentDate().addDays(-1));
     QTRY_VERIFY(!v.fetch.running());
     QVERIFY(pageRequests().last().contains(" 404"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), QString(), 30000);
@@ -120,7 +120,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QVERIFY(messages.isEmpty());
 
     // Back to a date with a page.
-    v.DateTimePicker1->setDate(QDate::currentDate());
+    v.datePicker->setDate(QDate::currentDate());
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп\nКаша", 30000);   // a plain-text menu keeps its lines
     v.close();
     QVERIFY(v.isHidden());
@@ -131,29 +131,29 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     QFile::remove(school_.root.filePath(todayPath("menu")));
     school_.file(todayPath("raspisanie"), "<p>timetable</p>");
     Shared stripShared;
-    StripWindow form1(stripShared, [] { return QDateTime::currentDateTime(); });
+    StripWindow strip(stripShared, [] { return QDateTime::currentDateTime(); });
     ViewerWindow v(shared_, link_.get());
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
-    form1.setViewer(&v);
+    strip.setViewer(&v);
     QStringList messages;
     v.message = [&](const QString &t) { messages << t; };
 
     // Local mode: the items are disabled and do nothing.
-    QVERIFY(!form1.N3->isEnabled() && !form1.N6->isEnabled());
+    QVERIFY(!strip.timetableAction->isEnabled() && !strip.menuPageAction->isEnabled());
     const qsizetype requests = pageRequests().size();
-    form1.N3->trigger();
-    form1.N6->trigger();
+    strip.timetableAction->trigger();
+    strip.menuPageAction->trigger();
     QTest::qWait(200);
     QCOMPARE(pageRequests().size(), requests);
     QVERIFY(v.isHidden());
 
     // Server mode: the timetable opens, the missing menu gives the message and hides the viewer.
-    form1.N3->setEnabled(true);
-    form1.N6->setEnabled(true);
-    form1.N3->trigger();
+    strip.timetableAction->setEnabled(true);
+    strip.menuPageAction->setEnabled(true);
+    strip.timetableAction->trigger();
     QTRY_VERIFY(v.isVisible());
-    QVERIFY(form1.frontState().viewerVisible);
-    form1.N6->trigger();
+    QVERIFY(strip.frontState().viewerVisible);
+    strip.menuPageAction->trigger();
     QVERIFY(v.isHidden());
     QTRY_COMPARE(messages, QStringList{"Сервер временно недоступен"});
     QVERIFY(v.isHidden());

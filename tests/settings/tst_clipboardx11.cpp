@@ -44,15 +44,15 @@ private slots:
         rig.folder.list({"A"});
         rig.settings(zvtest::localSettings());
         rig.start();
-        rig.form3->openSettings();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.form3.get()));
-        WeekGrid *g = rig.form3->sGroupBox6;
-        QTest::mouseClick(g->SpeedButton2, Qt::LeftButton);
+        rig.settingsWindow->openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.settingsWindow.get()));
+        WeekGrid *g = rig.settingsWindow->weekGrid;
+        QTest::mouseClick(g->clipboardButton, Qt::LeftButton);
 
         const QList<QByteArray> targets = xclip("TARGETS").split('\n');
         for (const char *t : {"text/rtf", "application/rtf", "UTF8_STRING"})
             QVERIFY2(targets.contains(t), xclip("TARGETS").constData());
-        const QByteArray expected = rtfBytes(dayTable(Pereschet_num_ur(0), g->texts()));
+        const QByteArray expected = rtfBytes(dayTable(lessonNumbers(0), g->texts()));
         QVERIFY(expected.contains("1\\cell\r\n8:30\\cell\r\n9:15\\cell\r\n45\\cell\r\n10\\cell"));
         QCOMPARE(xclip("text/rtf"), expected);
         QCOMPARE(xclip("application/rtf"), expected);

@@ -50,14 +50,14 @@ class TstEditorGrid : public QObject {
 private slots:
     void entries()
     {
-        QCOMPARE(combEntries(kStartH).size(), 25);
-        QCOMPARE(combEntries(kStartH).first(), QString(" "));
-        QCOMPARE(combEntries(kStartH).last(), QString("23"));
-        QCOMPARE(combEntries(kStartM).mid(1, 3), (QStringList{"00", "05", "10"}));
-        QCOMPARE(combEntries(kEndM).size(), 13);
-        QCOMPARE(combEntries(kDur), (QStringList{" ", "15", "20", "25", "30", "35", "40", "45", "50", "55"}));
-        QCOMPARE(combEntries(kBreak).size(), 12);
-        QCOMPARE(combEntries(kBreak).at(1), QString("5"));
+        QCOMPARE(columnEntries(kStartH).size(), 25);
+        QCOMPARE(columnEntries(kStartH).first(), QString(" "));
+        QCOMPARE(columnEntries(kStartH).last(), QString("23"));
+        QCOMPARE(columnEntries(kStartM).mid(1, 3), (QStringList{"00", "05", "10"}));
+        QCOMPARE(columnEntries(kEndM).size(), 13);
+        QCOMPARE(columnEntries(kDur), (QStringList{" ", "15", "20", "25", "30", "35", "40", "45", "50", "55"}));
+        QCOMPARE(columnEntries(kBreak).size(), 12);
+        QCOMPARE(columnEntries(kBreak).at(1), QString("5"));
     }
 
     // Each case: the grid before, then user picks "row col text" each followed by the recomputation.
@@ -116,42 +116,42 @@ private slots:
             const int row = p.section(QLatin1Char(' '), 0, 0).toInt();
             const int col = p.section(QLatin1Char(' '), 1, 1).toInt();
             g.at(row, col) = p.section(QLatin1Char(' '), 2);
-            QVERIFY(combEntries(col).contains(g.at(row, col)));
-            sCombChange(g);
+            QVERIFY(columnEntries(col).contains(g.at(row, col)));
+            recomputeTimes(g);
         }
         QCOMPARE(rows(g), after);
     }
 
     void rowNumbers()
     {
-        QCOMPARE(Pereschet_num_ur(0).first(), QString("1"));
-        QCOMPARE(Pereschet_num_ur(0).last(), QString("10"));
-        QCOMPARE(Pereschet_num_ur(1), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+        QCOMPARE(lessonNumbers(0).first(), QString("1"));
+        QCOMPARE(lessonNumbers(0).last(), QString("10"));
+        QCOMPARE(lessonNumbers(1), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     }
 
     void loadKeepsUnknownTexts()
     {
-        Shema s;
+        SchemeTable s;
         s.fill(" ");
         s.at(1, 13) = "8";
         s.at(1, 14) = "07";   // no such minute entry
         s.at(1, 17) = "";     // a cleared table: the duration stays
         const GridTexts shown = grid({"9 30 _ _ 40 10"});
-        const GridTexts g = LoadDen(s, 3, shown);
+        const GridTexts g = loadDay(s, 3, shown);
         QCOMPARE(rows(g).first(), QString("8 30 _ _ 40 _"));   // the stored blank break is shown
         QCOMPARE(rows(g).at(1), empty);
     }
 
     void copyAndSave()
     {
-        Shema s;
+        SchemeTable s;
         s.fill(" ");
         storeDay(s, 1, grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
         storeDay(s, 3, grid({"9 00 9 45 45 5"}));
-        const Shema monday = s;
+        const SchemeTable monday = s;
         copyDay(s, 1, 3);
-        QCOMPARE(LoadDen(s, 3, {}), grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
-        QCOMPARE(LoadDen(s, 1, {}), LoadDen(monday, 1, {}));
+        QCOMPARE(loadDay(s, 3, {}), grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
+        QCOMPARE(loadDay(s, 1, {}), loadDay(monday, 1, {}));
 
         // Weekday 3, lesson 6 without an end hour: the break of lesson 5 goes, other days keep theirs.
         for (int d : {2, 3})
@@ -189,12 +189,12 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, differs);
-        Shema file;
+        SchemeTable file;
         file.fill(" ");
         storeDay(file, 1, grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
         storeDay(file, 3, grid({"9 00 9 45 45 _"}));
-        Shema edited = file;
-        GridTexts shown = LoadDen(edited, 1, {});
+        SchemeTable edited = file;
+        GridTexts shown = loadDay(edited, 1, {});
         if (change == "shown") {
             shown.at(2, kDur) = "40";
         } else if (change == "stored") {
@@ -209,7 +209,7 @@ private slots:
         } else if (change == "file break") {
             file.at(2, 6) = "10";
             edited = file;
-            shown = LoadDen(edited, 1, {});
+            shown = loadDay(edited, 1, {});
         } else if (change == "new filled") {
             file.fill(" ");
             edited.fill(" ");
@@ -261,18 +261,18 @@ private slots:
         zvtest::ProgramFolder f;
         QDir(f.path()).mkpath("local");
         const QString path = f.file("local/A.ini");
-        QVERIFY(CreateNewShema(path).isEmpty());
+        QVERIFY(createSchemeFile(path).isEmpty());
         QFile a(path);
         QVERIFY(a.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), QByteArray(" :").repeated(42).append("\r\n").repeated(10));
         a.close();
 
-        Shema s;
+        SchemeTable s;
         s.fill(" ");
         storeDay(s, 1, grid({"8 00 8 45 45 _"}));
-        QVERIFY(saveShema(path, s).isEmpty());
-        Shema back;
-        QVERIFY(LoadShema(back, path).loaded);
+        QVERIFY(saveSchemeFile(path, s).isEmpty());
+        SchemeTable back;
+        QVERIFY(loadSchemeTable(back, path).loaded);
         QCOMPARE(back, s);
 
         // A write that fails keeps the old file and says why.
@@ -280,30 +280,30 @@ private slots:
         QFile::setPermissions(f.file("local"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         const bool rootIgnoresModes = QFile(f.file("local/probe")).open(QIODevice::WriteOnly);
         if (!rootIgnoresModes) {
-            Shema other;
+            SchemeTable other;
             other.fill("9");
-            const QString err = saveShema(path, other);
+            const QString err = saveSchemeFile(path, other);
             QVERIFY(err.contains("A.ini"));
-            QVERIFY(LoadShema(back, path).loaded);
+            QVERIFY(loadSchemeTable(back, path).loaded);
             QCOMPARE(back, s);
-            QVERIFY(!deleteShema(path).isEmpty());
+            QVERIFY(!deleteSchemeFile(path).isEmpty());
             QVERIFY(QFile::exists(path));
         }
         QFile::setPermissions(f.file("local"), was);
         // A folder standing where the temporary file goes blocks the write for root too.
         QVERIFY(QDir(f.path()).mkpath("local/B.ini"));
-        QVERIFY(!saveShema(f.file("local/B.ini"), s).isEmpty());
+        QVERIFY(!saveSchemeFile(f.file("local/B.ini"), s).isEmpty());
 
-        QVERIFY(deleteShema(path).isEmpty());
+        QVERIFY(deleteSchemeFile(path).isEmpty());
         QVERIFY(!QFile::exists(path));
-        QVERIFY(deleteShema(path).isEmpty());   // already gone
+        QVERIFY(deleteSchemeFile(path).isEmpty());   // already gone
         QCOMPARE(deleteQuestion("Обычный"), QString("Вы действительно хотите удалить расписание звонков\r\nОбычный?"));
     }
 
     void rtf_data()
     {
         QTest::addColumn<QStringList>("before");
-        QTest::addColumn<int>("nulUr");
+        QTest::addColumn<int>("zeroLesson");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray border = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
                                   "\\clbrdrr\\brdrs\\brdrw10\\cellx";
@@ -337,9 +337,9 @@ private slots:
     void rtf()
     {
         QFETCH(QStringList, before);
-        QFETCH(int, nulUr);
+        QFETCH(int, zeroLesson);
         QFETCH(QByteArray, expected);
-        const QList<QStringList> t = dayTable(Pereschet_num_ur(nulUr), grid(before));
+        const QList<QStringList> t = dayTable(lessonNumbers(zeroLesson), grid(before));
         QCOMPARE(t.size(), 11);
         QCOMPARE(rtfBytes(t), expected);
         QVERIFY(plainText(t).startsWith("№\tНачало\tОкончание\tДлительность\tПеремена\r\n"));

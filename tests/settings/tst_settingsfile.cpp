@@ -24,8 +24,8 @@ private slots:
         QCOMPARE(s.ip, QString());
         QCOMPARE(s.colour, 0);      // unchanged
         QVERIFY(!s.sidePanel && !s.strip && !s.music && !s.zeroLesson);
-        QCOMPARE(s.volume1, 100);
-        QCOMPARE(s.volume2, 100);
+        QCOMPARE(s.bellVolume, 100);
+        QCOMPARE(s.musicVolume, 100);
         QCOMPARE(s.chosen, (std::array<bool, 3>{false, false, false}));   // "Случайное"
         QVERIFY(!s.autostart && !s.inTurn && !s.breakInstead);
     }
@@ -39,8 +39,8 @@ private slots:
         s.ip = "192.168.1.10";
         s.port = "5000";
         s.colour = 2;
-        s.volume1 = 1000;
-        s.volume2 = 5;
+        s.bellVolume = 1000;
+        s.musicVolume = 5;
         s.chosen = {true, false, true};
         s.sound = {"a.mp3", "b.mp3", "c.mp3"};
         const QStringList lines = settingLines(s);
@@ -120,8 +120,8 @@ private slots:
         lines[10] = "300";
         lines[19] = "1";
         const Settings s = parseSettingLines(lines);
-        QCOMPARE(s.volume1, 100);
-        QCOMPARE(s.volume2, 300);
+        QCOMPARE(s.bellVolume, 100);
+        QCOMPARE(s.musicVolume, 300);
         QVERIFY(s.inTurn);
     }
 

@@ -38,14 +38,14 @@ private slots:
                                                 "\r\n\r\na-end.mp3\r\n0\r\n0\r\n0\r\n"));
         for (const char *folder : {"local", "server", "music"})
             QVERIFY(QFileInfo(rig.folder.file(folder)).isDir());
-        QVERIFY(rig.form3->ToggleSwitch1->isChecked());   // local
-        QCOMPARE(rig.shared.dir_spis, QString("local"));
-        QCOMPARE(rig.form1->stripText(), QString("Список звонков пуст"));
-        QVERIFY(rig.form1->isHidden());
-        QVERIFY(!rig.form1->Timer2.isEnabled());
-        QVERIFY(rig.form3->RadioButton2->isChecked());
-        QVERIFY(!rig.form3->ComboBox3->isEnabled());
-        QCOMPARE(rig.form3->Label14->text(), QString("Оповещение - 0"));
+        QVERIFY(rig.settingsWindow->localSourceSwitch->isChecked());   // local
+        QCOMPARE(rig.shared.sourceFolder, QString("local"));
+        QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
+        QVERIFY(rig.strip->isHidden());
+        QVERIFY(!rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.settingsWindow->beginRandomButton->isChecked());
+        QVERIFY(!rig.settingsWindow->endVoicePicker->isEnabled());
+        QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 0"));
         QVERIFY(rig.messages().isEmpty());
     }
 
@@ -55,23 +55,23 @@ private slots:
         rig.voice("begin", "x.mp3");
         rig.voice("begin", "y.mp3");
         rig.settings({});
-        rig.form1->setTextColour(StripWindow::kNearBlack);
+        rig.strip->setTextColour(StripWindow::kNearBlack);
         rig.start();
-        QVERIFY(!rig.form3->ToggleSwitch1->isChecked());   // server
-        QCOMPARE(rig.form1->stripText(), QString("Не указаны данные сервера\r\nПроверьте настройки"));
-        QVERIFY(rig.form1->N3->isEnabled() && rig.form1->N6->isEnabled());
-        QVERIFY(!rig.form3->CheckBox1->isChecked());
-        QVERIFY(rig.form3->sRadioButton4->isChecked());
-        QCOMPARE(rig.form1->textColour(), StripWindow::kNearBlack);   // unchanged
-        QVERIFY(rig.form1->isHidden());
-        QCOMPARE(rig.form3->ScrollBar1->value(), 100);
-        QCOMPARE(rig.form3->Label14->text(), QString("Оповещение - 10"));
-        QCOMPARE(rig.form3->Label15->text(), QString("Музыка - 10"));
-        QVERIFY(rig.form3->RadioButton2->isChecked());
-        QCOMPARE(rig.form3->ComboBox1->currentText(), QString("x.mp3"));
-        QVERIFY(!rig.form3->CheckBox5->isChecked() && !rig.form3->CheckBox6->isChecked());
-        QVERIFY(rig.form3->sGroupBox4->isHidden());
-        QVERIFY(rig.form3->GroupBox3->isHidden());
+        QVERIFY(!rig.settingsWindow->localSourceSwitch->isChecked());   // server
+        QCOMPARE(rig.strip->stripText(), QString("Не указаны данные сервера\r\nПроверьте настройки"));
+        QVERIFY(rig.strip->timetableAction->isEnabled() && rig.strip->menuPageAction->isEnabled());
+        QVERIFY(!rig.settingsWindow->announceCheck->isChecked());
+        QVERIFY(rig.settingsWindow->bellModeButton->isChecked());
+        QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);   // unchanged
+        QVERIFY(rig.strip->isHidden());
+        QCOMPARE(rig.settingsWindow->bellVolumeBar->value(), 100);
+        QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 10"));
+        QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 10"));
+        QVERIFY(rig.settingsWindow->beginRandomButton->isChecked());
+        QCOMPARE(rig.settingsWindow->beginVoicePicker->currentText(), QString("x.mp3"));
+        QVERIFY(!rig.settingsWindow->autostartCheck->isChecked() && !rig.settingsWindow->inTurnCheck->isChecked());
+        QVERIFY(rig.settingsWindow->announceModeGroup->isHidden());
+        QVERIFY(rig.settingsWindow->soundGroup->isHidden());
         QCOMPARE(rig.settingBytes(), QByteArray());   // reading writes nothing
     }
 
@@ -83,20 +83,20 @@ private slots:
         rig.folder.list({"Основное", "Суббота"});
         rig.settings(zvtest::localSettings());
         rig.start();
-        QVERIFY(rig.form1->isVisible());
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.shem_num, 1);
-        QCOMPARE(rig.shared.zvon.start(3, 1), QString("10:00"));
-        QCOMPARE(rig.shared.shema.at(1, 1), QString("8"));
-        QCOMPARE(rig.form3->sListView2->currentIndex().row(), 0);
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList({"Основное", "Суббота"}));
-        QVERIFY(rig.form1->Image1->isVisibleTo(rig.form1.get()) && rig.form1->Image2->isVisibleTo(rig.form1.get()));
-        QVERIFY(rig.form1->Image3->isHidden() && rig.form1->Image4->isHidden());
-        QVERIFY(!rig.form1->N3->isEnabled());
-        QVERIFY(rig.form3->sGroupBox4->isVisibleTo(rig.form3.get()));
-        QVERIFY(rig.form3->GroupBox3->isVisibleTo(rig.form3.get()));
-        rig.form1->Timer2Timer(rig.now);
-        QCOMPARE(rig.form1->stripText(), QString("Основное\r\nИдет 3 урок. До конца 13 мин. в 10:45"));
+        QVERIFY(rig.strip->isVisible());
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.schemeNumber, 1);
+        QCOMPARE(rig.shared.bellTable.start(3, 1), QString("10:00"));
+        QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("8"));
+        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
+        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное", "Суббота"}));
+        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip.get()) && rig.strip->whiteNextArrow->isVisibleTo(rig.strip.get()));
+        QVERIFY(rig.strip->blackPreviousArrow->isHidden() && rig.strip->blackNextArrow->isHidden());
+        QVERIFY(!rig.strip->timetableAction->isEnabled());
+        QVERIFY(rig.settingsWindow->announceModeGroup->isVisibleTo(rig.settingsWindow.get()));
+        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow.get()));
+        rig.strip->onSecond(rig.now);
+        QCOMPARE(rig.strip->stripText(), QString("Основное\r\nИдет 3 урок. До конца 13 мин. в 10:45"));
     }
 
     void badVolumeLoadsTheRest()
@@ -109,10 +109,10 @@ private slots:
         lines[19] = "1";
         rig.settings(lines);
         rig.start();
-        QCOMPARE(rig.form3->ScrollBar1->value(), 100);
-        QCOMPARE(rig.form3->ScrollBar2->value(), 500);
-        QVERIFY(rig.form3->CheckBox6->isChecked());
-        QVERIFY(rig.form1->Timer2.isEnabled());   // the bells run
+        QCOMPARE(rig.settingsWindow->bellVolumeBar->value(), 100);
+        QCOMPARE(rig.settingsWindow->musicVolumeBar->value(), 500);
+        QVERIFY(rig.settingsWindow->inTurnCheck->isChecked());
+        QVERIFY(rig.strip->secondTimer.isEnabled());   // the bells run
     }
 
     void volumeLabels_data()
@@ -134,7 +134,7 @@ private slots:
         lines[9] = line;
         rig.settings(lines);
         rig.start();
-        QCOMPARE(rig.form3->Label14->text(), label);
+        QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), label);
     }
 
     void soundPickers_data()
@@ -165,10 +165,10 @@ private slots:
         lines[16] = stored;
         rig.settings(lines);
         rig.start();
-        QCOMPARE(rig.form3->ComboBox2->currentIndex(), index);
-        QCOMPARE(rig.form3->ComboBox2->isEnabled(), mode == "2");
-        QCOMPARE(rig.form3->SpeedButton5->isEnabled(), previewEnabled);
-        QCOMPARE(rig.form3->RadioButton3->isChecked(), mode == "2");
+        QCOMPARE(rig.settingsWindow->breakVoicePicker->currentIndex(), index);
+        QCOMPARE(rig.settingsWindow->breakVoicePicker->isEnabled(), mode == "2");
+        QCOMPARE(rig.settingsWindow->breakPreviewButton->isEnabled(), previewEnabled);
+        QCOMPARE(rig.settingsWindow->breakChosenButton->isChecked(), mode == "2");
     }
 
     void saveAndReload()
@@ -179,29 +179,29 @@ private slots:
         rig.folder.list({"A"});
         rig.settings(zvtest::localSettings());
         rig.start();
-        SettingsWindow &f = *rig.form3;
-        f.sEdit2->setText("10.0.0.5");
-        f.sEdit3->setText("7000");
-        f.sRadioButton2->setChecked(true);
-        f.CheckBox4->setChecked(true);
-        f.CheckBox5->setChecked(true);
-        f.ScrollBar2->setValue(1000);
-        f.RadioButton1->click();
-        QTest::mouseClick(f.sSpeedButton5, Qt::LeftButton);
+        SettingsWindow &f = *rig.settingsWindow;
+        f.serverAddressEdit->setText("10.0.0.5");
+        f.serverPortEdit->setText("7000");
+        f.blackTextButton->setChecked(true);
+        f.zeroLessonCheck->setChecked(true);
+        f.autostartCheck->setChecked(true);
+        f.musicVolumeBar->setValue(1000);
+        f.beginChosenButton->click();
+        QTest::mouseClick(f.saveSettingsButton, Qt::LeftButton);
         QCOMPARE(zv::readAnsiLines(f.settingPath()).lines,
                  QStringList({"0", "1", "1", "10.0.0.5", "7000", "2", "0", "1", "0", "800", "1000", "1", "2", "1", "1",
                               "a.mp3", "", "", "1", "0", "0"}));
-        QCOMPARE(rig.shared.nul_ur, 1);
-        QCOMPARE(rig.shared.ip_serv, QString("10.0.0.5"));
-        QCOMPARE(rig.form1->textColour(), StripWindow::kNearBlack);
-        QVERIFY(rig.form1->Image3->isVisibleTo(rig.form1.get()));
-        QVERIFY(rig.form1->Image1->isHidden());
-        QCOMPARE(rig.form3->Label15->text(), QString("Музыка - 100"));
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QCOMPARE(rig.shared.zeroLesson, 1);
+        QCOMPARE(rig.shared.serverAddress, QString("10.0.0.5"));
+        QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);
+        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()));
+        QVERIFY(rig.strip->whitePreviousArrow->isHidden());
+        QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 100"));
+        QVERIFY(rig.strip->secondTimer.isEnabled());
         const QString entry = autostartEntryPath(QCoreApplication::applicationFilePath());
         QVERIFY(QFile::exists(entry));
-        f.CheckBox5->setChecked(false);
-        QTest::mouseClick(f.sSpeedButton5, Qt::LeftButton);
+        f.autostartCheck->setChecked(false);
+        QTest::mouseClick(f.saveSettingsButton, Qt::LeftButton);
         QVERIFY(!QFile::exists(entry));
         QVERIFY(rig.messages().isEmpty());
     }
@@ -214,8 +214,8 @@ private slots:
         rig.settings(lines);
         rig.start();
         QVERIFY(rig.sound.calls.isEmpty());
-        rig.form3->CheckBox3->setChecked(false);
-        rig.form3->sSpeedButton5Click();
+        rig.settingsWindow->musicCheck->setChecked(false);
+        rig.settingsWindow->onSaveSettingsClicked();
         QVERIFY(rig.sound.calls.contains("stop"));
     }
 
@@ -226,9 +226,9 @@ private slots:
         lines[1] = "0";
         rig.settings(lines);
         rig.start();
-        QVERIFY(rig.form3->sRadioButton3->isChecked());
-        QVERIFY(rig.form3->sGroupBox4->isHidden());
-        QVERIFY(rig.form3->GroupBox3->isHidden());
+        QVERIFY(rig.settingsWindow->voiceModeButton->isChecked());
+        QVERIFY(rig.settingsWindow->announceModeGroup->isHidden());
+        QVERIFY(rig.settingsWindow->soundGroup->isHidden());
     }
 
     void unwritableFolderRunsOnDefaults()
@@ -240,8 +240,8 @@ private slots:
         AppRig rig(tmp.filePath("file/program"));   // a folder that cannot exist
         rig.start();
         QVERIFY(!QFile::exists(tmp.filePath("file/program/setting.ini")));
-        QVERIFY(rig.form3->ToggleSwitch1->isChecked());
-        QCOMPARE(rig.form1->stripText(), QString("Список звонков пуст"));
+        QVERIFY(rig.settingsWindow->localSourceSwitch->isChecked());
+        QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         // One message, in Russian, naming everything that failed.
         const QStringList shown = rig.messages();
         QCOMPARE(shown.size(), 1);
@@ -274,11 +274,11 @@ private slots:
         // The save goes through a temporary file beside setting.ini; a folder of that name blocks it.
         QVERIFY(QFile::remove(rig.folder.file("setting.ini")));
         QVERIFY(QDir(rig.folder.path()).mkdir("setting.ini"));
-        rig.form3->CheckBox6->setChecked(true);
-        rig.form3->sSpeedButton5Click();
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QVERIFY(rig.form3->CheckBox6->isChecked());   // the user's choice is not thrown away
-        QVERIFY(rig.form3->sGroupBox5->isEnabled());
+        rig.settingsWindow->inTurnCheck->setChecked(true);
+        rig.settingsWindow->onSaveSettingsClicked();
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.settingsWindow->inTurnCheck->isChecked());   // the user's choice is not thrown away
+        QVERIFY(rig.settingsWindow->scheduleGroup->isEnabled());
         QCOMPARE(rig.messages().size(), 1);
     }
 
@@ -290,11 +290,11 @@ private slots:
         rig.folder.list({"A"});
         rig.settings(zvtest::localSettings());   // white text
         rig.start();
-        QVERIFY(rig.form1->Image1->isVisibleTo(rig.form1.get()));
-        rig.form3->sRadioButton2->click();   // "Черный"
-        rig.form1->N5Click();                // "Обновить"
-        QVERIFY(rig.form1->Image3->isVisibleTo(rig.form1.get()) && rig.form1->Image4->isVisibleTo(rig.form1.get()));
-        QVERIFY(rig.form1->Image1->isHidden() && rig.form1->Image2->isHidden());
+        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip.get()));
+        rig.settingsWindow->blackTextButton->click();   // "Черный"
+        rig.strip->onRefreshClicked();                // "Обновить"
+        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()) && rig.strip->blackNextArrow->isVisibleTo(rig.strip.get()));
+        QVERIFY(rig.strip->whitePreviousArrow->isHidden() && rig.strip->whiteNextArrow->isHidden());
     }
 
     // Only an IPv4 address is kept; anything else is cleared with a word beside the field.
@@ -316,19 +316,19 @@ private slots:
         AppRig rig;
         rig.settings(zvtest::localSettings());
         rig.start();
-        rig.form3->openSettings();
-        QTest::keyClicks(rig.form3->sEdit2, typed);
-        QTest::mouseClick(rig.form3->sSpeedButton5, Qt::LeftButton);
-        QCOMPARE(rig.form3->sEdit2->text(), stored);
-        QCOMPARE(zv::readAnsiLines(rig.form3->settingPath()).lines.value(3), stored);
-        QCOMPARE(rig.form3->addressNotice->isVisibleTo(rig.form3.get()), notice);
+        rig.settingsWindow->openSettings();
+        QTest::keyClicks(rig.settingsWindow->serverAddressEdit, typed);
+        QTest::mouseClick(rig.settingsWindow->saveSettingsButton, Qt::LeftButton);
+        QCOMPARE(rig.settingsWindow->serverAddressEdit->text(), stored);
+        QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(3), stored);
+        QCOMPARE(rig.settingsWindow->addressNotice->isVisibleTo(rig.settingsWindow.get()), notice);
         QVERIFY(rig.messages().isEmpty());   // nothing waits for a click while bells are due
         if (!notice)
             return;
-        QVERIFY(rig.form3->addressNotice->text().contains("«" + typed + "»"));
-        QVERIFY(rig.form3->addressNotice->text().contains("IP-адрес"));
-        QTest::keyClicks(rig.form3->sEdit2, "1");   // typing again puts it away
-        QVERIFY(rig.form3->addressNotice->isHidden());
+        QVERIFY(rig.settingsWindow->addressNotice->text().contains("«" + typed + "»"));
+        QVERIFY(rig.settingsWindow->addressNotice->text().contains("IP-адрес"));
+        QTest::keyClicks(rig.settingsWindow->serverAddressEdit, "1");   // typing again puts it away
+        QVERIFY(rig.settingsWindow->addressNotice->isHidden());
     }
 
     // The volume bars are reached and moved with the keyboard, after the options.
@@ -337,21 +337,21 @@ private slots:
         AppRig rig;
         rig.settings(zvtest::localSettings());
         rig.start();
-        rig.form3->openSettings();
-        QApplication::setActiveWindow(rig.form3.get());
-        QVERIFY(QTest::qWaitForWindowActive(rig.form3.get()));
-        rig.form3->CheckBox7->setFocus();
-        QCOMPARE(QApplication::focusWidget(), rig.form3->CheckBox7);
+        rig.settingsWindow->openSettings();
+        QApplication::setActiveWindow(rig.settingsWindow.get());
+        QVERIFY(QTest::qWaitForWindowActive(rig.settingsWindow.get()));
+        rig.settingsWindow->breakInsteadCheck->setFocus();
+        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->breakInsteadCheck);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), rig.form3->ScrollBar1);
+        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->bellVolumeBar);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), rig.form3->ScrollBar2);
-        const int volume = rig.form3->ScrollBar2->value();
-        QTest::keyClick(rig.form3->ScrollBar2, Qt::Key_Right);
-        QCOMPARE(rig.form3->ScrollBar2->value(), volume + 10);
-        QCOMPARE(rig.form3->Label15->text(), QString("Музыка - %1").arg((volume + 10) / 10));
+        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->musicVolumeBar);
+        const int volume = rig.settingsWindow->musicVolumeBar->value();
+        QTest::keyClick(rig.settingsWindow->musicVolumeBar, Qt::Key_Right);
+        QCOMPARE(rig.settingsWindow->musicVolumeBar->value(), volume + 10);
+        QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - %1").arg((volume + 10) / 10));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), rig.form3->ScrollBar1);
+        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->bellVolumeBar);
     }
 
     void closing_data()
@@ -378,20 +378,20 @@ private slots:
         lines[5] = "2";   // black text
         rig.settings(lines);
         rig.start();
-        rig.form3->openSettings();
-        rig.form1->Timer2.setEnabled(false);
+        rig.settingsWindow->openSettings();
+        rig.strip->secondTimer.setEnabled(false);
         if (!names.isEmpty())
-            rig.form3->sListView2->setCurrentIndex(rig.shared.spisok.index(1));
-        rig.form1->setStripText(before);
-        rig.form3->close();
-        QVERIFY(rig.form3->isHidden());
-        QCOMPARE(rig.form1->stripText(), after);
-        QCOMPARE(rig.form1->Timer2.isEnabled(), !names.isEmpty());
-        QCOMPARE(rig.form1->Image3->isVisibleTo(rig.form1.get()), !names.isEmpty());
-        QVERIFY(rig.form1->Image1->isHidden());
+            rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+        rig.strip->setStripText(before);
+        rig.settingsWindow->close();
+        QVERIFY(rig.settingsWindow->isHidden());
+        QCOMPARE(rig.strip->stripText(), after);
+        QCOMPARE(rig.strip->secondTimer.isEnabled(), !names.isEmpty());
+        QCOMPARE(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()), !names.isEmpty());
+        QVERIFY(rig.strip->whitePreviousArrow->isHidden());
         if (!names.isEmpty()) {
-            QCOMPARE(rig.shared.shem_num, 2);
-            QCOMPARE(rig.shared.zvon.start(1, 1), QString("9:00"));
+            QCOMPARE(rig.shared.schemeNumber, 2);
+            QCOMPARE(rig.shared.bellTable.start(1, 1), QString("9:00"));
         }
     }
 
@@ -403,7 +403,7 @@ private slots:
         rig.folder.list({"../secret"});
         rig.settings(zvtest::localSettings());
         rig.start();
-        QCOMPARE(rig.shared.zvon.start(1, 1), QString());
+        QCOMPARE(rig.shared.bellTable.start(1, 1), QString());
         QCOMPARE(rig.messages().size(), 1);
     }
 };

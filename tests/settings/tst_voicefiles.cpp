@@ -22,11 +22,11 @@ private slots:
         touch(dir.filePath("b.mp3"));
         touch(dir.filePath("a/z.mp3"));
         touch(dir.filePath("c.wav"));
-        QCOMPARE(GetAllFiles(dir.path()),
+        QCOMPARE(listFilesUnder(dir.path()),
                  QStringList({dir.filePath("a/z.mp3"), dir.filePath("b.mp3"), dir.filePath("c.wav")}));
-        QCOMPARE(GetAllFiles(dir.filePath("missing")), QStringList());
-        QCOMPARE(del_slesh("C:\\x\\y.mp3"), QString("y.mp3"));
-        QCOMPARE(del_slesh("/x/y.mp3"), QString("y.mp3"));
+        QCOMPARE(listFilesUnder(dir.filePath("missing")), QStringList());
+        QCOMPARE(lastPathPart("C:\\x\\y.mp3"), QString("y.mp3"));
+        QCOMPARE(lastPathPart("/x/y.mp3"), QString("y.mp3"));
     }
 
     // Two links to "." made the listing recurse exponentially.
@@ -41,7 +41,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         int idles = 0;
-        const QStringList files = GetAllFiles(dir.path(), {}, [&] { ++idles; });
+        const QStringList files = listFilesUnder(dir.path(), {}, [&] { ++idles; });
         QVERIFY(t.elapsed() < 5000);
         QCOMPARE(files, QStringList({dir.filePath("sub/deep.mp3"), dir.filePath("voice.mp3")}));
     }
@@ -63,14 +63,14 @@ private slots:
         QVERIFY(QFile::link(outside.filePath("stranger.mp3"), voices + "/stranger.mp3"));
         QVERIFY(QFile::link("../../2/begin.mp3", voices + "/bell.mp3"));
         QVERIFY(QFile::link(program.filePath("shared/voices"), voices + "/shared"));
-        QCOMPARE(GetAllFiles(voices, program.path()),
+        QCOMPARE(listFilesUnder(voices, program.path()),
                  QStringList({voices + "/bell.mp3", voices + "/own.mp3", voices + "/shared/common.mp3"}));
         // Without a folder to stay within, the listed folder is the bound.
-        QCOMPARE(GetAllFiles(voices), QStringList({voices + "/own.mp3"}));
+        QCOMPARE(listFilesUnder(voices), QStringList({voices + "/own.mp3"}));
         // A voice folder that is itself a link out of the program folder lists nothing.
         QDir(program.filePath("sound/1/end")).removeRecursively();
         QVERIFY(QFile::link(outside.path(), program.filePath("sound/1/end")));
-        QCOMPARE(GetAllFiles(program.filePath("sound/1/end"), program.path()), QStringList());
+        QCOMPARE(listFilesUnder(program.filePath("sound/1/end"), program.path()), QStringList());
     }
 
     void depthAndCountAreBounded()
@@ -81,12 +81,12 @@ private slots:
             deep += "/d";
             touch(deep + "/f" + QString::number(i));
         }
-        const QStringList files = GetAllFiles(dir.path());
+        const QStringList files = listFilesUnder(dir.path());
         QCOMPARE(files.size(), kListMaxDepth);   // folders 1..16 deep are entered
         for (int i = 0; i < kListMaxFiles + 5; ++i)
             touch(dir.filePath(QString("many/%1").arg(i)));
         int idles = 0;
-        QCOMPARE(GetAllFiles(dir.filePath("many"), {}, [&] { ++idles; }).size(), kListMaxFiles);
+        QCOMPARE(listFilesUnder(dir.filePath("many"), {}, [&] { ++idles; }).size(), kListMaxFiles);
         QVERIFY(idles > 0);   // the caller's windows get their turn during a long listing
     }
 };

@@ -39,7 +39,7 @@ QString row(WeekGrid *g, int i)
 {
     QStringList cells;
     for (int j = 1; j <= 6; ++j)
-        cells << g->comb[i][j]->currentText();
+        cells << g->boxes[i][j]->currentText();
     return cells.join('|');
 }
 
@@ -81,7 +81,7 @@ struct Answerer {
 };
 
 struct Rig : AppRig {
-    WeekGrid *grid() { return form3->sGroupBox6; }
+    WeekGrid *grid() { return settingsWindow->weekGrid; }
     explicit Rig(const QStringList &names = {"A"})
     {
         for (const QString &n : names)
@@ -89,7 +89,7 @@ struct Rig : AppRig {
         folder.list(names);
         settings(zvtest::localSettings());
         start();
-        form3->openSettings();
+        settingsWindow->openSettings();
     }
 };
 } // namespace
@@ -109,46 +109,46 @@ private slots:
     {
         Rig rig;
         const int today = QDate::currentDate().dayOfWeek();
-        QVERIFY(rig.grid()->denradbut[today]->isChecked());
+        QVERIFY(rig.grid()->dayButtons[today]->isChecked());
         QCOMPARE(rig.grid()->shownDay(), today);
         QCOMPARE(row(rig.grid(), 1), QString("8|00|8|45|45|10"));
         QCOMPARE(row(rig.grid(), 2), QString(" | | | | | "));
-        QVERIFY(!rig.grid()->comb[1][3]->isEnabled() && rig.grid()->comb[1][5]->isEnabled());
-        QCOMPARE(rig.grid()->sLabelFX1->text(), "сегодня " + DenNed(today));
+        QVERIFY(!rig.grid()->boxes[1][3]->isEnabled() && rig.grid()->boxes[1][5]->isEnabled());
+        QCOMPARE(rig.grid()->todayLabel->text(), "сегодня " + weekdayName(today));
     }
 
     void editSwitchDaysSaveAndReload()
     {
         Rig rig;
         WeekGrid *g = rig.grid();
-        QTest::mouseClick(g->denradbut[1], Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(g->dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(g->shownDay(), 1);
-        pick(g->comb[1][1], "8");
-        pick(g->comb[1][2], "30");
-        pick(g->comb[1][5], "35");
+        pick(g->boxes[1][1], "8");
+        pick(g->boxes[1][2], "30");
+        pick(g->boxes[1][5], "35");
         QCOMPARE(row(g, 1), QString("8|30|9|05|35|10"));
         QCOMPARE(row(g, 2), QString("9|15| | | | "));
-        pick(g->comb[2][5], "45");
+        pick(g->boxes[2][5], "45");
         QCOMPARE(row(g, 2), QString("9|15|10|00|45| "));
         // Tuesday, with the right button: Monday's edits go into the table, Tuesday is shown.
-        QTest::mouseClick(g->denradbut[2], Qt::RightButton, {}, QPoint(8, 8));
+        QTest::mouseClick(g->dayButtons[2], Qt::RightButton, {}, QPoint(8, 8));
         QCOMPARE(g->shownDay(), 2);
-        QVERIFY(g->denradbut[2]->isChecked());   // so a day copy lands on the day shown
+        QVERIFY(g->dayButtons[2]->isChecked());   // so a day copy lands on the day shown
         QCOMPARE(row(g, 2), QString(" | | | | | "));
-        QTest::mouseClick(g->denradbut[1], Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(g->dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(row(g, 2), QString("9|15|10|00|45| "));
-        QTest::mouseClick(g->sSpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(g->saveSchemeButton, Qt::LeftButton);
         QVERIFY(rig.messages().isEmpty());
         // Row 3 has no end hour: the break of row 2 is blanked; Tuesday is written as stored.
         const QStringList lines = fileLines(rig.folder.file("local/A.ini"));
         QCOMPARE(lines.size(), 10);
         QVERIFY(lines[0].startsWith("8:30:9:05:35:10:8:00:8:45:45:10:"));
         QVERIFY(lines[1].startsWith("9:15:10:00:45: : : : : : : :"));
-        Shema back;
-        QVERIFY(LoadShema(back, rig.folder.file("local/A.ini")).loaded);
-        QCOMPARE(back, rig.shared.shema);
-        QVERIFY(rig.form1->Timer2.isEnabled());
-        QCOMPARE(rig.shared.zvon.start(1, 1), QString("8:30"));   // the engine took the saved file
+        SchemeTable back;
+        QVERIFY(loadSchemeTable(back, rig.folder.file("local/A.ini")).loaded);
+        QCOMPARE(back, rig.shared.schemeTable);
+        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:30"));   // the engine took the saved file
     }
 
     // A week edited in the grid is never dropped without a question, whichever way the grid is left.
@@ -170,26 +170,26 @@ private slots:
         const QString fileA = rig.folder.file("local/A.ini");
         const QStringList before = fileLines(fileA);
         // Monday edited and stored by going to Tuesday, Tuesday edited and only shown.
-        QTest::mouseClick(g->denradbut[1], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(g->comb[1][5], "40");
-        QTest::mouseClick(g->denradbut[2], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(g->comb[1][5], "35");
-        QVERIFY(rig.form3->gridHasUnsavedEdits());
-        rig.form3->CheckBox6->setChecked(true);   // seen in setting.ini when the settings are saved
+        QTest::mouseClick(g->dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(g->boxes[1][5], "40");
+        QTest::mouseClick(g->dayButtons[2], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(g->boxes[1][5], "35");
+        QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
+        rig.settingsWindow->inTurnCheck->setChecked(true);   // seen in setting.ini when the settings are saved
 
         {
             Answerer answerer{QMessageBox::StandardButton(answer)};
             if (way == "close") {
-                rig.form3->close();
+                rig.settingsWindow->close();
             } else if (way == "settings save") {
-                QTest::mouseClick(rig.form3->sSpeedButton5, Qt::LeftButton);
+                QTest::mouseClick(rig.settingsWindow->saveSettingsButton, Qt::LeftButton);
             } else if (way == "choose") {
-                QTest::keyClick(rig.form3->sListView2, Qt::Key_Down);
+                QTest::keyClick(rig.settingsWindow->schemeListView, Qt::Key_Down);
             } else if (way == "add") {
-                rig.form3->sEdit6->setText("Новое");
-                QTest::mouseClick(rig.form3->sSpeedButton1, Qt::LeftButton);
+                rig.settingsWindow->newSchemeEdit->setText("Новое");
+                QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
             } else {
-                rig.form3->E1Click();   // the delete question itself is answered No
+                rig.settingsWindow->onDeleteSchemeClicked();   // the delete question itself is answered No
             }
             QVERIFY(!answerer.asked.isEmpty());
             QCOMPARE(answerer.asked.first(), QString("Сохранить изменения в расписании «A»?"));
@@ -204,12 +204,12 @@ private slots:
         if (answer == QMessageBox::Cancel) {
             // Nothing happened: the window, the list, the settings and the edits are as they were.
             QCOMPARE(after, before);
-            QVERIFY(rig.form3->isVisible());
-            QCOMPARE(rig.form3->sListView2->currentIndex().row(), 0);
-            QCOMPARE(rig.shared.spisok.stringList(), (QStringList{"A", "B"}));
-            QCOMPARE(zv::readAnsiLines(rig.form3->settingPath()).lines.value(19), QString("0"));
+            QVERIFY(rig.settingsWindow->isVisible());
+            QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
+            QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "B"}));
+            QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(19), QString("0"));
             QCOMPARE(row(g, 1), QString("8|00|8|35|35|10"));
-            QVERIFY(rig.form3->gridHasUnsavedEdits());
+            QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
             return;
         }
         if (answer == QMessageBox::Yes) {
@@ -219,24 +219,24 @@ private slots:
         }
         // The way out went on.
         if (way == "close")
-            QVERIFY(rig.form3->isHidden());
+            QVERIFY(rig.settingsWindow->isHidden());
         if (way == "settings save")
-            QCOMPARE(zv::readAnsiLines(rig.form3->settingPath()).lines.value(19), QString("1"));
+            QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(19), QString("1"));
         if (way == "choose")
-            QCOMPARE(rig.form3->sListView2->currentIndex().row(), 1);
+            QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 1);
         if (way == "add")
-            QCOMPARE(rig.shared.spisok.stringList(), (QStringList{"A", "B", "Новое"}));
+            QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "B", "Новое"}));
         // The grid shows what the file of its scheme holds, also after closing and opening again
         // (a kept scheme just saved stays shown as it was edited).
         if (way == "close")
-            rig.form3->openSettings();
-        QVERIFY(!rig.form3->gridHasUnsavedEdits());
+            rig.settingsWindow->openSettings();
+        QVERIFY(!rig.settingsWindow->gridHasUnsavedEdits());
         if (way == "delete" && answer == QMessageBox::Yes)
             return;
-        const QString shownScheme = rig.form3->sListView2->currentIndex().data().toString();
-        Shema file;
-        QVERIFY(LoadShema(file, rig.folder.file("local/" + shownScheme + ".ini")).loaded);
-        QCOMPARE(g->texts(), LoadDen(file, g->shownDay(), GridTexts()));
+        const QString shownScheme = rig.settingsWindow->schemeListView->currentIndex().data().toString();
+        SchemeTable file;
+        QVERIFY(loadSchemeTable(file, rig.folder.file("local/" + shownScheme + ".ini")).loaded);
+        QCOMPARE(g->texts(), loadDay(file, g->shownDay(), GridTexts()));
     }
 
     // Qt's own dialogs speak Russian.
@@ -252,15 +252,15 @@ private slots:
     {
         Rig rig;
         WeekGrid *g = rig.grid();
-        QTest::mouseClick(g->denradbut[3], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(g->comb[1][5], "20");   // not stored: the copy replaces it
-        rig.shared.shema.at(1, 1) = "9";
-        g->MenuItem[1]->trigger();
+        QTest::mouseClick(g->dayButtons[3], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(g->boxes[1][5], "20");   // not stored: the copy replaces it
+        rig.shared.schemeTable.at(1, 1) = "9";
+        g->copyDayActions[1]->trigger();
         QCOMPARE(g->shownDay(), 3);
         QCOMPARE(row(g, 1), QString("9|00|8|45|45|10"));
-        QCOMPARE(rig.shared.shema.at(1, 13), QString("9"));
-        QCOMPARE(rig.shared.shema.at(1, 1), QString("9"));
-        QCOMPARE(g->MenuItem[7]->text(), QString("воскресенье"));
+        QCOMPARE(rig.shared.schemeTable.at(1, 13), QString("9"));
+        QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("9"));
+        QCOMPARE(g->copyDayActions[7]->text(), QString("воскресенье"));
     }
 
     // The copy menu says which way the copy goes: onto the day shown.
@@ -279,34 +279,34 @@ private slots:
         QFETCH(QString, title);
         Rig rig;
         WeekGrid *g = rig.grid();
-        QTest::mouseClick(g->denradbut[shown], Qt::LeftButton, {}, QPoint(8, 8));
-        QTest::mouseClick(g->SpeedButton1, Qt::LeftButton);
-        QTRY_VERIFY(g->PopupMenu4->isVisible());
-        const QList<QAction *> actions = g->PopupMenu4->actions();
+        QTest::mouseClick(g->dayButtons[shown], Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(g->copyDayButton, Qt::LeftButton);
+        QTRY_VERIFY(g->copyDayMenu->isVisible());
+        const QList<QAction *> actions = g->copyDayMenu->actions();
         QCOMPARE(actions.first()->text(), title);
         QVERIFY(!actions.first()->isEnabled());
         QVERIFY(actions.at(1)->isSeparator());
-        QCOMPARE(actions.mid(2), (QList<QAction *>(g->MenuItem.begin() + 1, g->MenuItem.end())));
-        g->PopupMenu4->close();
+        QCOMPARE(actions.mid(2), (QList<QAction *>(g->copyDayActions.begin() + 1, g->copyDayActions.end())));
+        g->copyDayMenu->close();
     }
 
     void addAndRefuse()
     {
         Rig rig;
-        rig.form3->sEdit6->setText("Сокращённый");
-        QTest::mouseClick(rig.form3->sSpeedButton1, Qt::LeftButton);
-        QCOMPARE(rig.shared.spisok.stringList(), (QStringList{"A", "Сокращённый"}));
-        QCOMPARE(rig.form3->sListView2->currentIndex().row(), 1);
-        QVERIFY(rig.form3->sEdit6->text().isEmpty());
+        rig.settingsWindow->newSchemeEdit->setText("Сокращённый");
+        QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
+        QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "Сокращённый"}));
+        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 1);
+        QVERIFY(rig.settingsWindow->newSchemeEdit->text().isEmpty());
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "Сокращённый"}));
         QCOMPARE(fileLines(rig.folder.file("local/Сокращённый.ini")), QStringList(10, QString(" :").repeated(42)));
         QCOMPARE(row(rig.grid(), 1), QString(" | | | | | "));
 
         for (const char *bad : {"A", "a/b", "..", "spisok"}) {
-            rig.form3->sEdit6->setText(QString::fromUtf8(bad));
-            QTest::mouseClick(rig.form3->sSpeedButton1, Qt::LeftButton);
+            rig.settingsWindow->newSchemeEdit->setText(QString::fromUtf8(bad));
+            QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
             QCOMPARE(rig.messages().size(), 1);
-            QCOMPARE(rig.shared.spisok.rowCount(), 2);
+            QCOMPARE(rig.shared.schemeList.rowCount(), 2);
         }
         QVERIFY(!QFile::exists(rig.folder.file("local/a/b.ini")));
         QVERIFY(!QFile::exists(rig.folder.file("spisok.ini")));
@@ -317,37 +317,37 @@ private slots:
     {
         Rig rig({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
         for (const QString &name : {QString(), QString("11")}) {
-            rig.form3->sEdit6->setText(name);
-            QTest::mouseClick(rig.form3->sSpeedButton1, Qt::LeftButton);
+            rig.settingsWindow->newSchemeEdit->setText(name);
+            QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
             QCOMPARE(rig.messages(), QStringList{"Количество распианий должно быть не более 10"});
         }
-        QCOMPARE(rig.shared.spisok.rowCount(), 10);
+        QCOMPARE(rig.shared.schemeList.rowCount(), 10);
     }
 
     void deleteSchemes()
     {
         Rig rig({"A", "B"});
-        rig.form3->sListView2->setCurrentIndex(rig.shared.spisok.index(1));
+        rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
         answerNext(QMessageBox::No);
-        rig.form3->E1Click();
-        QCOMPARE(rig.shared.spisok.rowCount(), 2);
+        rig.settingsWindow->onDeleteSchemeClicked();
+        QCOMPARE(rig.shared.schemeList.rowCount(), 2);
         QVERIFY(QFile::exists(rig.folder.file("local/B.ini")));
 
         answerNext(QMessageBox::Yes);
-        rig.form3->E1Click();
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList{"A"});
+        rig.settingsWindow->onDeleteSchemeClicked();
+        QCOMPARE(rig.shared.schemeList.stringList(), QStringList{"A"});
         QVERIFY(!QFile::exists(rig.folder.file("local/B.ini")));
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), QStringList{"A"});
-        QCOMPARE(rig.form3->sListView2->currentIndex().row(), 0);
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
+        QVERIFY(rig.strip->secondTimer.isEnabled());
 
         // The only scheme: a six-line list, the strip text hidden, the grid off.
         answerNext(QMessageBox::Yes);
-        rig.form3->E1Click();
+        rig.settingsWindow->onDeleteSchemeClicked();
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).size(), 6);
-        QVERIFY(rig.form1->Label1->isHidden());
+        QVERIFY(rig.strip->textLabel->isHidden());
         QVERIFY(!rig.grid()->isEnabled());
-        QVERIFY(!rig.form1->Timer2.isEnabled());
+        QVERIFY(!rig.strip->secondTimer.isEnabled());
     }
 
     void failedDeleteKeepsEverything()
@@ -356,13 +356,13 @@ private slots:
         // A folder where the list's temporary file goes blocks the write.
         QVERIFY(QFile::remove(rig.folder.file("local/spisok.ini")));
         QVERIFY(QDir(rig.folder.path()).mkpath("local/spisok.ini"));
-        rig.form3->sListView2->setCurrentIndex(rig.shared.spisok.index(1));
+        rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
         answerNext(QMessageBox::Yes);
-        rig.form3->E1Click();
+        rig.settingsWindow->onDeleteSchemeClicked();
         QCOMPARE(rig.messages().size(), 1);
-        QCOMPARE(rig.shared.spisok.rowCount(), 2);
+        QCOMPARE(rig.shared.schemeList.rowCount(), 2);
         QVERIFY(QFile::exists(rig.folder.file("local/B.ini")));
-        QVERIFY(rig.form1->Timer2.isEnabled());
+        QVERIFY(rig.strip->secondTimer.isEnabled());
     }
 
     // A hand-made list naming the list file itself: that name is skipped with a message, so no
@@ -370,53 +370,53 @@ private slots:
     void schemeNamedLikeTheList()
     {
         Rig rig({"A", "spisok"});
-        QCOMPARE(rig.shared.spisok.stringList(), QStringList{"A"});
+        QCOMPARE(rig.shared.schemeList.stringList(), QStringList{"A"});
         const QStringList shown = rig.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains("spisok"), qPrintable(shown.first()));
-        QTest::mouseClick(rig.grid()->sSpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(rig.grid()->saveSchemeButton, Qt::LeftButton);
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "spisok"}));
     }
 
     void serverModeLocksEditing()
     {
         Rig rig;
-        rig.form3->ToggleSwitch1->setChecked(false);
-        rig.form3->ServLockal();
+        rig.settingsWindow->localSourceSwitch->setChecked(false);
+        rig.settingsWindow->applySource();
         WeekGrid *g = rig.grid();
         for (int i = 1; i <= 10; ++i)
             for (int j = 1; j <= 6; ++j)
-                QVERIFY(!g->comb[i][j]->isEnabled());
-        QVERIFY(!g->SpeedButton1->isEnabled() && !g->sSpeedButton2->isEnabled());
-        QVERIFY(!rig.form3->sEdit6->isEnabled() && !rig.form3->sSpeedButton1->isEnabled());
-        QCOMPARE(rig.form3->sListView2->contextMenuPolicy(), Qt::NoContextMenu);
-        QVERIFY(g->SpeedButton2->isEnabled());   // the clipboard copy works in both modes
+                QVERIFY(!g->boxes[i][j]->isEnabled());
+        QVERIFY(!g->copyDayButton->isEnabled() && !g->saveSchemeButton->isEnabled());
+        QVERIFY(!rig.settingsWindow->newSchemeEdit->isEnabled() && !rig.settingsWindow->addSchemeButton->isEnabled());
+        QCOMPARE(rig.settingsWindow->schemeListView->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(g->clipboardButton->isEnabled());   // the clipboard copy works in both modes
 
-        rig.form3->ToggleSwitch1->setChecked(true);
-        rig.form3->ServLockal();
-        QVERIFY(g->comb[1][1]->isEnabled() && !g->comb[1][4]->isEnabled());
-        QCOMPARE(rig.form3->sListView2->contextMenuPolicy(), Qt::CustomContextMenu);
+        rig.settingsWindow->localSourceSwitch->setChecked(true);
+        rig.settingsWindow->applySource();
+        QVERIFY(g->boxes[1][1]->isEnabled() && !g->boxes[1][4]->isEnabled());
+        QCOMPARE(rig.settingsWindow->schemeListView->contextMenuPolicy(), Qt::CustomContextMenu);
     }
 
     void zeroLessonRenumbers()
     {
         Rig rig;
-        QCOMPARE(rig.grid()->labnom[1]->text(), QString("1"));
-        rig.form3->CheckBox4->setChecked(true);
-        rig.form3->sSpeedButton5Click();
-        QCOMPARE(rig.grid()->labnom[1]->text(), QString("0"));
-        QCOMPARE(rig.grid()->labnom[10]->text(), QString("9"));
+        QCOMPARE(rig.grid()->rowLabels[1]->text(), QString("1"));
+        rig.settingsWindow->zeroLessonCheck->setChecked(true);
+        rig.settingsWindow->onSaveSettingsClicked();
+        QCOMPARE(rig.grid()->rowLabels[1]->text(), QString("0"));
+        QCOMPARE(rig.grid()->rowLabels[10]->text(), QString("9"));
     }
 
     void clipboard()
     {
         Rig rig;
         WeekGrid *g = rig.grid();
-        pick(g->comb[2][6], "5");   // unsaved: copied as shown
-        QTest::mouseClick(g->SpeedButton2, Qt::LeftButton);
+        pick(g->boxes[2][6], "5");   // unsaved: copied as shown
+        QTest::mouseClick(g->clipboardButton, Qt::LeftButton);
         const QMimeData *m = QApplication::clipboard()->mimeData();
         QVERIFY(m);
-        const QByteArray rtf = rtfBytes(dayTable(Pereschet_num_ur(0), g->texts()));
+        const QByteArray rtf = rtfBytes(dayTable(lessonNumbers(0), g->texts()));
         QCOMPARE(m->data("text/rtf"), rtf);
         QCOMPARE(m->data("application/rtf"), rtf);
         QVERIFY(rtf.contains("1\\cell\r\n8:00\\cell\r\n8:45\\cell\r\n45\\cell\r\n10\\cell"));
@@ -426,16 +426,16 @@ private slots:
     void everyControlHasItsOwnName()
     {
         Rig rig;
-        if (!rig.form3->CheckBox1->isChecked())
-            rig.form3->CheckBox1->click();
-        QVERIFY(rig.form3->GroupBox3->isVisibleTo(rig.form3.get()));
+        if (!rig.settingsWindow->announceCheck->isChecked())
+            rig.settingsWindow->announceCheck->click();
+        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow.get()));
         QStringList names;
         QStringList unnamed;
-        for (QWidget *w : rig.form3->findChildren<QWidget *>()) {
+        for (QWidget *w : rig.settingsWindow->findChildren<QWidget *>()) {
             if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)
                   || qobject_cast<QScrollBar *>(w) || qobject_cast<QTreeView *>(w) || qobject_cast<QGroupBox *>(w)))
                 continue;
-            if (!w->isVisibleTo(rig.form3.get()))
+            if (!w->isVisibleTo(rig.settingsWindow.get()))
                 continue;   // pop-ups, a view's own scroll bars
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
             const QString name = a ? a->text(QAccessible::Name) : QString();
@@ -449,7 +449,7 @@ private slots:
             if (names.count(n) > 1 && !twice.contains(n))
                 twice << n;
         QVERIFY2(twice.isEmpty(), qPrintable(twice.join('|')));
-        for (QLabel *arrow : {rig.form1->Image1, rig.form1->Image2, rig.form1->Image3, rig.form1->Image4})
+        for (QLabel *arrow : {rig.strip->whitePreviousArrow, rig.strip->whiteNextArrow, rig.strip->blackPreviousArrow, rig.strip->blackNextArrow})
             QVERIFY(!arrow->accessibleName().isEmpty());
     }
 
@@ -460,27 +460,27 @@ private slots:
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect available = screen->availableGeometry();
         QVERIFY2(available.height() < 710, qPrintable(QString::number(available.height())));
-        QCOMPARE(rig.form3->designedSize(), QSize(890, 710));
-        QCOMPARE(rig.form3->contentScroller->widget()->size(), QSize(890, 710));
-        QVERIFY(available.contains(rig.form3->frameGeometry()));
-        QTRY_VERIFY(rig.form3->contentScroller->verticalScrollBar()->isVisible());
-        QVERIFY(rig.form3->sGroupBox6->geometry().bottom() < rig.form3->sGroupBox5->height());
+        QCOMPARE(rig.settingsWindow->designedSize(), QSize(890, 710));
+        QCOMPARE(rig.settingsWindow->contentScroller->widget()->size(), QSize(890, 710));
+        QVERIFY(available.contains(rig.settingsWindow->frameGeometry()));
+        QTRY_VERIFY(rig.settingsWindow->contentScroller->verticalScrollBar()->isVisible());
+        QVERIFY(rig.settingsWindow->weekGrid->geometry().bottom() < rig.settingsWindow->scheduleGroup->height());
         // The last control can be scrolled into view.
-        rig.form3->contentScroller->ensureWidgetVisible(rig.form3->sGroupBox6->sSpeedButton2);
-        const QRect save(rig.form3->sGroupBox6->sSpeedButton2->mapTo(rig.form3.get(), QPoint(0, 0)),
-                         rig.form3->sGroupBox6->sSpeedButton2->size());
-        QVERIFY(rig.form3->rect().contains(save));
+        rig.settingsWindow->contentScroller->ensureWidgetVisible(rig.settingsWindow->weekGrid->saveSchemeButton);
+        const QRect save(rig.settingsWindow->weekGrid->saveSchemeButton->mapTo(rig.settingsWindow.get(), QPoint(0, 0)),
+                         rig.settingsWindow->weekGrid->saveSchemeButton->size());
+        QVERIFY(rig.settingsWindow->rect().contains(save));
 
-        rig.form3->openSchedule();
-        QVERIFY(rig.form3->sGroupBox2->isHidden());
-        QCOMPARE(rig.form3->designedSize(), QSize(890, 411));
+        rig.settingsWindow->openSchedule();
+        QVERIFY(rig.settingsWindow->settingsGroup->isHidden());
+        QCOMPARE(rig.settingsWindow->designedSize(), QSize(890, 411));
         QCoreApplication::processEvents();
-        QVERIFY(!rig.form3->contentScroller->verticalScrollBar()->isVisible());   // its height fits
-        QVERIFY(rig.form3->sGroupBox5->geometry().bottom() < 411);
-        rig.form3->openSettings();
-        QCOMPARE(rig.form3->designedSize(), QSize(890, 710));
-        QVERIFY(rig.form3->height() <= available.height());
-        QVERIFY(rig.form3->sGroupBox2->isVisible());
+        QVERIFY(!rig.settingsWindow->contentScroller->verticalScrollBar()->isVisible());   // its height fits
+        QVERIFY(rig.settingsWindow->scheduleGroup->geometry().bottom() < 411);
+        rig.settingsWindow->openSettings();
+        QCOMPARE(rig.settingsWindow->designedSize(), QSize(890, 710));
+        QVERIFY(rig.settingsWindow->height() <= available.height());
+        QVERIFY(rig.settingsWindow->settingsGroup->isVisible());
     }
 };
 

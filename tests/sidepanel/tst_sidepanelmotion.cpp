@@ -7,18 +7,18 @@ using zv::SidePanelMotion;
 
 namespace {
 struct Frame {
-    int o1, o2, o3, width, mov;
+    int o1, o2, o3, width, phase;
 };
-Frame frame(const SidePanelMotion &m) { return {m.offset(0), m.offset(1), m.offset(2), m.width(), m.mov()}; }
+Frame frame(const SidePanelMotion &m) { return {m.offset(0), m.offset(1), m.offset(2), m.width(), m.phase()}; }
 QString show(const Frame &f)
 {
-    return QStringLiteral("offsets %1 %2 %3, width %4, mov %5").arg(f.o1).arg(f.o2).arg(f.o3).arg(f.width).arg(f.mov);
+    return QStringLiteral("offsets %1 %2 %3, width %4, mov %5").arg(f.o1).arg(f.o2).arg(f.o3).arg(f.width).arg(f.phase);
 }
 // Runs ticks and compares every frame after each.
 void expectTicks(SidePanelMotion &m, const QList<Frame> &ticks)
 {
     for (int i = 0; i < ticks.size(); ++i) {
-        m.Timer1Timer();
+        m.animationStep();
         const Frame got = frame(m), want = ticks[i];
         QVERIFY2(show(got) == show(want), qPrintable(QStringLiteral("tick %1: got %2, want %3")
                                                          .arg(i + 1).arg(show(got), show(want))));
@@ -27,9 +27,9 @@ void expectTicks(SidePanelMotion &m, const QList<Frame> &ticks)
 SidePanelMotion outPanel()
 {
     SidePanelMotion m;
-    m.sImage1MouseMove();
+    m.hover();
     for (int i = 0; i < 13; ++i)
-        m.Timer1Timer();
+        m.animationStep();
     return m;
 }
 } // namespace
@@ -42,33 +42,33 @@ private slots:
         SidePanelMotion m;
         QCOMPARE(show(frame(m)), show({0, 0, 0, 105, 0}));
         QVERIFY(m.atRest());
-        m.sImage1MouseMove();
-        QCOMPARE(m.mov(), 1);
+        m.hover();
+        QCOMPARE(m.phase(), 1);
         QCOMPARE(m.dx(), 1);
-        QVERIFY(m.timer1());
+        QVERIFY(m.animating());
         expectTicks(m, {{20, 0, 0, 125, 1},   {40, 0, 0, 145, 1},   {60, 0, 0, 165, 1},
                         {80, 0, 0, 185, 1},   {100, 20, 0, 205, 1}, {100, 40, 0, 205, 1},
                         {100, 60, 0, 205, 1}, {100, 80, 0, 205, 1}, {100, 100, 20, 205, 1},
                         {100, 100, 40, 205, 1}, {100, 100, 60, 205, 1}, {100, 100, 80, 205, 1},
                         {97, 97, 97, 202, 3}});
-        QVERIFY(!m.timer1());
-        QVERIFY(m.timer2());
+        QVERIFY(!m.animating());
+        QVERIFY(m.stayingOut());
         QVERIFY(!m.atRest());
         // Out and waiting: more ticks or hovering change nothing.
-        m.Timer1Timer();
-        m.sImage1MouseMove();
+        m.animationStep();
+        m.hover();
         QCOMPARE(show(frame(m)), show({97, 97, 97, 202, 3}));
-        QVERIFY(!m.timer1());
+        QVERIFY(!m.animating());
     }
 
     void slidesInAfterTheStayOutTime()
     {
         SidePanelMotion m = outPanel();
-        m.Timer2Timer();
+        m.stayOutEnded();
         QCOMPARE(m.dx(), -1);
-        QCOMPARE(m.mov(), 1);
-        QVERIFY(m.timer1());
-        QVERIFY(!m.timer2());
+        QCOMPARE(m.phase(), 1);
+        QVERIFY(m.animating());
+        QVERIFY(!m.stayingOut());
         expectTicks(m, {{77, 97, 97, 202, 1}, {57, 97, 97, 202, 1}, {37, 97, 97, 202, 1},
                         {17, 97, 97, 202, 1}, {-3, 77, 97, 202, 1}, {-3, 57, 97, 202, 1},
                         {-3, 37, 97, 202, 1}, {-3, 17, 97, 202, 1}, {-3, -3, 77, 182, 1},
@@ -76,8 +76,8 @@ private slots:
                         {0, 0, 0, 105, 0}});
         QVERIFY(m.atRest());
         // Ready for the next hover.
-        m.sImage1MouseMove();
-        QVERIFY(m.timer1());
+        m.hover();
+        QVERIFY(m.animating());
     }
 
     void clickInTheFirstTicksOfSlidingOut_data()
@@ -99,28 +99,28 @@ private slots:
         QFETCH(int, ticksOut);
         QFETCH(QList<Frame>, back);
         SidePanelMotion m;
-        m.sImage1MouseMove();
+        m.hover();
         for (int i = 0; i < ticksOut; ++i)
-            m.Timer1Timer();
-        m.Skrit();
+            m.animationStep();
+        m.retract();
         expectTicks(m, back);
         QVERIFY(m.atRest());
-        m.sImage1MouseMove();
-        QCOMPARE(m.mov(), 1);
+        m.hover();
+        QCOMPARE(m.phase(), 1);
         QCOMPARE(m.dx(), 1);
     }
 
     void hoveringWhileSlidingInDoesNotReverse()
     {
         SidePanelMotion m = outPanel();
-        m.Skrit();
+        m.retract();
         for (int i = 0; i < 6; ++i) {
-            m.Timer1Timer();
-            m.sImage1MouseMove();
+            m.animationStep();
+            m.hover();
             QCOMPARE(m.dx(), -1);
         }
         for (int i = 0; i < 7; ++i)
-            m.Timer1Timer();
+            m.animationStep();
         QCOMPARE(show(frame(m)), show({0, 0, 0, 105, 0}));
         QVERIFY(m.atRest());
     }
@@ -128,10 +128,10 @@ private slots:
     void clickAtRestStaysAtRest()
     {
         SidePanelMotion m;
-        m.Skrit();
-        QVERIFY(m.timer1());
+        m.retract();
+        QVERIFY(m.animating());
         QVERIFY(!m.atRest());
-        m.Timer1Timer();
+        m.animationStep();
         QCOMPARE(show(frame(m)), show({0, 0, 0, 105, 0}));
         QVERIFY(m.atRest());
     }
@@ -139,9 +139,9 @@ private slots:
     void clickWhileOutStopsTheStayOutTime()
     {
         SidePanelMotion m = outPanel();
-        m.Skrit();
-        QVERIFY(!m.timer2());
-        QVERIFY(m.timer1());
+        m.retract();
+        QVERIFY(!m.stayingOut());
+        QVERIFY(m.animating());
     }
 
     void restingPlace_data()

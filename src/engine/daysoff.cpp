@@ -1,4 +1,4 @@
-#include "engine/kanikuly.h"
+#include "engine/daysoff.h"
 
 #include "engine/textfile.h"
 
@@ -42,9 +42,9 @@ QString dayOffLine(const DayOffPeriod &period)
     return line;
 }
 
-KanikulyFile kanikulyFromLines(const QStringList &lines, const QString &where)
+DaysOffFile daysOffFromLines(const QStringList &lines, const QString &where)
 {
-    KanikulyFile f;
+    DaysOffFile f;
     f.exists = true;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
@@ -65,21 +65,21 @@ KanikulyFile kanikulyFromLines(const QStringList &lines, const QString &where)
     return f;
 }
 
-KanikulyFile readKanikuly(const QString &path)
+DaysOffFile readDaysOff(const QString &path)
 {
     const ReadResult r = readAnsiLines(path);
     if (!r.exists)
         return {};
     if (!r.ok) {
-        KanikulyFile f;
+        DaysOffFile f;
         f.exists = true;
         f.error = r.error;
         return f;
     }
-    return kanikulyFromLines(r.lines, path);
+    return daysOffFromLines(r.lines, path);
 }
 
-QString writeKanikuly(const QString &path, const QList<DayOffPeriod> &periods)
+QString writeDaysOff(const QString &path, const QList<DayOffPeriod> &periods)
 {
     QStringList lines;
     for (const DayOffPeriod &p : periods)

@@ -1,5 +1,5 @@
 #include "engine/textfile.h"
-#include "settings/spisok.h"
+#include "settings/schemelist.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,15 +18,15 @@ QString writeRaw(const QTemporaryDir &dir, const QByteArray &bytes)
 }
 } // namespace
 
-class TstSpisok : public QObject {
+class TstSchemeList : public QObject {
     Q_OBJECT
 private slots:
     void read_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QStringList>("texts");   // zakonch1..4
+        QTest::addColumn<QStringList>("texts");   // the four texts
         QTest::addColumn<QStringList>("names");
-        const QString a = SpisokTexts::defaultAfter(), b = SpisokTexts::defaultBefore();
+        const QString a = ListTexts::defaultAfter(), b = ListTexts::defaultBefore();
         QTest::newRow("defaults for empty texts") << QByteArray("\r\n\r\n---\r\n\r\n\r\n---\r\nA\r\n") << QStringList{a, a, b, b}
                                                   << QStringList{"A"};
         QTest::newRow("texts and odd separators") << QByteArray("Всё\r\nВсё2\r\nxx\r\nЖдём\r\nЖдём2\r\n\r\nA\r\nB\r\n")
@@ -59,18 +59,18 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QStringList, names);
         QTemporaryDir dir;
-        const SpisokFile f = readSpisok(writeRaw(dir, toAnsi(QString::fromUtf8(bytes))), SpisokTexts{"p1", "p2", "p3", "p4"});
+        const SchemeListFile f = readSchemeList(writeRaw(dir, toAnsi(QString::fromUtf8(bytes))), ListTexts{"p1", "p2", "p3", "p4"});
         QVERIFY(f.exists);
-        QCOMPARE(QStringList({f.texts.zakonch1, f.texts.zakonch2, f.texts.zakonch3, f.texts.zakonch4}), texts);
+        QCOMPARE(QStringList({f.texts.afterLessons, f.texts.afterLessonsSpare, f.texts.beforeLessons, f.texts.beforeLessonsSpare}), texts);
         QCOMPARE(f.names, names);
     }
 
     void missingFileKeepsTheTexts()
     {
         QTemporaryDir dir;
-        const SpisokFile f = readSpisok(dir.filePath("spisok.ini"), SpisokTexts{"p1", "p2", "p3", "p4"});
+        const SchemeListFile f = readSchemeList(dir.filePath("spisok.ini"), ListTexts{"p1", "p2", "p3", "p4"});
         QVERIFY(!f.exists);
-        QCOMPARE(f.texts.zakonch1, QString("p1"));
+        QCOMPARE(f.texts.afterLessons, QString("p1"));
         QVERIFY(f.names.isEmpty());
     }
 
@@ -78,7 +78,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("spisok.ini");
-        QVERIFY(writeAnsiLines(path, spisokLines(SpisokTexts{"", "Конец", "", ""}, {"Основное", "Суббота"})).isEmpty());
+        QVERIFY(writeAnsiLines(path, schemeListLines(ListTexts{"", "Конец", "", ""}, {"Основное", "Суббота"})).isEmpty());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray expected = toAnsi("Уроки закончились.\r\nКонец\r\n---\r\nУроки еще не начались. Ожидайте.\r\n"
@@ -89,7 +89,7 @@ private slots:
     void chooseAfterReload_data()
     {
         QTest::addColumn<QStringList>("names");
-        QTest::addColumn<QString>("tekSpis");
+        QTest::addColumn<QString>("schemeToReselect");
         QTest::addColumn<int>("index");
         QTest::newRow("no name: first") << QStringList{"A", "B"} << "" << 0;
         QTest::newRow("named") << QStringList{"A", "B"} << "B" << 1;
@@ -100,9 +100,9 @@ private slots:
     void chooseAfterReload()
     {
         QFETCH(QStringList, names);
-        QFETCH(QString, tekSpis);
+        QFETCH(QString, schemeToReselect);
         QFETCH(int, index);
-        QCOMPARE(chooseScheme(names, tekSpis), index);
+        QCOMPARE(chooseScheme(names, schemeToReselect), index);
     }
 
     void modelIsReadOnlyWithItsHeader()
@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSpisok)
-#include "tst_spisok.moc"
+QTEST_GUILESS_MAIN(TstSchemeList)
+#include "tst_schemelist.moc"

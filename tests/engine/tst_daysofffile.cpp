@@ -1,5 +1,5 @@
 // Days without bells: kanikuly.ini read from a real file, and the question "is this date one".
-#include "engine/kanikuly.h"
+#include "engine/daysoff.h"
 #include "engine/textfile.h"
 
 #include <QTemporaryDir>
@@ -7,7 +7,7 @@
 
 using namespace zv;
 
-class TstKanikuly : public QObject {
+class TstDaysOffFile : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -70,7 +70,7 @@ private slots:
         QFETCH(QStringList, expected);
 
         const QString path = write(toAnsi(content));
-        const KanikulyFile f = readKanikuly(path);
+        const DaysOffFile f = readDaysOff(path);
         QVERIFY(f.exists);
         QCOMPARE(f.error, QString());
         QCOMPARE(f.badLines, badLines);
@@ -89,8 +89,8 @@ private slots:
         }
 
         // Written back and read again, the periods are the same (the bad lines are gone).
-        QVERIFY(writeKanikuly(path, f.periods).isEmpty());
-        const KanikulyFile again = readKanikuly(path);
+        QVERIFY(writeDaysOff(path, f.periods).isEmpty());
+        const DaysOffFile again = readDaysOff(path);
         QCOMPARE(again.periods, f.periods);
         QVERIFY(again.badLines.isEmpty());
     }
@@ -99,7 +99,7 @@ private slots:
     void writtenBytes()
     {
         const QString path = dir.filePath("written.ini");
-        QVERIFY(writeKanikuly(path, {{QDate(2026, 11, 4), QDate(2026, 11, 4), "День народного единства"},
+        QVERIFY(writeDaysOff(path, {{QDate(2026, 11, 4), QDate(2026, 11, 4), "День народного единства"},
                                      {QDate(2026, 12, 29), QDate(2027, 1, 11), {}}})
                     .isEmpty());
         QFile f(path);
@@ -110,20 +110,20 @@ private slots:
     // No file is no day without bells; a file that is not a regular file is an error, not a hang.
     void missingAndUnreadable()
     {
-        const KanikulyFile none = readKanikuly(dir.filePath("nothing.ini"));
+        const DaysOffFile none = readDaysOff(dir.filePath("nothing.ini"));
         QVERIFY(!none.exists);
         QVERIFY(none.periods.isEmpty());
 
         const QString fifo = dir.filePath("fifo.ini");
         QCOMPARE(::system(qPrintable("mkfifo '" + fifo + "'")), 0);
-        const KanikulyFile pipe = readKanikuly(fifo);
+        const DaysOffFile pipe = readDaysOff(fifo);
         QVERIFY(pipe.exists);
         QVERIFY2(pipe.error.contains("не обычный файл"), qPrintable(pipe.error));
 
-        const KanikulyFile big = readKanikuly(write(QByteArray(kMaxFileBytes + 1, '\n')));
+        const DaysOffFile big = readDaysOff(write(QByteArray(kMaxFileBytes + 1, '\n')));
         QVERIFY2(big.error.contains("больше"), qPrintable(big.error));
     }
 };
 
-QTEST_GUILESS_MAIN(TstKanikuly)
-#include "tst_kanikuly.moc"
+QTEST_GUILESS_MAIN(TstDaysOffFile)
+#include "tst_daysofffile.moc"

@@ -1,4 +1,4 @@
-#include "settings/spisok.h"
+#include "settings/schemelist.h"
 
 #include "engine/textfile.h"
 #include "settings/schemes.h"
@@ -7,30 +7,30 @@
 
 namespace zv {
 
-void SpisokTexts::fillDefaults()
+void ListTexts::fillDefaults()
 {
-    for (QString *t : {&zakonch1, &zakonch2})
+    for (QString *t : {&afterLessons, &afterLessonsSpare})
         if (t->isEmpty())
             *t = defaultAfter();
-    for (QString *t : {&zakonch3, &zakonch4})
+    for (QString *t : {&beforeLessons, &beforeLessonsSpare})
         if (t->isEmpty())
             *t = defaultBefore();
 }
 
-SpisokFile readSpisok(const QString &path, const SpisokTexts &previous)
+SchemeListFile readSchemeList(const QString &path, const ListTexts &previous)
 {
-    SpisokFile f;
+    SchemeListFile f;
     f.texts = previous;
     const ReadResult r = readAnsiLines(path);
     f.exists = r.exists;
     f.error = r.error;
     if (!r.ok)
         return f;
-    spisokFromLines(f, r.lines, QFileInfo(path).absoluteFilePath());
+    schemeListFromLines(f, r.lines, QFileInfo(path).absoluteFilePath());
     return f;
 }
 
-void spisokFromLines(SpisokFile &f, const QStringList &lines, const QString &where)
+void schemeListFromLines(SchemeListFile &f, const QStringList &lines, const QString &where)
 {
     const auto line = [&](int n) { return n <= lines.size() ? lines[n - 1] : QString(); };
     f.texts = {line(1), line(2), line(4), line(5)};
@@ -52,10 +52,10 @@ void spisokFromLines(SpisokFile &f, const QStringList &lines, const QString &whe
                         + f.refused.join(QLatin1Char('\n'));
 }
 
-QStringList spisokLines(SpisokTexts texts, const QStringList &names)
+QStringList schemeListLines(ListTexts texts, const QStringList &names)
 {
     texts.fillDefaults();
-    return QStringList{texts.zakonch1, texts.zakonch2, QStringLiteral("---"), texts.zakonch3, texts.zakonch4,
+    return QStringList{texts.afterLessons, texts.afterLessonsSpare, QStringLiteral("---"), texts.beforeLessons, texts.beforeLessonsSpare,
                        QStringLiteral("---")}
            + names;
 }
@@ -72,11 +72,11 @@ Qt::ItemFlags SchemeListModel::flags(const QModelIndex &index) const
     return QStringListModel::flags(index) & ~Qt::ItemIsEditable;
 }
 
-int chooseScheme(const QStringList &names, const QString &tekSpis)
+int chooseScheme(const QStringList &names, const QString &schemeToReselect)
 {
-    if (!tekSpis.isEmpty())
+    if (!schemeToReselect.isEmpty())
         for (int i = names.size() - 1; i >= 0; --i)
-            if (names[i] == tekSpis)
+            if (names[i] == schemeToReselect)
                 return i;
     return 0;
 }

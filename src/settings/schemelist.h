@@ -9,11 +9,11 @@ constexpr int kMaxSchemes = 10;
 // A scheme name is a file name (name + ".ini", up to 255 bytes in UTF-8): longer names are refused.
 constexpr int kMaxNameChars = 100;
 
-struct SpisokTexts {
-    QString zakonch1 = defaultAfter();    // shown after the day's last lesson
-    QString zakonch2 = defaultAfter();    // stored and written back only
-    QString zakonch3 = defaultBefore();   // shown before the day's first lesson
-    QString zakonch4 = defaultBefore();   // stored and written back only
+struct ListTexts {
+    QString afterLessons = defaultAfter();    // shown after the day's last lesson
+    QString afterLessonsSpare = defaultAfter();    // stored and written back only
+    QString beforeLessons = defaultBefore();   // shown before the day's first lesson
+    QString beforeLessonsSpare = defaultBefore();   // stored and written back only
 
     static QString defaultAfter() { return QStringLiteral("Уроки закончились."); }
     static QString defaultBefore() { return QStringLiteral("Уроки еще не начались. Ожидайте."); }
@@ -21,21 +21,21 @@ struct SpisokTexts {
     void fillDefaults();
 };
 
-struct SpisokFile {
+struct SchemeListFile {
     bool exists = false;
     QString error;          // the file exists but could not be read
-    SpisokTexts texts;
+    ListTexts texts;
     QStringList names;      // at most ten, blank lines and names that cannot be files dropped
     QStringList refused;    // "«name»: reason" for each dropped name
     QString refusedNote;    // the message about them, naming the file
 };
 
 // Reads a list file; without a file the texts keep the values of `previous`.
-SpisokFile readSpisok(const QString &path, const SpisokTexts &previous);
+SchemeListFile readSchemeList(const QString &path, const ListTexts &previous);
 // The texts and names of a list file's lines into f; `where` names the file in messages.
-void spisokFromLines(SpisokFile &f, const QStringList &lines, const QString &where);
+void schemeListFromLines(SchemeListFile &f, const QStringList &lines, const QString &where);
 // The lines of a list file: the four texts (defaults for empty ones), "---" separators, the names.
-QStringList spisokLines(SpisokTexts texts, const QStringList &names);
+QStringList schemeListLines(ListTexts texts, const QStringList &names);
 
 // The scheme list: the captions of the settings window's list view, one column "Схема".
 class SchemeListModel : public QStringListModel {
@@ -46,7 +46,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;   // read-only captions
 };
 
-// The position to select after a reload: the last item named tek_spis, else the first.
-int chooseScheme(const QStringList &names, const QString &tekSpis);
+// The position to select after a reload: the last item named schemeToReselect, else the first.
+int chooseScheme(const QStringList &names, const QString &schemeToReselect);
 
 } // namespace zv

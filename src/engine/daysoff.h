@@ -17,7 +17,7 @@ struct DayOffPeriod {
     bool operator==(const DayOffPeriod &) const = default;
 };
 
-struct KanikulyFile {
+struct DaysOffFile {
     bool exists = false;
     QString error;                // the file exists but could not be read
     QList<DayOffPeriod> periods;
@@ -31,11 +31,11 @@ std::optional<DayOffPeriod> parseDayOffLine(const QString &line);
 QString dayOffLine(const DayOffPeriod &period);
 
 // The periods of a file's lines; blank lines are skipped silently. `where` names the file in messages.
-KanikulyFile kanikulyFromLines(const QStringList &lines, const QString &where);
+DaysOffFile daysOffFromLines(const QStringList &lines, const QString &where);
 // Reads the file under the program's rules for its text files; no file means no days without bells.
-KanikulyFile readKanikuly(const QString &path);
+DaysOffFile readDaysOff(const QString &path);
 // Writes the periods atomically; returns why it failed, or empty.
-QString writeKanikuly(const QString &path, const QList<DayOffPeriod> &periods);
+QString writeDaysOff(const QString &path, const QList<DayOffPeriod> &periods);
 
 // The period that covers `date`, the first one in the file when several do.
 std::optional<DayOffPeriod> dayOffOn(const QList<DayOffPeriod> &periods, const QDate &date);

@@ -3,9 +3,9 @@
 // Run with bench/latency.sh (it starts a null sink); prints medians and 99th percentiles.
 // With --first it plays only the first bell after its own start-up: a voice announcement a few
 // seconds after the players are made, as when the program starts shortly before a bell.
-#include "engine/bellengine.h"
-#include "engine/players.h"
-#include "settings/voicefiles.h"
+#include "core/bellengine.h"
+#include "ui/sound/players.h"
+#include "core/voicefiles.h"
 #include "common/tone.h"
 
 #include <QCoreApplication>

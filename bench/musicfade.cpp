@@ -5,8 +5,8 @@
 // Run with bench/musicfade.sh (it starts a null sink).
 #include "common/fixtures.h"
 #include "common/tone.h"
-#include "engine/players.h"
-#include "settings/voicefiles.h"
+#include "ui/sound/players.h"
+#include "core/voicefiles.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

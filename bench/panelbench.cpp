@@ -1,8 +1,8 @@
 // Prints how long the side panel takes to slide out and in: 13 steps on a 1 ms timer, as fast as
 // the platform delivers the ticks. Run on a real X server or with QT_QPA_PLATFORM=offscreen:
 // build/zvonok_panelbench
-#include "engine/stripwindow.h"
-#include "sidepanel/sidepanel.h"
+#include "ui/strip/stripwindow.h"
+#include "ui/sidepanel/sidepanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // On-demand benchmark: the time from the greeting's reply being taken to the list and ten schemes
 // stored, against the project's school server on loopback.
-#include "engine/textfile.h"
-#include "server/schoolserver.h"
-#include "server/serverlink.h"
+#include "core/textfile.h"
+#include "schoolserver/schoolserver.h"
+#include "link/serverlink.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // after the other, no retries. Prints greetings and GETs per second, how many went unanswered and
 // the worst wait; then the wait of one classroom while another client holds slow connections.
 // Usage: zvonok_serverload [PATH_TO_ZVONOK_SERVER]   (default: the one beside this program)
-#include "server/serverproto.h"
+#include "link/serverproto.h"
 
 #include <QCoreApplication>
 #include <QDir>

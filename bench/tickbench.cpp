@@ -1,6 +1,6 @@
 // Prints the cost of one engine tick. Run on demand: build/zvonok_bench
-#include "engine/bellengine.h"
-#include "engine/textfile.h"
+#include "core/bellengine.h"
+#include "core/textfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 // Turns fuzz input into the lines a reader gets from a file: Windows-1251, CR LF or LF.
-#include "engine/textfile.h"
+#include "core/textfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The engine's decision for one second, on any bell table, weekday and time.
 #include "common.h"
-#include "engine/tick.h"
+#include "core/tick.h"
 
 #include <cstdlib>
 

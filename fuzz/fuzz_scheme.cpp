@@ -1,6 +1,6 @@
 // The scheme file reader: the bell table and the editor table.
 #include "common.h"
-#include "engine/schedule.h"
+#include "core/schedule.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // spisok.ini.
 #include "common.h"
-#include "settings/schemelist.h"
+#include "core/schemelist.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // setting.ini.
 #include "common.h"
-#include "settings/settingsfile.h"
+#include "core/settingsfile.h"
 
 #include <cstdlib>
 

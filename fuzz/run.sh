@@ -16,9 +16,9 @@ command -v clang++ >/dev/null || { echo "clang++ is needed: apt-get install clan
 MOC=$(pkg-config --variable=libexecdir Qt6Core)/moc
 mkdir -p "$OUT"
 # The core's readers, and the moc output of the one header among them with Q_OBJECT.
-"$MOC" "$ROOT/src/settings/schemelist.h" -o "$OUT/moc_schemelist.cpp"
-SOURCES=("$ROOT/src/engine/textfile.cpp" "$ROOT/src/engine/schedule.cpp" "$ROOT/src/engine/tick.cpp"
-         "$ROOT/src/settings/settingsfile.cpp" "$ROOT/src/settings/schemelist.cpp" "$OUT/moc_schemelist.cpp")
+"$MOC" "$ROOT/src/core/schemelist.h" -o "$OUT/moc_schemelist.cpp"
+SOURCES=("$ROOT/src/core/textfile.cpp" "$ROOT/src/core/schedule.cpp" "$ROOT/src/core/tick.cpp"
+         "$ROOT/src/core/settingsfile.cpp" "$ROOT/src/core/schemelist.cpp" "$OUT/moc_schemelist.cpp")
 read -r -a QT_FLAGS <<<"$(pkg-config --cflags --libs Qt6Core)"
 
 rc=0

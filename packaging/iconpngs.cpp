@@ -1,5 +1,5 @@
 // Writes the program icon as PNG files of the hicolor sizes: <folder>/<n>x<n>/apps/zvonok.png.
-#include "engine/icons.h"
+#include "ui/common/icons.h"
 
 #include <QDir>
 #include <QGuiApplication>

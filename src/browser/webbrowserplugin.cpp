@@ -1,6 +1,6 @@
 // The embedded browser plugin: Qt WebEngine with a profile of its own in memory, serving the
 // viewer's page from memory under a scheme of its own.
-#include "server/pagebrowser.h"
+#include "browser/pagebrowser.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>

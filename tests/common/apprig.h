@@ -2,8 +2,8 @@
 // The program's windows over a temporary program folder, with a clock the test sets.
 #include "common/programfolder.h"
 #include "common/recordingsound.h"
-#include "engine/stripwindow.h"
-#include "settings/settingswindow.h"
+#include "ui/strip/stripwindow.h"
+#include "ui/settings/settingswindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 // Small schedule fixtures shared by the engine tests.
-#include "engine/schedule.h"
+#include "core/schedule.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The project's school server over a temporary folder on loopback, with the credentials the tests
 // use and the requests it logged.
-#include "server/schoolserver.h"
-#include "server/serverproto.h"
+#include "schoolserver/schoolserver.h"
+#include "link/serverproto.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary program folder with a local scheme list and schemes.
 #include "common/fixtures.h"
-#include "engine/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 // Records what the engine asks of the players.
-#include "engine/bellengine.h"
+#include "core/bellengine.h"
 
 namespace zvtest {
 

@@ -1,6 +1,6 @@
 #include "common/apprig.h"
-#include "engine/aboutinfo.h"
-#include "engine/aboutwindow.h"
+#include "core/aboutinfo.h"
+#include "ui/about/aboutwindow.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "common/programfolder.h"
 #include "common/recordingsound.h"
-#include "engine/bellengine.h"
+#include "core/bellengine.h"
 
 #include <QSignalSpy>
 #include <QtTest>

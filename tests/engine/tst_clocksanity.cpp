@@ -1,4 +1,4 @@
-#include "engine/clocksanity.h"
+#include "core/clocksanity.h"
 
 #include <QSignalSpy>
 #include <QtTest>

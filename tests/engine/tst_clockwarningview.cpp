@@ -1,6 +1,6 @@
 #include "common/apprig.h"
-#include "engine/clocksanity.h"
-#include "engine/clockwarningview.h"
+#include "core/clocksanity.h"
+#include "ui/strip/clockwarningview.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

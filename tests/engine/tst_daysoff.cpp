@@ -2,7 +2,7 @@
 // day (no bell, no break music), the strip and the journal say why, the next school day rings,
 // "Обновить" reads the file again, and the settings window's editor writes it.
 #include "common/apprig.h"
-#include "settings/daysoffeditor.h"
+#include "ui/settings/daysoffeditor.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Days without bells: kanikuly.ini read from a real file, and the question "is this date one".
-#include "engine/daysoff.h"
-#include "engine/textfile.h"
+#include "core/daysoff.h"
+#include "core/textfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 // 03:00 CEST on 25 October (both Sundays).
 #include "common/programfolder.h"
 #include "common/recordingsound.h"
-#include "engine/bellengine.h"
+#include "core/bellengine.h"
 
 #include <QtTest>
 

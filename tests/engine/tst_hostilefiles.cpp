@@ -1,9 +1,9 @@
 // Files that are not files: FIFOs, links to devices, huge files, huge lines. Each must be
 // reported once and read as unreadable, quickly, without blocking or eating memory.
 #include "common/apprig.h"
-#include "engine/schedule.h"
-#include "engine/textfile.h"
-#include "settings/schemelist.h"
+#include "core/schedule.h"
+#include "core/textfile.h"
+#include "core/schemelist.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The real players on a real audio sink (run by tests/common/nullsink.sh).
 #include "common/apprig.h"
 #include "common/sounds.h"
-#include "engine/players.h"
-#include "settings/soundcontrols.h"
-#include "settings/voicefiles.h"
+#include "ui/sound/players.h"
+#include "ui/settings/soundcontrols.h"
+#include "core/voicefiles.h"
 
 #include <QAudioOutput>
 #include <QCheckBox>

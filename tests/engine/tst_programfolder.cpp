@@ -1,4 +1,4 @@
-#include "engine/programfolder.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 #include <QDirIterator>

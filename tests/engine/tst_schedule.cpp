@@ -1,6 +1,6 @@
-#include "engine/schedule.h"
-#include "engine/textfile.h"
-#include "engine/tick.h"
+#include "core/schedule.h"
+#include "core/textfile.h"
+#include "core/tick.h"
 
 #include <QFile>
 #include <csignal>

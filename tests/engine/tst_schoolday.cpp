@@ -3,8 +3,8 @@
 // 10 s after each break bell until the next bell.
 #include "common/apprig.h"
 #include "common/sounds.h"
-#include "engine/players.h"
-#include "settings/soundcontrols.h"
+#include "ui/sound/players.h"
+#include "ui/settings/soundcontrols.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The sound choice, the break-music playlist and the journal: plain code, no players.
-#include "engine/journal.h"
-#include "engine/playlist.h"
-#include "engine/soundchoice.h"
+#include "core/journal.h"
+#include "core/playlist.h"
+#include "core/soundchoice.h"
 
 #include <QtTest>
 

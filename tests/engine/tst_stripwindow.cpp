@@ -1,5 +1,5 @@
 #include "common/apprig.h"
-#include "sidepanel/placementroutine.h"
+#include "ui/sidepanel/placementroutine.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

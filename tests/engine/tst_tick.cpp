@@ -1,5 +1,5 @@
 #include "common/fixtures.h"
-#include "engine/tick.h"
+#include "core/tick.h"
 
 #include <QtTest>
 

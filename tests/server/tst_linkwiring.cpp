@@ -1,11 +1,11 @@
 // The server source in the program's windows: the strip, the scheme list, the settings checks.
 #include "common/apprig.h"
 #include "common/rawserver.h"
-#include "engine/aboutwindow.h"
-#include "engine/textfile.h"
-#include "server/schoolserver.h"
-#include "server/serverlink.h"
-#include "settings/daysoffeditor.h"
+#include "ui/about/aboutwindow.h"
+#include "core/textfile.h"
+#include "schoolserver/schoolserver.h"
+#include "link/serverlink.h"
+#include "ui/settings/daysoffeditor.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // small servers that misbehave.
 #include "common/loopbackschool.h"
 #include "common/rawserver.h"
-#include "engine/textfile.h"
-#include "server/pagefetch.h"
+#include "core/textfile.h"
+#include "link/pagefetch.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

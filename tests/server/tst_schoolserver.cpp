@@ -1,6 +1,6 @@
 // The school server answers only what it should: GET of files inside its folder, with credentials.
-#include "server/schoolserver.h"
-#include "server/serverproto.h"
+#include "schoolserver/schoolserver.h"
+#include "link/serverproto.h"
 
 #include <QProcess>
 #include <QTcpSocket>

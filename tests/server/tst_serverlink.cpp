@@ -1,9 +1,9 @@
 // The server link on loopback: against the project's own school server and small hostile servers.
 #include "common/rawserver.h"
-#include "engine/daysoff.h"
-#include "engine/textfile.h"
-#include "server/schoolserver.h"
-#include "server/serverlink.h"
+#include "core/daysoff.h"
+#include "core/textfile.h"
+#include "schoolserver/schoolserver.h"
+#include "link/serverlink.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "engine/textfile.h"
-#include "server/linktrouble.h"
-#include "server/serverproto.h"
+#include "core/textfile.h"
+#include "link/linktrouble.h"
+#include "link/serverproto.h"
 
-#include "settings/schemes.h"
+#include "core/schemes.h"
 
 #include <QtTest>
 

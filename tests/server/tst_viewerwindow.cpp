@@ -1,10 +1,10 @@
 // The viewer window with the real embedded browser, against the project's school server on loopback.
 #include "common/loopbackschool.h"
-#include "engine/shared.h"
-#include "engine/stripwindow.h"
-#include "engine/textfile.h"
-#include "server/serverlink.h"
-#include "server/viewerwindow.h"
+#include "core/shared.h"
+#include "ui/strip/stripwindow.h"
+#include "core/textfile.h"
+#include "link/serverlink.h"
+#include "ui/viewer/viewerwindow.h"
 
 #include <QApplication>
 #include <QDateEdit>

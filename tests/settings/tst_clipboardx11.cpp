@@ -1,7 +1,7 @@
 // The day's table on the real X11 clipboard, read by another program (xclip) while the window runs.
 #include "common/apprig.h"
-#include "settings/rtftable.h"
-#include "settings/weekgrid.h"
+#include "core/rtftable.h"
+#include "ui/settings/weekgrid.h"
 
 #include <QComboBox>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // The week editor's arithmetic, copy-day, saving with missing lessons, the scheme operations
 // and the clipboard's RTF text.
 #include "common/programfolder.h"
-#include "engine/textfile.h"
-#include "settings/editorgrid.h"
-#include "settings/rtftable.h"
-#include "settings/schemes.h"
+#include "core/textfile.h"
+#include "core/editorgrid.h"
+#include "core/rtftable.h"
+#include "core/schemes.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "engine/textfile.h"
-#include "settings/schemelist.h"
+#include "core/textfile.h"
+#include "core/schemelist.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "common/apprig.h"
-#include "settings/autostart.h"
-#include "settings/toggleswitch.h"
+#include "core/autostart.h"
+#include "ui/settings/toggleswitch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

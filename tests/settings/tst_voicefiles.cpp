@@ -1,5 +1,5 @@
 // Listing the voice and music folders.
-#include "settings/voicefiles.h"
+#include "core/voicefiles.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

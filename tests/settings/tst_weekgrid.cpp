@@ -1,9 +1,9 @@
 // The week editor and the scheme list driven through the real settings window.
 #include "common/apprig.h"
-#include "engine/qttranslations.h"
-#include "settings/rtftable.h"
-#include "settings/toggleswitch.h"
-#include "settings/weekgrid.h"
+#include "ui/common/qttranslations.h"
+#include "core/rtftable.h"
+#include "ui/settings/toggleswitch.h"
+#include "ui/settings/weekgrid.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "sidepanel/placement.h"
+#include "core/placement.h"
 
 #include <QtTest>
 

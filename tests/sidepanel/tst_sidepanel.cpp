@@ -1,6 +1,6 @@
 // The side panel window over the program's other windows: option, hover, clicks, placement.
 #include "common/apprig.h"
-#include "sidepanel/sidepanel.h"
+#include "ui/sidepanel/sidepanel.h"
 
 #include <QAction>
 #include <QCheckBox>

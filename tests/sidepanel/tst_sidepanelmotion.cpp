@@ -1,5 +1,5 @@
 // The side panel's sliding, tick by tick, without a display.
-#include "sidepanel/sidepanelmotion.h"
+#include "core/sidepanelmotion.h"
 
 #include <QtTest>
 

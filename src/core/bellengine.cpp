@@ -1,0 +1,122 @@
+#include "core/bellengine.h"
+
+namespace zv {
+
+TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options)
+{
+    TickReport report;
+    if (!s_.schemeInUse())
+        return report;
+
+    // Cut to whole seconds through the instant: setting the wall time again could pick the other
+    // occurrence of a repeated autumn hour.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(nowIn.toSecsSinceEpoch());
+
+    // Seconds a late timer skipped are evaluated for their bells before the current one.
+    QDateTime from = now;
+    if (last_.isValid() && last_ < now && last_.secsTo(now) <= kCatchUpSeconds)
+        from = last_.addSecs(1);
+    last_ = now;
+
+    for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
+        const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
+        SecondOutcome o;
+        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.daysOff, t.date()); !off) {
+            o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts,
+                               s_.firstTick == 1);
+        } else {
+            // No bell, no break music, no turn of the scheme: only the strip says why.
+            o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
+            if (silentDayTold_ != t.date()) {
+                silentDayTold_ = t.date();
+                report.silentDay = QStringLiteral("звонков нет: ")
+                                   + (off->text.isEmpty() ? QStringLiteral("день без звонков") : off->text)
+                                   + QStringLiteral(" (kanikuly.ini)");
+            }
+        }
+        if (t == now)
+            report.text = o.text;
+        act(o, t, options, report);
+    }
+    s_.firstTick = 0;
+    return report;
+}
+
+void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report)
+{
+    if (o.bell != Bell::None) {
+        const qint64 key = firstOccurrence(second);
+        if (rung_.contains(key))
+            return;
+        // Forget bells far from now in either direction, so the set stays small.
+        for (auto it = rung_.begin(); it != rung_.end();)
+            it = qAbs(*it - key) > 2 * 86400 ? rung_.erase(it) : std::next(it);
+        rung_.insert(key);
+    }
+    if (o.stopMusic && sound_)
+        sound_->stopMusic();
+    if (o.bell != Bell::None && options.announce && sound_)
+        sound_->playBell(bellKind(o.bell));
+    if (o.musicDelay && sound_)
+        sound_->startMusicDelay();
+    if (o.rotate && options.inTurn) {
+        const LoadStatus st = s_.stepScheme(+1);
+        if (!st.error.isEmpty())
+            report.errors << st.error;
+    }
+}
+
+qint64 BellEngine::firstOccurrence(const QDateTime &second)
+{
+    const qint64 at = second.toSecsSinceEpoch();
+    const QTimeZone zone = second.timeZone();
+    if (!zone.isValid() || !zone.hasTransitions())
+        return at;
+    // After the clocks went back by `back` seconds, the wall times of the first `back` seconds
+    // were already shown once, `back` seconds earlier.
+    const QTimeZone::OffsetData last = zone.previousTransition(second.addSecs(1));
+    if (!last.atUtc.isValid())
+        return at;
+    const qint64 change = last.atUtc.toSecsSinceEpoch();
+    const int back = zone.offsetFromUtc(last.atUtc.addSecs(-1)) - last.offsetFromUtc;
+    if (back > 0 && at >= change && at < change + back)
+        return at - back;
+    return at;
+}
+
+SecondTimer::SecondTimer(Clock clock, QObject *parent) : QObject(parent), clock_(std::move(clock))
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &SecondTimer::fire);
+}
+
+void SecondTimer::setEnabled(bool on)
+{
+    enabled_ = on;
+    if (on)
+        arm();
+    else
+        timer_.stop();
+}
+
+int SecondTimer::msecsToNextSecond(const QDateTime &now)
+{
+    // A few milliseconds past the boundary, so the tick reads the new second.
+    return 1000 - now.time().msec() + 5;
+}
+
+void SecondTimer::arm()
+{
+    timer_.start(msecsToNextSecond(clock_()));
+}
+
+void SecondTimer::fire()
+{
+    if (!enabled_)
+        return;
+    arm();
+    emit timeout(clock_());
+}
+
+} // namespace zv

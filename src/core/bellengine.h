@@ -1,0 +1,87 @@
+#pragma once
+// The engine tick: once a second, the strip text and the bells of the scheme in use.
+#include "core/shared.h"
+#include "core/tick.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QTimeZone>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+// Where the engine's sounds go: the real players, or a recorder in tests.
+class SoundOut {
+public:
+    virtual ~SoundOut() = default;
+    virtual void stopMusic() = 0;
+    virtual void playBell(const QString &kind) = 0;   // "begin", "peremena" or "end"
+    virtual void startMusicDelay() = 0;                 // break music starts a little later
+};
+
+struct EngineOptions {
+    bool announce = false;   // "Оповещение": play the bell sounds
+    bool inTurn = false;     // "Проигрывать схемы по порядку"
+};
+
+struct TickReport {
+    std::optional<QString> text;   // new strip text; the strip is brought back when it may be
+    QStringList errors;            // problems to show the user; the engine keeps running
+    std::optional<QString> silentDay;   // today is a day without bells: why, for the journal, once a day
+};
+
+class BellEngine {
+public:
+    // Seconds skipped by a late timer are caught up when the gap is at most this long; after a
+    // longer gap (sleep, clock set forward) the bells of the gap are stale and stay silent.
+    static constexpr int kCatchUpSeconds = 60;
+
+    explicit BellEngine(Shared &shared) : s_(shared) {}
+    void setSound(SoundOut *sound) { sound_ = sound; }
+    SoundOut *sound() const { return sound_; }
+
+    // One tick at the wall-clock time `now`.
+    TickReport tick(const QDateTime &now, const EngineOptions &options);
+
+    // The instant (seconds since the epoch) at which the wall-clock time of `second` was first
+    // shown: in the hour repeated when the clocks go back, the instant of its first pass.
+    // Bells are remembered by it, so a bell in that hour rings once, at its first occurrence.
+    static qint64 firstOccurrence(const QDateTime &second);
+
+private:
+    void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report);
+
+    Shared &s_;
+    SoundOut *sound_ = nullptr;
+    QDateTime last_;               // the last second evaluated
+    QDate silentDayTold_;          // the day without bells already journalled
+    QSet<qint64> rung_;            // bell seconds already acted on (firstOccurrence), so none rings twice
+};
+
+// The tick timer: fires just after each whole second of the clock, re-armed every time, so a
+// tick never drifts past a second. The clock is injected so tests can drive it.
+class SecondTimer : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit SecondTimer(Clock clock, QObject *parent = nullptr);
+    void setEnabled(bool on);
+    bool isEnabled() const { return enabled_; }
+    // Milliseconds from `now` to just after the next whole second.
+    static int msecsToNextSecond(const QDateTime &now);
+
+signals:
+    void timeout(const QDateTime &now);
+
+private:
+    void fire();
+    void arm();
+    Clock clock_;
+    QTimer timer_;
+    bool enabled_ = false;
+};
+
+} // namespace zv

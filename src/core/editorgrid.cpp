@@ -1,0 +1,134 @@
+#include "core/editorgrid.h"
+
+namespace zv {
+
+namespace {
+QStringList numbers(int from, int to, int step, bool twoDigits)
+{
+    QStringList l{GridTexts::blank()};
+    for (int v = from; v <= to; v += step)
+        l << (twoDigits ? QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')) : QString::number(v));
+    return l;
+}
+
+// Blank counts 0; every other entry is a number.
+int value(const GridTexts &g, int row, int col)
+{
+    return g.isBlank(row, col) ? 0 : g.at(row, col).toInt();
+}
+
+void blankCell(GridTexts &g, int row, int col) { g.at(row, col) = GridTexts::blank(); }
+
+// Puts a time in minutes since midnight into an hour and a minute box.
+void selectTime(GridTexts &g, int row, int hourCol, int minutes)
+{
+    selectEntry(g, row, hourCol, QString::number(minutes / 60));
+    selectEntry(g, row, hourCol + 1, QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0')));
+}
+} // namespace
+
+const QStringList &columnEntries(int col)
+{
+    static const std::array<QStringList, kFieldsPerDay> entries{
+        numbers(0, 23, 1, false), numbers(0, 55, 5, true),  numbers(0, 23, 1, false),
+        numbers(0, 55, 5, true),  numbers(15, 55, 5, false), numbers(5, 55, 5, false)};
+    return entries[col - 1];
+}
+
+void selectEntry(GridTexts &g, int row, int col, const QString &text)
+{
+    if (columnEntries(col).contains(text))
+        g.at(row, col) = text;
+}
+
+void recomputeTimes(GridTexts &g)
+{
+    int firstRow = 1;
+    while (firstRow <= kRows && g.isBlank(firstRow, kStartH))
+        ++firstRow;
+    if (firstRow > kRows)
+        firstRow = 1;
+
+    for (int i = 1; i < firstRow; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            blankCell(g, i, j);
+
+    for (int i = firstRow; i <= kRows; ++i) {
+        selectTime(g, i, kEndH, value(g, i, kStartH) * 60 + value(g, i, kStartM) + value(g, i, kDur));
+        if (g.isBlank(i, kStartH) || g.isBlank(i, kStartM) || g.isBlank(i, kDur)) {
+            blankCell(g, i, kEndH);
+            blankCell(g, i, kEndM);
+        }
+        if (i < kRows) {
+            selectTime(g, i + 1, kStartH, value(g, i, kEndH) * 60 + value(g, i, kEndM) + value(g, i, kBreak));
+            if (g.isBlank(i, kEndH) || g.isBlank(i, kEndM) || g.isBlank(i, kBreak)) {
+                blankCell(g, i + 1, kStartH);
+                blankCell(g, i + 1, kStartM);
+            }
+        }
+    }
+
+    for (int i = firstRow; i <= kRows; ++i)
+        if (g.isBlank(i, kStartH))
+            for (int j = kStartM; j <= kBreak; ++j)
+                blankCell(g, i, j);
+}
+
+QStringList lessonNumbers(int zeroLesson)
+{
+    QStringList l;
+    for (int i = 1; i <= kRows; ++i)
+        l << QString::number(i - zeroLesson);
+    return l;
+}
+
+GridTexts loadDay(const SchemeTable &schemeTable, int weekday, GridTexts shown)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            selectEntry(shown, i, j, schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j));
+    return shown;
+}
+
+void storeDay(SchemeTable &schemeTable, int weekday, const GridTexts &g)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j) = g.at(i, j);
+}
+
+void saveDay(SchemeTable &schemeTable, int weekday, const GridTexts &g)
+{
+    storeDay(schemeTable, weekday, g);
+    for (int i = 2; i <= kRows; ++i) {
+        if (!g.isBlank(i, kEndH))
+            continue;
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j) = GridTexts::blank();
+        schemeTable.at(i - 1, weekday * kFieldsPerDay) = GridTexts::blank();
+    }
+}
+
+void copyDay(SchemeTable &schemeTable, int from, int to)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            schemeTable.at(i, (to - 1) * kFieldsPerDay + j) = schemeTable.at(i, (from - 1) * kFieldsPerDay + j);
+}
+
+bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridTexts &shown, const SchemeTable &file)
+{
+    SchemeTable written = edited;
+    saveDay(written, shownDay, shown);
+    // The file's day as saving it unchanged would write it: a break after its last lesson goes.
+    SchemeTable unchanged = file;
+    saveDay(unchanged, shownDay, loadDay(file, shownDay, GridTexts()));
+    const auto cell = [](const QString &t) { return t.isEmpty() ? GridTexts::blank() : t; };
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFields; ++j)
+            if (cell(written.at(i, j)) != cell(unchanged.at(i, j)))
+                return true;
+    return false;
+}
+
+} // namespace zv

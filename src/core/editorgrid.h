@@ -1,0 +1,59 @@
+#pragma once
+// The week editor's arithmetic over the texts of its 10 x 6 grid of drop-down lists.
+#include "core/schedule.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace zv {
+
+// Columns of a grid row.
+enum GridCol { kStartH = 1, kStartM, kEndH, kEndM, kDur, kBreak };
+
+// The texts the boxes[1..10][1..6] show; " " is the blank entry.
+class GridTexts {
+public:
+    GridTexts() { cells_.fill(blank()); }
+    static QString blank() { return QStringLiteral(" "); }
+    QString &at(int row, int col) { return cells_[(row - 1) * kFieldsPerDay + (col - 1)]; }
+    const QString &at(int row, int col) const { return cells_[(row - 1) * kFieldsPerDay + (col - 1)]; }
+    bool isBlank(int row, int col) const { return at(row, col) == blank(); }
+    bool operator==(const GridTexts &) const = default;
+
+private:
+    std::array<QString, kRows * kFieldsPerDay> cells_{};
+};
+
+// The entries of a column's box, the blank entry " " first.
+const QStringList &columnEntries(int col);
+
+// Shows `text` in box (row, col) when it is one of the column's entries; otherwise the box
+// keeps what it shows, like selecting an entry that does not exist.
+void selectEntry(GridTexts &g, int row, int col, const QString &text);
+
+// The recomputation after any user pick (recomputeTimes): only the first lesson's start, the
+// durations and the breaks are free; every end and every later start is computed, and a blank
+// start, duration or break ends the day after its row.
+void recomputeTimes(GridTexts &g);
+
+// The row labels, "1".."10", or "0".."9" with a zero lesson.
+QStringList lessonNumbers(int zeroLesson);
+
+// Day `weekday` (1..7) of the editor table as the grid shows it after loadDay: a stored text that is
+// no entry leaves the box as it was in `shown`.
+GridTexts loadDay(const SchemeTable &schemeTable, int weekday, GridTexts shown);
+// Stores the grid into day `weekday` exactly as shown (onDayClicked).
+void storeDay(SchemeTable &schemeTable, int weekday, const GridTexts &g);
+// Stores the grid into day `weekday` for saving: a row from 2 on without an end hour is no lesson,
+// so its cells become blank and so does the break of the row above.
+void saveDay(SchemeTable &schemeTable, int weekday, const GridTexts &g);
+// Copies day `from` onto day `to` inside the editor table.
+void copyDay(SchemeTable &schemeTable, int from, int to);
+
+// Whether the grid holds edits of the scheme whose file holds `file`: the editor table with the
+// shown day saved into it, against the file's table saved unchanged. An empty cell and a blank
+// one are the same.
+bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridTexts &shown, const SchemeTable &file);
+
+} // namespace zv

@@ -1,0 +1,64 @@
+#include "core/settingsfile.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+}
+
+QStringList settingLines(const Settings &s)
+{
+    QStringList l;
+    l << (s.local ? QStringLiteral("0") : QStringLiteral("1")) << flag(s.announce)
+      << (s.voice ? QStringLiteral("1") : QStringLiteral("2")) << s.ip << s.port
+      << (s.colour == 2 ? QStringLiteral("2") : QStringLiteral("1")) << flag(s.sidePanel) << flag(s.strip)
+      << flag(s.music) << QString::number(s.bellVolume) << QString::number(s.musicVolume) << flag(s.zeroLesson);
+    for (bool c : s.chosen)
+        l << (c ? QStringLiteral("2") : QStringLiteral("1"));
+    for (const QString &f : s.sound)
+        l << f;
+    l << flag(s.autostart) << flag(s.inTurn) << flag(s.breakInstead);
+    return l;
+}
+
+int parseVolume(const QString &line)
+{
+    if (line.isEmpty())
+        return 100;
+    bool ok = false;
+    const qlonglong v = line.toLongLong(&ok, 10);
+    if (!ok)
+        return 100;
+    return int(std::clamp<qlonglong>(v, 0, 1000));
+}
+
+Settings parseSettingLines(const QStringList &lines)
+{
+    const auto line = [&](int n) { return n <= lines.size() ? lines[n - 1] : QString(); };
+    const auto on = [&](int n) { return line(n) == QLatin1String("1"); };
+    Settings s;
+    s.local = line(1) == QLatin1String("0");
+    s.announce = on(2);
+    s.voice = on(3);
+    s.ip = line(4);
+    s.port = line(5);
+    s.colour = line(6) == QLatin1String("1") ? 1 : line(6) == QLatin1String("2") ? 2 : 0;
+    s.sidePanel = on(7);
+    s.strip = on(8);
+    s.music = on(9);
+    s.bellVolume = parseVolume(line(10));
+    s.musicVolume = parseVolume(line(11));
+    s.zeroLesson = on(12);
+    for (int k = 0; k < 3; ++k) {
+        s.chosen[k] = line(13 + k) == QLatin1String("2");
+        s.sound[k] = line(16 + k);
+    }
+    s.autostart = on(19);
+    s.inTurn = on(20);
+    s.breakInstead = on(21);
+    return s;
+}
+
+} // namespace zv

@@ -1,0 +1,396 @@
+#include "schoolserver/schoolserver.h"
+
+#include "link/serverproto.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstdio>
+
+namespace zv {
+
+namespace {
+QByteArray credentialHash(const QByteArray &userColonPassword)
+{
+    return QCryptographicHash::hash(userColonPassword, QCryptographicHash::Sha256);
+}
+
+// Compares two equal-length hashes in time independent of where they differ.
+bool sameHash(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= uchar(a[i]) ^ uchar(b[i]);
+    return diff == 0;
+}
+
+QByteArray responseHead(int status, const char *reason, const QByteArray &type, qint64 contentLength,
+                        const QByteArray &extra = {})
+{
+    QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    if (!type.isEmpty())
+        r += "Content-Type: " + type + "\r\n";
+    r += extra;
+    r += "Content-Length: " + QByteArray::number(contentLength) + "\r\nConnection: close\r\n\r\n";
+    return r;
+}
+
+QByteArray response(int status, const char *reason, const QByteArray &type, const QByteArray &body,
+                    const QByteArray &extra = {})
+{
+    return responseHead(status, reason, type, body.size(), extra) + body;
+}
+
+// A request line for the log as received: printable ASCII as it is, every other byte (and "\")
+// as \xNN, so neither a terminal nor a reader of the log is misled.
+QString escapedForLog(const QByteArray &b)
+{
+    constexpr qsizetype kMaxLoggedBytes = 300;
+    QString s;
+    for (char c : b.left(kMaxLoggedBytes)) {
+        const uchar u = uchar(c);
+        if (u >= 0x20 && u < 0x7f && c != '\\')
+            s += QLatin1Char(c);
+        else
+            s += QLatin1String("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0'));
+    }
+    if (b.size() > kMaxLoggedBytes)
+        s += QLatin1String("...");
+    return s;
+}
+
+// The first line of a request head, without its line end.
+QByteArray requestLine(const QByteArray &head)
+{
+    const qsizetype end = head.indexOf('\n');
+    QByteArray line = end < 0 ? head : head.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// The peer's address, IPv4 ones without their IPv6 dress.
+QString peerText(const QTcpSocket *s)
+{
+    bool v4 = false;
+    const quint32 ip4 = s->peerAddress().toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString() : s->peerAddress().toString();
+}
+
+void drop(QTcpSocket *s)
+{
+    s->abort();
+    s->deleteLater();
+}
+} // namespace
+
+SchoolServer::SchoolServer(QObject *parent) : QObject(parent)
+{
+    log = [](const QString &line) {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
+    clock_.start();
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        server->setListenBacklogSize(kListenBacklog);
+        connect(server, &QTcpServer::newConnection, this, &SchoolServer::acceptPending);
+    }
+}
+
+SchoolServer::~SchoolServer()
+{
+    // The listeners delete their connections while this object is going: its handlers must not run then.
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        server->close();
+        for (QTcpSocket *s : server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
+            s->disconnect(this);
+    }
+}
+
+QString SchoolServer::check(const Options &o)
+{
+    const QFileInfo root(o.root);
+    if (o.root.isEmpty() || !root.isDir())
+        return QStringLiteral("folder '%1' does not exist").arg(o.root);
+    if (o.user.isEmpty() || o.password.isEmpty())
+        return QStringLiteral("a user name and a password are needed");
+    // The reply carries them as ASCII fields ended by "$"; basic authentication splits at the first ":".
+    for (const QString &s : {o.user, o.password})
+        for (QChar c : s)
+            if (c.unicode() < 0x21 || c.unicode() > 0x7e || c == QLatin1Char('$'))
+                return QStringLiteral("user name and password may hold printable ASCII only, no spaces and no '$'");
+    if (o.user.contains(QLatin1Char(':')))
+        return QStringLiteral("the user name may not hold ':'");
+    return {};
+}
+
+QString SchoolServer::listen(const Options &o)
+{
+    if (const QString err = check(o); !err.isEmpty())
+        return err;
+    o_ = o;
+    rootCanonical_ = QFileInfo(o.root).canonicalFilePath();
+    expectedHash_ = credentialHash((o.user + QLatin1Char(':') + o.password).toLatin1());
+    if (!http_.listen(o.address, o.httpPort))
+        return QStringLiteral("cannot listen on HTTP port %1: %2").arg(o.httpPort).arg(http_.errorString());
+    if (!tcp_.listen(o.address, o.tcpPort)) {
+        http_.close();
+        return QStringLiteral("cannot listen on TCP port %1: %2").arg(o.tcpPort).arg(tcp_.errorString());
+    }
+    return {};
+}
+
+void SchoolServer::acceptPending()
+{
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        while (open_ < kMaxConnections && server->hasPendingConnections()) {
+            QTcpSocket *s = server->nextPendingConnection();
+            const QString peer = peerText(s);
+            int &fromPeer = openPerAddress_[peer];
+            if (fromPeer >= kMaxConnectionsPerAddress) {
+                refuse(s, peer);
+                continue;
+            }
+            ++fromPeer;
+            ++open_;
+            connect(s, &QObject::destroyed, this, [this, peer] {
+                --open_;
+                if (--openPerAddress_[peer] <= 0)
+                    openPerAddress_.remove(peer);
+                acceptPending();
+            });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            // One deadline for the whole greeting or request head, from accept: a byte now and then
+            // does not hold a connection. Once answered, the same timer drops a client that stops taking it.
+            auto *deadline = new QTimer(s);
+            deadline->setObjectName(QStringLiteral("deadline"));
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, s, [s] { drop(s); });
+            deadline->start(o_.requestDeadlineMs);
+            if (server == &tcp_)
+                serveGreeting(s, peer);
+            else
+                serveHttp(s, peer);
+        }
+    }
+    // Over the limit, connections wait in the listen backlog rather than being closed unanswered.
+    // (Taking a pending connection resumes accepting, so this is set after every pass.)
+    for (QTcpServer *server : {&tcp_, &http_}) {
+        if (open_ >= kMaxConnections)
+            server->pauseAccepting();
+        else
+            server->resumeAccepting();
+    }
+}
+
+void SchoolServer::refuse(QTcpSocket *s, const QString &address)
+{
+    drop(s);
+    const qint64 now = clock_.elapsed();
+    const auto last = refusalLoggedAt_.constFind(address);
+    if (last != refusalLoggedAt_.cend() && now - *last < 60000)
+        return;
+    refusalLoggedAt_.removeIf([now](const auto &it) { return now - it.value() >= 60000; });
+    refusalLoggedAt_.insert(address, now);
+    logLine(address, QStringLiteral("refused: %1 connections from this address are open (further refusals "
+                                    "within a minute are not logged)")
+                         .arg(kMaxConnectionsPerAddress));
+}
+
+namespace {
+// Switches a connection's deadline from "request in" to "answer taken": it runs while the
+// client takes nothing of the answer.
+void answering(QTcpSocket *s, int stallMs)
+{
+    auto *deadline = s->findChild<QTimer *>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly);
+    deadline->start(stallMs);
+    QObject::connect(s, &QTcpSocket::bytesWritten, deadline, [deadline, stallMs] { deadline->start(stallMs); });
+}
+
+// Runs `onData` on every arrival, and now if bytes came while the connection waited in the
+// listener's queue (their readyRead went to no one).
+template<typename Handler>
+void whenData(QTcpSocket *s, const Handler &onData)
+{
+    QObject::connect(s, &QTcpSocket::readyRead, s, onData);
+    if (s->bytesAvailable() > 0)
+        onData();
+}
+} // namespace
+
+void SchoolServer::serveGreeting(QTcpSocket *s, const QString &peer)
+{
+    s->setReadBufferSize(kMaxGreetingBytes);
+    const auto onData = [this, s, peer] {
+        if (s->state() != QAbstractSocket::ConnectedState) {
+            s->readAll();
+            return;
+        }
+        while (s->canReadLine()) {
+            if (s->readLine(kMaxGreetingBytes).trimmed() == greeting().trimmed()) {
+                answering(s, o_.stallMs);
+                s->write(buildReply(http_.serverPort(), o_.user, o_.password));
+                s->disconnectFromHost();   // a classroom reads the reply after the close as well
+                logLine(peer, QStringLiteral("greeting answered"));
+                return;
+            }
+        }
+        if (s->bytesAvailable() >= kMaxGreetingBytes)
+            drop(s);   // no line end within the limit
+    };
+    whenData(s, onData);
+}
+
+void SchoolServer::serveHttp(QTcpSocket *s, const QString &peer)
+{
+    s->setReadBufferSize(kMaxRequestBytes + 1);
+    auto buffer = std::make_shared<QByteArray>();
+    const auto onData = [this, s, buffer, peer] {
+        if (s->property("answered").toBool()) {
+            s->readAll();
+            return;
+        }
+        *buffer += s->read(kMaxRequestBytes + 1 - buffer->size());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        Answer out;
+        if (end >= 0) {
+            out = answer(buffer->left(end), peer);
+        } else if (buffer->size() > kMaxRequestBytes) {
+            out.head = response(431, "Request Header Fields Too Large", "text/plain", "request too large\n");
+            logLine(peer, escapedForLog(requestLine(*buffer)) + QLatin1String(" 431"));
+        } else {
+            return;
+        }
+        buffer->clear();
+        s->setProperty("answered", true);
+        answering(s, o_.stallMs);
+        s->write(out.head);
+        if (out.file)
+            sendFile(s, out.file.release(), out.fileBytes);
+        else
+            s->disconnectFromHost();
+    };
+    whenData(s, onData);
+}
+
+void SchoolServer::sendFile(QTcpSocket *s, QFile *file, qint64 bytes)
+{
+    file->setParent(s);
+    auto left = std::make_shared<qint64>(bytes);
+    // Only a few pieces wait in the socket at a time: a client that reads slowly or not at all
+    // holds a small buffer, never the whole file.
+    const auto refill = [s, file, left] {
+        constexpr qint64 kPiece = 16 * 1024;
+        while (*left > 0 && s->bytesToWrite() < kSendWatermark) {
+            const QByteArray piece = file->read(qMin(kPiece, *left));
+            if (piece.isEmpty()) {
+                drop(s);   // the file shrank or went unreadable: the client sees a short answer
+                return;
+            }
+            *left -= piece.size();
+            s->write(piece);
+        }
+        if (*left == 0 && s->state() == QAbstractSocket::ConnectedState)
+            s->disconnectFromHost();
+    };
+    connect(s, &QTcpSocket::bytesWritten, file, refill);
+    refill();
+}
+
+bool SchoolServer::authorised(const QByteArray &header) const
+{
+    const QByteArray v = header.trimmed();
+    if (!v.startsWith("Basic "))
+        return false;
+    const auto decoded = QByteArray::fromBase64Encoding(v.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && sameHash(credentialHash(*decoded), expectedHash_);
+}
+
+SchoolServer::Answer SchoolServer::answer(const QByteArray &head, const QString &peer)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> request = lines.first().trimmed().split(' ');
+    QByteArray authorization;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0 && lines[i].left(colon).trimmed().toLower() == "authorization")
+            authorization = lines[i].mid(colon + 1);
+    }
+    const QByteArray target = request.size() == 3 ? request[1] : QByteArray();
+    Answer out;
+    int status = 0;
+    const auto done = [&](int st, const char *reason, const QByteArray &body, const QByteArray &type = "text/plain",
+                          const QByteArray &extra = {}) {
+        status = st;
+        out.head = response(st, reason, type, body, extra);
+    };
+
+    if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) {
+        done(400, "Bad Request", "bad request\n");
+    } else if (request[0] != "GET") {
+        done(405, "Method Not Allowed", "only GET\n", "text/plain", "Allow: GET\r\n");
+    } else if (!authorised(authorization)) {
+        done(401, "Unauthorized", "unauthorized\n", "text/plain", "WWW-Authenticate: Basic realm=\"zvonok\"\r\n");
+    } else {
+        // The path: percent-decoded UTF-8 segments, none of them empty, "." or "..", no "\" or control bytes.
+        QByteArray path = target;
+        if (const qsizetype q = path.indexOf('?'); q >= 0)
+            path.truncate(q);
+        const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(path));
+        const QStringList segments = decoded.mid(1).split(QLatin1Char('/'));
+        bool ok = decoded.startsWith(QLatin1Char('/'));
+        for (const QString &seg : segments) {
+            if (seg.isEmpty() || seg == QLatin1String(".") || seg == QLatin1String("..") || seg.contains(QLatin1Char('\\')))
+                ok = false;
+            for (QChar c : seg)
+                if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter)
+                    ok = false;
+        }
+        const QFileInfo file(QDir(rootCanonical_).filePath(segments.join(QLatin1Char('/'))));
+        const QString canonical = file.canonicalFilePath();
+        // A symbolic link may point only at a file inside the folder.
+        if (!ok || canonical.isEmpty() || !canonical.startsWith(rootCanonical_ + QLatin1Char('/')) || !file.isFile()
+            || file.size() > kMaxFileBytes) {
+            done(404, "Not Found", "not found\n");
+        } else {
+            auto f = std::make_unique<QFile>(canonical);
+            if (!f->open(QIODevice::ReadOnly)) {
+                done(403, "Forbidden", "forbidden\n");
+            } else {
+                // The scheme files are stored as they are (Windows-1251): no charset is declared.
+                const bool page = segments.first() == QLatin1String("raspisanie") || segments.first() == QLatin1String("menu");
+                status = 200;
+                out.fileBytes = f->size();
+                out.head = responseHead(200, "OK", page ? "text/html" : "text/plain", out.fileBytes);
+                out.file = std::move(f);
+            }
+        }
+    }
+    // Method and target as received (the version adds nothing); a malformed line whole.
+    const QByteArray line = requestLine(head);
+    logLine(peer, escapedForLog(request.size() == 3 ? line.left(line.lastIndexOf(' ')) : line) + QLatin1Char(' ')
+                      + QString::number(status));
+    return out;
+}
+
+void SchoolServer::logLine(const QString &peer, const QString &text)
+{
+    log(QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + peer + QLatin1Char(' ') + text);
+}
+
+QString SchoolServer::passwordFileProblem(const QString &path)
+{
+    if (QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther))
+        return QStringLiteral("the password file %1 can be read or changed by other users of this computer; "
+                              "allow only its owner: chmod 600 %1 (or chmod 640 %1 to let the server's group read it)")
+            .arg(path);
+    return {};
+}
+
+} // namespace zv

@@ -1,0 +1,40 @@
+#pragma once
+// The "О программе" window: shows the rows of aboutRows(), each path with a button that opens
+// its folder in the file manager.
+#include "core/aboutinfo.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zv {
+
+struct Shared;
+class ServerLink;
+
+// The facts of the running program: its folder, the source in use and the link's state.
+AboutFacts currentAboutFacts(const Shared &shared, const ServerLink *link, const QDate &today);
+
+class AboutWindow : public QWidget {
+    Q_OBJECT
+public:
+    using Opener = std::function<bool(const QUrl &)>;
+
+    explicit AboutWindow(QWidget *parent = nullptr);
+    // Shows these rows in place of the earlier ones.
+    void showRows(const QList<AboutRow> &rows);
+    // The file manager by default; a test records the URL instead.
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+
+private:
+    QVBoxLayout *layout_;
+    QLabel *status_;
+    QWidget *rowsBox_ = nullptr;
+    Opener opener_;
+};
+
+} // namespace zv

@@ -1,0 +1,118 @@
+#include "ui/settings/daysoffeditor.h"
+
+#include "ui/common/errors.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace zv {
+
+DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
+    : QGroupBox(QStringLiteral("Дни без звонков"), parent), s_(shared)
+{
+    setAccessibleName(title());
+    periodList = new QListWidget(this);
+    periodList->setAccessibleName(QStringLiteral("Список дней без звонков"));
+    periodList->setFixedHeight(64);
+    const QDate today = QDate::currentDate();
+    fromEdit = new QDateEdit(today, this);
+    fromEdit->setAccessibleName(QStringLiteral("Первый день"));
+    toEdit = new QDateEdit(today, this);
+    toEdit->setAccessibleName(QStringLiteral("Последний день"));
+    for (QDateEdit *e : {fromEdit, toEdit}) {
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setCalendarPopup(true);
+        // The date's text field is a control of its own for screen readers.
+        if (auto *field = e->findChild<QLineEdit *>())
+            field->setAccessibleName(e->accessibleName() + QStringLiteral(": дата"));
+    }
+    textEdit = new QLineEdit(this);
+    textEdit->setAccessibleName(QStringLiteral("Текст"));
+    textEdit->setPlaceholderText(QStringLiteral("Осенние каникулы"));
+    textEdit->setMaxLength(200);
+    addButton = new QPushButton(QStringLiteral("Добавить"), this);
+    addButton->setAccessibleName(QStringLiteral("Добавить дни без звонков"));
+    removeButton = new QPushButton(QStringLiteral("Удалить"), this);
+    removeButton->setAccessibleName(QStringLiteral("Удалить выбранные дни без звонков"));
+
+    auto *l = new QGridLayout(this);
+    l->addWidget(periodList, 0, 0, 1, 4);
+    l->addWidget(new QLabel(QStringLiteral("С"), this), 1, 0);
+    l->addWidget(fromEdit, 1, 1);
+    l->addWidget(new QLabel(QStringLiteral("по"), this), 1, 2);
+    l->addWidget(toEdit, 1, 3);
+    l->addWidget(textEdit, 2, 0, 1, 4);
+    l->addWidget(addButton, 3, 0, 1, 2);
+    l->addWidget(removeButton, 3, 2, 1, 2);
+    l->setColumnStretch(1, 1);
+    l->setColumnStretch(3, 1);
+
+    // A period never ends before it begins.
+    connect(fromEdit, &QDateEdit::dateChanged, toEdit, [this](const QDate &d) {
+        toEdit->setMinimumDate(d);
+    });
+    connect(addButton, &QPushButton::clicked, this, &DaysOffEditor::onAddClicked);
+    connect(removeButton, &QPushButton::clicked, this, &DaysOffEditor::onRemoveClicked);
+}
+
+void DaysOffEditor::load()
+{
+    const DaysOffFile f = readDaysOff(s_.daysOffFile());
+    s_.daysOff = f.periods;
+    const QString note = !f.error.isEmpty() ? f.error : f.badLinesNote;
+    if (!note.isEmpty() && note != toldNote_)
+        showError(note);
+    toldNote_ = note;
+    // The server's periods come from the server: here they are only shown.
+    const bool editable = s_.sourceFolder == QLatin1String("local");
+    for (QWidget *w : {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit),
+                       static_cast<QWidget *>(textEdit), static_cast<QWidget *>(addButton),
+                       static_cast<QWidget *>(removeButton)})
+        w->setEnabled(editable);
+    showPeriods();
+}
+
+void DaysOffEditor::showPeriods()
+{
+    periodList->clear();
+    for (const DayOffPeriod &p : std::as_const(s_.daysOff))
+        periodList->addItem(dayOffLine(p));
+}
+
+bool DaysOffEditor::save(const QList<DayOffPeriod> &periods)
+{
+    const QString err = writeDaysOff(s_.daysOffFile(), periods);
+    if (!err.isEmpty()) {
+        showError(err);
+        return false;
+    }
+    s_.daysOff = periods;
+    showPeriods();
+    return true;
+}
+
+void DaysOffEditor::onAddClicked()
+{
+    // A line break in the text would split the period's line in the file.
+    const QString text = textEdit->text().simplified();
+    QList<DayOffPeriod> periods = s_.daysOff;
+    periods << DayOffPeriod{fromEdit->date(), std::max(fromEdit->date(), toEdit->date()), text};
+    if (save(periods))
+        textEdit->clear();
+}
+
+void DaysOffEditor::onRemoveClicked()
+{
+    const int row = periodList->currentRow();
+    if (row < 0 || row >= s_.daysOff.size())
+        return;
+    QList<DayOffPeriod> periods = s_.daysOff;
+    periods.removeAt(row);
+    save(periods);
+}
+
+} // namespace zv

@@ -1,0 +1,86 @@
+#include "ui/settings/linkwiring.h"
+
+#include "ui/common/errors.h"
+#include "ui/strip/stripwindow.h"
+#include "link/linktrouble.h"
+#include "link/serverlink.h"
+#include "ui/settings/settingswindow.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <memory>
+
+namespace zv {
+
+namespace {
+// What the user has been told about the server: each trouble once while it lasts, and at most one
+// box of each kind on screen.
+struct Notices {
+    TroubleMemory memory;
+    QHash<int, QPointer<QMessageBox>> open;
+};
+
+// A notice that never waits for the user: a tray balloon, or a box that closes itself without a tray.
+void tell(StripWindow *strip, Notices &n, LinkTrouble kind, const QString &text)
+{
+    if (!n.memory.tell(kind))
+        return;
+    if (strip->trayMessage(QStringLiteral("Кварелла"), text))
+        return;
+    if (QMessageBox *old = n.open.value(int(kind)))
+        old->close();
+    n.open[int(kind)] = showErrorBriefly(text);
+}
+
+void waitWithout(StripWindow *strip, const QString &text)
+{
+    strip->hideArrows();
+    strip->setStripText(text);
+    strip->textLabel->show();
+    strip->secondTimer.setEnabled(false);
+}
+} // namespace
+
+void clearStoredCopyNote(StripWindow *strip)
+{
+    strip->setTrayNote(QStringLiteral("stored copy"), {});
+}
+
+void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, Shared &shared)
+{
+    auto notices = std::make_shared<Notices>();
+    QObject::connect(link, &ServerLink::noServerData, settingsWindow, [strip] {
+        strip->hideArrows();
+        strip->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+    });
+    QObject::connect(link, &ServerLink::waiting, settingsWindow,
+                     [strip] { waitWithout(strip, QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")); });
+    QObject::connect(link, &ServerLink::listMissing, settingsWindow,
+                     [strip] { waitWithout(strip, QStringLiteral("Список звонков отсутствует на сервере")); });
+    // The strip's first line names the scheme in use: select it again in the new list.
+    QObject::connect(link, &ServerLink::refreshing, settingsWindow, [strip, &shared] {
+        const QString text = strip->stripText();
+        const qsizetype p = text.indexOf(QStringLiteral("\r\n"));
+        shared.schemeToReselect = p < 0 ? QString() : text.left(p);
+    });
+    QObject::connect(link, &ServerLink::listStored, settingsWindow, [strip, settingsWindow] {
+        clearStoredCopyNote(strip);
+        settingsWindow->loadSchemeList();
+    });
+    QObject::connect(link, &ServerLink::storedCopyLoaded, settingsWindow, [settingsWindow] { settingsWindow->loadSchemeList(); });
+    QObject::connect(link, &ServerLink::storedCopyInUse, settingsWindow, [strip, notices](const QDateTime &when) {
+        const QString note = QStringLiteral("Сервер недоступен. Звонки идут по сохраненной копии расписания от %1.")
+                                 .arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        strip->setTrayNote(QStringLiteral("stored copy"), note);
+        tell(strip, *notices, LinkTrouble::Unreachable, note);
+    });
+    QObject::connect(link, &ServerLink::trouble, settingsWindow, [strip, notices](LinkTrouble kind, const QString &text) {
+        tell(strip, *notices, kind, text + QStringLiteral("\nЗвонки идут по уже загруженному расписанию."));
+    });
+    QObject::connect(link, &ServerLink::troubleGone, settingsWindow, [notices] { notices->memory.allGone(); });
+    QObject::connect(link, &ServerLink::problem, settingsWindow, [](const QString &text) { showErrorBriefly(text); });
+}
+
+} // namespace zv

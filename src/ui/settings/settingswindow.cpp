@@ -1,0 +1,592 @@
+#include "ui/settings/settingswindow.h"
+
+#include "ui/common/errors.h"
+#include "ui/strip/stripwindow.h"
+#include "core/textfile.h"
+#include "ui/common/windowsystem.h"
+#include "ui/settings/linkwiring.h"
+#include "link/serverlink.h"
+#include "core/autostart.h"
+#include "ui/settings/namedcombo.h"
+#include "ui/settings/toggleswitch.h"
+#include "core/voicefiles.h"
+#include "ui/settings/daysoffeditor.h"
+#include "ui/settings/weekgrid.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+QScrollBar *volumeBar(QWidget *parent)
+{
+    auto *bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setRange(0, 1000);
+    bar->setSingleStep(10);
+    bar->setPageStep(100);
+    // A volume, not a view: the right arrow key and the wheel turned up make it louder.
+    bar->setInvertedControls(false);
+    return bar;
+}
+} // namespace
+
+SettingsWindow::SettingsWindow(Shared &shared, StripWindow *strip, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), s_(shared), strip_(strip)
+{
+    setWindowTitle(QStringLiteral("Расписание звонков"));
+    setFont(windowFont());
+    installNamedComboAccessibility();   // before any list exists: interfaces are cached
+    setWindowIcon(strip ? strip->windowIcon() : QIcon());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    content_ = new QWidget(this);
+    auto *root = new QVBoxLayout(content_);
+
+    // The settings group.
+    settingsGroup = new QGroupBox(QStringLiteral("Настройки"), this);
+    auto *grid = new QGridLayout(settingsGroup);
+    root->addWidget(settingsGroup);
+
+    sourceGroup = new QGroupBox(QStringLiteral("Загружать расписание"), settingsGroup);
+    auto *g1 = new QHBoxLayout(sourceGroup);
+    serverSourceLabel = new QLabel(QStringLiteral("Сервер"), sourceGroup);
+    localSourceSwitch = new ToggleSwitch(sourceGroup);
+    localSourceSwitch->setChecked(true);
+    localSourceLabel = new QLabel(QStringLiteral("Локально"), sourceGroup);
+    g1->addStretch();
+    g1->addWidget(serverSourceLabel);
+    g1->addWidget(localSourceSwitch);
+    g1->addWidget(localSourceLabel);
+    g1->addStretch();
+    grid->addWidget(sourceGroup, 0, 0);
+
+    serverGroup = new QGroupBox(QStringLiteral("Сервер"), settingsGroup);
+    auto *g3 = new QGridLayout(serverGroup);
+    serverAddressEdit = new QLineEdit(serverGroup);
+    serverPortEdit = new QLineEdit(serverGroup);
+    g3->addWidget(new QLabel(QStringLiteral("Адрес (IP)"), serverGroup), 0, 0);
+    g3->addWidget(serverAddressEdit, 0, 1);
+    g3->addWidget(new QLabel(QStringLiteral("Порт"), serverGroup), 1, 0);
+    g3->addWidget(serverPortEdit, 1, 1);
+    addressNotice = new QLabel(serverGroup);
+    addressNotice->setWordWrap(true);
+    addressNotice->setStyleSheet(QStringLiteral("color: #b00000"));
+    addressNotice->hide();
+    g3->addWidget(addressNotice, 2, 0, 1, 2);
+    connect(serverAddressEdit, &QLineEdit::textEdited, addressNotice, &QLabel::hide);
+    grid->addWidget(serverGroup, 1, 0);
+
+    textColourGroup = new QGroupBox(QStringLiteral("Цвет текста на панели задач"), settingsGroup);
+    auto *gc = new QHBoxLayout(textColourGroup);
+    whiteTextButton = new QRadioButton(QStringLiteral("Белый"), textColourGroup);
+    blackTextButton = new QRadioButton(QStringLiteral("Черный"), textColourGroup);
+    whiteTextButton->setChecked(true);
+    gc->addWidget(whiteTextButton);
+    gc->addWidget(blackTextButton);
+    grid->addWidget(textColourGroup, 2, 0);
+
+    volumeGroup = new QGroupBox(QStringLiteral("Громкость"), settingsGroup);
+    auto *gv = new QVBoxLayout(volumeGroup);
+    bellVolumeLabel = new QLabel(volumeGroup);
+    bellVolumeBar = volumeBar(volumeGroup);
+    musicVolumeLabel = new QLabel(volumeGroup);
+    musicVolumeBar = volumeBar(volumeGroup);
+    for (QWidget *w : {static_cast<QWidget *>(bellVolumeLabel), static_cast<QWidget *>(bellVolumeBar),
+                       static_cast<QWidget *>(musicVolumeLabel), static_cast<QWidget *>(musicVolumeBar)})
+        gv->addWidget(w);
+    grid->addWidget(volumeGroup, 3, 0);
+
+    auto *options = new QVBoxLayout;
+    announceCheck = new QCheckBox(QStringLiteral("Оповещение"), settingsGroup);
+    announceModeGroup = new QGroupBox(settingsGroup);
+    auto *g4 = new QHBoxLayout(announceModeGroup);
+    voiceModeButton = new QRadioButton(QStringLiteral("Голос"), announceModeGroup);
+    bellModeButton = new QRadioButton(QStringLiteral("Звонок"), announceModeGroup);
+    voiceModeButton->setChecked(true);
+    g4->addWidget(voiceModeButton);
+    g4->addWidget(bellModeButton);
+    announceModeGroup->hide();
+    sidePanelCheck = new QCheckBox(QStringLiteral("Отображать боковую панель"), settingsGroup);
+    stripCheck = new QCheckBox(QStringLiteral("Информация на панели задач"), settingsGroup);
+    musicCheck = new QCheckBox(QStringLiteral("Музыка во время перемены"), settingsGroup);
+    musicCheck->setToolTip(QStringLiteral("Поместите любые mp3 файлы в папку music"));
+    zeroLessonCheck = new QCheckBox(QStringLiteral("Есть нулевой урок"), settingsGroup);
+    autostartCheck = new QCheckBox(QStringLiteral("Автозапуск"), settingsGroup);
+    breakInsteadCheck = new QCheckBox(QStringLiteral("Перемена вместо окончания уроков"), settingsGroup);
+    options->addWidget(announceCheck);
+    options->addWidget(announceModeGroup);
+    for (QCheckBox *c : {sidePanelCheck, stripCheck, musicCheck, zeroLessonCheck, autostartCheck, breakInsteadCheck})
+        options->addWidget(c);
+    options->addStretch();
+    grid->addLayout(options, 0, 1, 4, 1);
+
+    soundGroup = new QGroupBox(QStringLiteral("Звук"), settingsGroup);
+    auto *gs = new QVBoxLayout(soundGroup);
+    const auto soundBox = [&](const QString &title, QRadioButton *&chosen, QRadioButton *&random, QComboBox *&picker,
+                              QToolButton *&preview) {
+        auto *box = new QGroupBox(title, soundGroup);
+        auto *l = new QGridLayout(box);
+        chosen = new QRadioButton(QStringLiteral("Выбранное"), box);
+        random = new QRadioButton(QStringLiteral("Случайное"), box);
+        picker = new QComboBox(box);
+        picker->setMinimumWidth(180);
+        preview = new QToolButton(box);
+        preview->setText(QStringLiteral("▶"));
+        l->addWidget(chosen, 0, 0);
+        l->addWidget(random, 0, 1);
+        l->addWidget(picker, 1, 0);
+        l->addWidget(preview, 1, 1, Qt::AlignLeft);
+        gs->addWidget(box);
+        return box;
+    };
+    beginSoundGroup = soundBox(QStringLiteral("Начало урока"), beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton);
+    breakSoundGroup = soundBox(QStringLiteral("Перемена"), breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton);
+    endSoundGroup = soundBox(QStringLiteral("Окончание уроков"), endChosenButton, endRandomButton, endVoicePicker, endPreviewButton);
+    grid->addWidget(soundGroup, 0, 2, 4, 1);
+
+    saveSettingsButton = new QPushButton(QStringLiteral("Сохранить"), settingsGroup);
+    grid->addWidget(saveSettingsButton, 4, 0, 1, 3);
+
+    // The bell-schedule group.
+    scheduleGroup = new QGroupBox(QStringLiteral("Расписание звонков"), this);
+    auto *gl = new QVBoxLayout;
+    inTurnCheck = new QCheckBox(QStringLiteral("Проигрывать схемы по порядку"), scheduleGroup);
+    schemeListView = new QTreeView(scheduleGroup);
+    schemeListView->setModel(&s_.schemeList);
+    schemeListView->setRootIsDecorated(false);
+    schemeListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    schemeListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    schemeListView->header()->setStretchLastSection(false);
+    schemeListView->setColumnWidth(0, 220);
+    schemeListView->setFixedWidth(240);
+    newSchemeEdit = new QLineEdit(scheduleGroup);
+    addSchemeButton = new QToolButton(scheduleGroup);
+    addSchemeButton->setText(QStringLiteral("+"));
+    addSchemeButton->setToolTip(QStringLiteral("Добавить расписание"));
+    schemeListMenu = new QMenu(schemeListView);
+    deleteSchemeAction = schemeListMenu->addAction(QStringLiteral("Удалить"));
+    weekGrid = new WeekGrid(s_, scheduleGroup);
+    auto *add = new QHBoxLayout;
+    add->addWidget(newSchemeEdit);
+    add->addWidget(addSchemeButton);
+    gl->addWidget(inTurnCheck);
+    gl->addWidget(schemeListView, 1);
+    gl->addLayout(add);
+    daysOffEditor = new DaysOffEditor(s_, scheduleGroup);
+    gl->addWidget(daysOffEditor);
+    gl->addWidget(weekGrid->todayLabel);
+    auto *scheduleRow = new QHBoxLayout(scheduleGroup);
+    scheduleRow->addLayout(gl);
+    scheduleRow->addWidget(weekGrid, 0, Qt::AlignTop);
+    scheduleRow->addStretch();
+    root->addWidget(scheduleGroup, 1);
+    connectSchemeControls();
+
+    kinds_ = {{{beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton, &beginVoices, "begin"},
+               {breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton, &breakVoices, "peremena"},
+               {endChosenButton, endRandomButton, endVoicePicker, endPreviewButton, &endVoices, "end"}}};
+    for (const SoundKind &k : kinds_) {
+        connect(k.chosen, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, true); });
+        connect(k.random, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, false); });
+    }
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(announceCheck), static_cast<QAbstractButton *>(voiceModeButton),
+                               static_cast<QAbstractButton *>(bellModeButton)})
+        connect(b, &QAbstractButton::clicked, this, &SettingsWindow::updateSoundGroups);
+    connect(bellVolumeBar, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
+    connect(musicVolumeBar, &QScrollBar::valueChanged, this, &SettingsWindow::updateVolumeLabels);
+    connect(saveSettingsButton, &QPushButton::clicked, this, &SettingsWindow::onSaveSettingsClicked);
+    updateVolumeLabels();
+    soundGroup->hide();
+
+    link = new ServerLink(s_.programDir, this);
+    wireServerLink(link, this, strip_, s_);
+    layOutWindow();
+    nameControls();
+}
+
+QString SettingsWindow::settingPath() const
+{
+    return QDir(s_.programDir).filePath(QStringLiteral("setting.ini"));
+}
+
+void SettingsWindow::buildVoiceLists()
+{
+    for (const SoundKind &k : kinds_) {
+        *k.voices = listFilesUnder(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)),
+                                s_.programDir, [] { QCoreApplication::processEvents(); });
+        k.picker->clear();
+        for (const QString &f : std::as_const(*k.voices))
+            k.picker->addItem(lastPathPart(f));
+        // A combo box selects the first item it is given; only the end-of-lessons picker starts so.
+        k.picker->setCurrentIndex(-1);
+    }
+    endVoicePicker->setCurrentIndex(endVoicePicker->count() > 0 ? 0 : -1);
+}
+
+Settings SettingsWindow::controlsSettings() const
+{
+    Settings s;
+    s.local = localSourceSwitch->isChecked();
+    s.announce = announceCheck->isChecked();
+    s.voice = voiceModeButton->isChecked();
+    s.ip = serverAddressEdit->text();
+    s.port = serverPortEdit->text();
+    s.colour = whiteTextButton->isChecked() ? 1 : 2;
+    s.sidePanel = sidePanelCheck->isChecked();
+    s.strip = stripCheck->isChecked();
+    s.music = musicCheck->isChecked();
+    s.bellVolume = bellVolumeBar->value();
+    s.musicVolume = musicVolumeBar->value();
+    s.zeroLesson = zeroLessonCheck->isChecked();
+    for (int i = 0; i < 3; ++i) {
+        s.chosen[i] = kinds_[i].chosen->isChecked();
+        s.sound[i] = kinds_[i].picker->currentText();
+    }
+    s.autostart = autostartCheck->isChecked();
+    s.inTurn = inTurnCheck->isChecked();
+    s.breakInstead = breakInsteadCheck->isChecked();
+    return s;
+}
+
+QString SettingsWindow::saveSettings()
+{
+    const Settings s = controlsSettings();
+    const QString err = writeAnsiLines(settingPath(), settingLines(s));
+    if (!err.isEmpty())
+        return QStringLiteral("Настройки не сохранены.\n") + err;
+    strip_->setVisible(s.strip);
+    emit sidePanelOption(s.sidePanel);
+    stopMusicUnless(s.music);
+    s_.zeroLesson = s.zeroLesson ? 1 : 0;
+    const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath(), s_.programDir);
+    if (!autostartErr.isEmpty())
+        showError(autostartErr);
+    s_.serverAddress = s.ip;
+    s_.serverPort = s.port;
+    return {};
+}
+
+void SettingsWindow::loadSettings()
+{
+    const ReadResult r = readAnsiLines(settingPath());
+    QStringList lines;
+    QStringList failed;   // told in one message at the end
+    if (!r.exists) {
+        const QString err = saveSettings();
+        if (err.isEmpty()) {
+            loadSettings();
+            return;
+        }
+        // The folder cannot be written: run on the settings the window holds.
+        failed << (QFileInfo(s_.programDir).isWritable() ? err : QStringLiteral("Настройки (setting.ini) не сохранены."));
+        lines = settingLines(controlsSettings());
+    } else if (!r.ok) {
+        showError(r.error + QStringLiteral("\nПрограмма работает с прежними настройками."));
+        lines = settingLines(controlsSettings());
+    } else {
+        lines = r.lines;
+    }
+    applySettings(parseSettingLines(lines));
+
+    QStringList folders;
+    for (const char *folder : {"server", "local", "music"})
+        if (!QDir(s_.programDir).mkpath(QLatin1String(folder)))
+            folders << QLatin1String(folder);
+    if (!folders.isEmpty())
+        failed << QStringLiteral("Не созданы папки: %1.").arg(folders.join(QStringLiteral(", ")));
+    if (!failed.isEmpty()) {
+        const QFileInfo dir(s_.programDir);
+        const QString why = !dir.isDir()         ? QStringLiteral("Папка программы %1 недоступна.")
+                            : !dir.isWritable() ? QStringLiteral("Нет права записи в папку программы %1.")
+                                                : QStringLiteral("Не удалось записать в папку программы %1.");
+        QString text = why.arg(QDir::toNativeSeparators(s_.programDir)) + QLatin1Char('\n') + failed.join(QLatin1Char('\n'));
+        if (!r.exists)
+            text += QStringLiteral("\nПрограмма работает с настройками по умолчанию.");
+        showError(text);
+    }
+    applySource();
+    weekGrid->renumberRows();
+}
+
+void SettingsWindow::applySettings(const Settings &s)
+{
+    announceCheck->setChecked(s.announce);
+    (s.voice ? voiceModeButton : bellModeButton)->setChecked(true);
+    updateSoundGroups();
+    serverAddressEdit->setText(s.ip);
+    serverPortEdit->setText(s.port);
+    applyColour(s.colour);
+    sidePanelCheck->setChecked(s.sidePanel);
+    emit sidePanelOption(s.sidePanel);
+    stripCheck->setChecked(s.strip);
+    strip_->setVisible(s.strip);
+    stopMusicUnless(s.music);
+    musicCheck->setChecked(s.music);
+    bellVolumeBar->setValue(s.bellVolume);
+    musicVolumeBar->setValue(s.musicVolume);
+    zeroLessonCheck->setChecked(s.zeroLesson);
+    s_.zeroLesson = s.zeroLesson ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+        const SoundKind &k = kinds_[i];
+        applySoundMode(k, s.chosen[i]);
+        // The last entry equal to the stored name, else the first entry.
+        int at = k.picker->count() > 0 ? 0 : -1;
+        for (int j = k.picker->count() - 1; j > 0; --j)
+            if (k.picker->itemText(j) == s.sound[i]) {
+                at = j;
+                break;
+            }
+        k.picker->setCurrentIndex(at);
+    }
+    autostartCheck->setChecked(s.autostart);
+    inTurnCheck->setChecked(s.inTurn);
+    breakInsteadCheck->setChecked(s.breakInstead);
+    updateVolumeLabels();
+    s_.serverAddress = s.ip;
+    s_.serverPort = s.port;
+    localSourceSwitch->setChecked(s.local);
+}
+
+void SettingsWindow::stopMusicUnless(bool musicOn)
+{
+    if (!musicOn && strip_->engine.sound())
+        strip_->engine.sound()->stopMusic();
+}
+
+void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
+{
+    (chosen ? k.chosen : k.random)->setChecked(true);
+    const bool voice = voiceModeButton->isChecked();
+    k.picker->setEnabled(voice && chosen);
+    k.preview->setEnabled(!voice || (chosen && k.picker->count() > 0));
+}
+
+void SettingsWindow::applyColour(int colour)
+{
+    if (colour == 1) {
+        whiteTextButton->setChecked(true);
+        strip_->setTextColour(StripWindow::kWhite);
+    } else if (colour == 2) {
+        blackTextButton->setChecked(true);
+        strip_->setTextColour(StripWindow::kNearBlack);
+    }
+}
+
+void SettingsWindow::updateVolumeLabels()
+{
+    bellVolumeLabel->setText(QStringLiteral("Оповещение - ") + QString::number(bellVolumeBar->value() / 10));
+    musicVolumeLabel->setText(QStringLiteral("Музыка - ") + QString::number(musicVolumeBar->value() / 10));
+}
+
+void SettingsWindow::updateSoundGroups()
+{
+    announceModeGroup->setVisible(announceCheck->isChecked());
+    // In bell mode the kinds' ▶ stay, to hear the bells; the voice controls rest.
+    soundGroup->setVisible(announceCheck->isChecked());
+    const bool voice = voiceModeButton->isChecked();
+    for (const SoundKind &k : kinds_) {
+        k.chosen->setEnabled(voice);
+        k.random->setEnabled(voice);
+        k.picker->setEnabled(voice && k.chosen->isChecked());
+        k.preview->setEnabled(!voice || (k.chosen->isChecked() && k.picker->count() > 0));
+    }
+}
+
+void SettingsWindow::onSaveSettingsClicked()
+{
+    const std::optional<qint64> port = wholeNumber(serverPortEdit->text());
+    if (!port) {
+        serverPortEdit->clear();
+    } else if (*port < 1 || *port > 65535) {
+        showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
+        return;
+    }
+    if (!settleGridEdits())
+        return;
+    // Only an IPv4 address is kept; a host name would be lost without a word.
+    const bool notAnAddress = !serverAddressEdit->text().isEmpty() && !isIpv4Address(serverAddressEdit->text());
+    addressNotice->setVisible(notAnAddress);
+    if (notAnAddress) {
+        addressNotice->setText(QStringLiteral("«%1» не сохранен: нужен IP-адрес сервера, например 192.168.1.10")
+                                   .arg(serverAddressEdit->text()));
+        serverAddressEdit->clear();
+    }
+    strip_->secondTimer.setEnabled(false);
+    scheduleGroup->setEnabled(false);
+    const QString err = saveSettings();
+    if (err.isEmpty()) {
+        loadSettings();
+    } else {
+        showError(err);
+        if (s_.schemeInUse())
+            strip_->secondTimer.setEnabled(true);   // nothing changed: the bells go on
+    }
+    scheduleGroup->setEnabled(true);
+}
+
+void SettingsWindow::applySource()
+{
+    if (!settleGridEdits())
+        return;
+    gridScheme_.clear();
+    // A refresh of the server source never stops the bells: the schemes loaded from server/ ring
+    // until the new ones are all in.
+    const bool keepRinging = !localSourceSwitch->isChecked() && s_.sourceFolder == QLatin1String("server") && s_.schemeInUse();
+    strip_->secondTimer.setEnabled(keepRinging);
+    applyListMode(localSourceSwitch->isChecked());
+    if (!localSourceSwitch->isChecked()) {
+        s_.sourceFolder = QStringLiteral("server");
+        // Read-only from now on, not only once the server's list is in.
+        daysOffEditor->load();
+        if (!keepRinging)
+            s_.schemeList.setStringList({});
+        strip_->timetableAction->setEnabled(true);
+        strip_->menuPageAction->setEnabled(true);
+        link->start(s_.serverAddress, s_.serverPort, keepRinging);
+        return;
+    }
+    link->stop();
+    clearStoredCopyNote(strip_);
+    s_.schemeToReselect.clear();
+    s_.sourceFolder = QStringLiteral("local");
+    strip_->timetableAction->setEnabled(false);
+    strip_->menuPageAction->setEnabled(false);
+    loadSchemeList();
+}
+
+void SettingsWindow::loadSchemeList()
+{
+    gridScheme_.clear();
+    strip_->secondTimer.setEnabled(false);
+    s_.schemeList.setStringList({});
+    s_.schemeTable.fill(QString());
+    const SchemeListFile f = readSchemeList(s_.schemeListFile(), s_.listTexts);
+    if (!f.error.isEmpty())
+        showError(f.error);
+    // The server link tells about the names it refused, once; the user's own list is told here.
+    if (!f.refusedNote.isEmpty() && s_.sourceFolder != QLatin1String("server"))
+        showError(f.refusedNote);
+    s_.listTexts = f.texts;
+    s_.schemeList.setStringList(f.names);
+    daysOffEditor->load();
+
+    if (f.names.isEmpty()) {
+        strip_->hideArrows();
+        strip_->setStripText(QStringLiteral("Список звонков пуст"));
+        strip_->textLabel->show();
+        weekGrid->setEnabled(false);
+        weekGrid->resetBoxes();
+        return;
+    }
+    weekGrid->setEnabled(true);
+    strip_->showArrows(whiteTextButton->isChecked());
+    const int chosen = chooseScheme(f.names, s_.schemeToReselect);
+    s_.schemeNumber = chosen + 1;
+    selectScheme(chosen);
+    // selectScheme made it the current row: the grid shows it.
+    const LoadStatus shown = showChosenScheme();
+    const LoadStatus st = s_.loadScheme(f.names[chosen]);
+    // Both read the same file: its trouble is told once.
+    if (!st.error.isEmpty() && st.error != shown.error)
+        showError(st.error);
+    strip_->secondTimer.setEnabled(true);
+}
+
+bool SettingsWindow::saveSchemeList()
+{
+    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, s_.schemeList.stringList()));
+    if (!err.isEmpty()) {
+        showError(err);
+        return false;
+    }
+    s_.listTexts.fillDefaults();
+    return true;
+}
+
+LoadStatus SettingsWindow::loadSchemeTable(const QString &name)
+{
+    const QString path = s_.schemeFile(name);
+    if (path.isEmpty())
+        return {};
+    const LoadStatus st = zv::loadSchemeTable(s_.schemeTable, path);
+    if (!st.error.isEmpty())
+        showError(st.error);
+    return st;
+}
+
+bool SettingsWindow::selectScheme(int row)
+{
+    const QModelIndex idx = s_.schemeList.index(row);
+    if (!idx.isValid())
+        return false;
+    schemeListView->setCurrentIndex(idx);
+    return true;
+}
+
+void SettingsWindow::openSettings()
+{
+    weekGrid->showDay(QDate::currentDate().dayOfWeek());
+    settingsGroup->show();
+    setDesignedSize(QSize(kWindowWidth, kFullHeight));
+    fitOnDesktop(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::onClosed()
+{
+    if (s_.schemeList.rowCount() > 0) {
+        strip_->showArrows();
+        // Without a selection the scheme in use stays.
+        const QModelIndex current = schemeListView->currentIndex();
+        if (current.isValid())
+            s_.schemeNumber = current.row() + 1;
+        const LoadStatus st = s_.loadScheme(s_.caption());
+        if (!st.error.isEmpty())
+            showError(st.error);
+        strip_->textLabel->show();
+        strip_->secondTimer.setEnabled(true);
+    } else {
+        strip_->hideArrows();
+        static const QStringList kept{QStringLiteral("Ожидание подключения ..."),
+                                      QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"),
+                                      QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")};
+        if (!kept.contains(strip_->stripText()))
+            strip_->setStripText(QStringLiteral("Список звонков пуст"));
+        strip_->textLabel->show();
+    }
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *e)
+{
+    if (!settleGridEdits()) {
+        e->ignore();
+        return;
+    }
+    onClosed();
+    e->accept();
+}
+
+} // namespace zv

@@ -1,0 +1,178 @@
+#pragma once
+// The settings window: the program's options, setting.ini, and the scheme list of the source.
+#include "core/shared.h"
+#include "core/settingsfile.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QScrollBar;
+class QToolButton;
+class QTreeView;
+class QMenu;
+class QAction;
+class QModelIndex;
+
+namespace zv {
+
+class DaysOffEditor;
+class ServerLink;
+class StripWindow;
+class ToggleSwitch;
+class WeekGrid;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsWindow(Shared &shared, StripWindow *strip, QWidget *parent = nullptr);
+    // The client area: the whole window, and only its bell-schedule part.
+    static constexpr int kWindowWidth = 890;
+    static constexpr int kFullHeight = 710;
+    static constexpr int kScheduleHeight = 411;
+    // Segoe UI 9 pt where the system has it, the platform's sans otherwise.
+    static QFont windowFont();
+
+    // Start-up: the voice lists and their pickers, from the voice folders.
+    void buildVoiceLists();
+
+    // Writes setting.ini from the controls and applies what acts outside the window.
+    // Returns why the file could not be written, or an empty string.
+    QString saveSettings();
+    // Reads setting.ini into the controls and applies everything, ending with the source switch.
+    void loadSettings();
+    void onSaveSettingsClicked();
+
+    // The scheme list of the current source.
+    void applySource();
+    void loadSchemeList();
+    bool saveSchemeList();
+    // Reads the scheme into the editor table; its trouble is shown and returned.
+    LoadStatus loadSchemeTable(const QString &name);
+
+    // Opens the window from the tray menu: the whole window, settings group included.
+    void openSettings();
+    void onClosed();
+    // Opens only the bell-schedule part of the window (the side panel's picture).
+    void openSchedule();
+    // The size the window's content is designed for; on a smaller desktop it scrolls inside.
+    QSize designedSize() const;
+
+    // The schemes of the local source: choose, add, save, delete.
+    // Shows the selected scheme in the grid; returns how reading its file went.
+    LoadStatus showChosenScheme();
+    void onAddSchemeClicked();
+    void onSaveSchemeClicked();
+    void onDeleteSchemeClicked();
+    bool createScheme(const QString &name);
+    // Local source: the list's editing controls work; server source: they are off or detached.
+    void applyListMode(bool local);
+
+    // Edits of the grid that "Сохранить" has not written: the grid shows a local scheme and
+    // saving it would change its file.
+    bool gridHasUnsavedEdits() const;
+    enum class EditsAnswer { Save, Drop, Stay };
+    // Before the grid is reloaded or the window closed: unsaved edits are saved or dropped as the
+    // user answers. False when the user chose to stay (or saving failed): nothing may go on.
+    bool settleGridEdits();
+
+    Settings controlsSettings() const;
+    const Shared &sharedValues() const { return s_; }
+    StripWindow *stripWindow() const { return strip_; }
+    QString settingPath() const;
+
+    // Settings group.
+    QGroupBox *settingsGroup;
+    QGroupBox *sourceGroup;
+    ToggleSwitch *localSourceSwitch;   // checked = local files, unchecked = the school server
+    QLabel *serverSourceLabel, *localSourceLabel;
+    QGroupBox *serverGroup;
+    QLineEdit *serverAddressEdit, *serverPortEdit;
+    QLabel *addressNotice;   // says why a typed address was not kept
+    QGroupBox *textColourGroup;
+    QRadioButton *whiteTextButton, *blackTextButton;
+    QCheckBox *announceCheck;
+    QGroupBox *announceModeGroup;
+    QRadioButton *voiceModeButton, *bellModeButton;
+    QCheckBox *sidePanelCheck, *stripCheck, *musicCheck, *zeroLessonCheck, *autostartCheck, *breakInsteadCheck;
+    QGroupBox *volumeGroup;
+    QScrollBar *bellVolumeBar, *musicVolumeBar;
+    QLabel *bellVolumeLabel, *musicVolumeLabel;
+    QGroupBox *soundGroup, *beginSoundGroup, *breakSoundGroup, *endSoundGroup;
+    QRadioButton *beginChosenButton, *beginRandomButton, *breakChosenButton, *breakRandomButton, *endChosenButton, *endRandomButton;
+    QComboBox *beginVoicePicker, *breakVoicePicker, *endVoicePicker;
+    QToolButton *beginPreviewButton, *breakPreviewButton, *endPreviewButton;
+    QPushButton *saveSettingsButton;
+    // Bell-schedule group.
+    QGroupBox *scheduleGroup;
+    QCheckBox *inTurnCheck;
+    QTreeView *schemeListView;
+    QLineEdit *newSchemeEdit;            // name of a new scheme
+    QToolButton *addSchemeButton;   // adds it
+    QMenu *schemeListMenu;            // the list's context menu
+    QAction *deleteSchemeAction;                  // "Удалить"
+    WeekGrid *weekGrid;         // the week editor "Время"
+    DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
+    // The school server link of the server source.
+    ServerLink *link;
+    // The voice lists: full paths of the voice files of each kind.
+    QStringList beginVoices, breakVoices, endVoices;
+    // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
+    QScrollArea *contentScroller;
+
+signals:
+    // "Отображать боковую панель" as loaded or saved.
+    void sidePanelOption(bool on);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    struct SoundKind {
+        QRadioButton *chosen, *random;
+        QComboBox *picker;
+        QToolButton *preview;
+        QStringList *voices;
+        const char *folder;
+    };
+    void applySettings(const Settings &s);
+    void applySoundMode(const SoundKind &k, bool chosen);
+    void applyColour(int colour);
+    void stopMusicUnless(bool musicOn);
+    void updateVolumeLabels();
+    void updateSoundGroups();
+    bool selectScheme(int row);
+    void layOutWindow();
+    void connectSchemeControls();
+    void nameControls();
+    // Asks a yes/no question; tests answer it.
+    bool ask(const QString &title, const QString &text);
+    // Asks whether to save the grid's edits of scheme `name` (Да / Нет / Отмена).
+    EditsAnswer askAboutEdits(const QString &name);
+    // Writes the grid into scheme `name`'s file and hands the engine the list's first scheme.
+    bool saveGrid(const QString &name);
+    // The editor table and the grid as the file of the grid's scheme holds them.
+    void revertGridToFile();
+    void onSchemeChosen(const QModelIndex &current, const QModelIndex &previous);
+    void setDesignedSize(QSize size);
+    // Sizes the window to the desktop's available area with the frame it has now.
+    void fitToDesktop();
+
+    std::array<SoundKind, 3> kinds_;
+    Shared &s_;
+    StripWindow *strip_;
+    QWidget *content_;
+    QSize designedSize_;
+    QMargins fittedFrame_;
+    QString gridScheme_;              // the scheme the grid shows, empty when none
+    bool restoringChoice_ = false;    // putting back the choice the user cancelled
+};
+
+} // namespace zv

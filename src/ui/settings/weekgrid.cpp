@@ -1,0 +1,266 @@
+#include "ui/settings/weekgrid.h"
+
+#include "core/rtftable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPainter>
+#include <QToolButton>
+
+namespace zv {
+
+namespace {
+const char *const kColumnNames[] = {"Начало урока, час", "Начало урока, минуты", "Окончание урока, час",
+                                    "Окончание урока, минуты", "Длительность урока", "Перемена после урока"};
+// Copy-day: two sheets, one over the other. Clipboard: a board with its clip.
+QIcon buttonPicture(bool clipboard)
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    if (clipboard) {
+        p.setBrush(QColor(222, 184, 135));
+        p.drawRoundedRect(QRectF(3.5, 2.5, 11, 14), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 5.5, 7, 9));
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRoundedRect(QRectF(6.5, 1.5, 5, 3), 1, 1);
+    } else {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 9, 11));
+        p.drawRect(QRectF(6.5, 5.5, 9, 11));
+        for (qreal y : {8.5, 11.0, 13.5})
+            p.drawLine(QPointF(8.5, y), QPointF(13.5, y));
+    }
+    return QIcon(pm);
+}
+
+const char *const kShortDays[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
+const char *const kDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
+// The same, as the object of "скопировать на".
+const char *const kDaysOnto[] = {"понедельник", "вторник", "среду", "четверг", "пятницу", "субботу", "воскресенье"};
+} // namespace
+
+WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), s_(shared)
+{
+    setAccessibleName(title());
+    int h = 0;
+    for (int i = 1; i <= kRows; ++i) {
+        for (int j = 1; j <= kFieldsPerDay; ++j) {
+            auto *c = new QComboBox(this);
+            c->addItems(columnEntries(j));
+            if (h == 0)
+                h = c->sizeHint().height();
+            c->setGeometry(j * 60 - 30, i * h + 30, 50, h);
+            c->setEnabled(j != kEndH && j != kEndM);
+            c->setCurrentIndex(0);
+            c->setAccessibleName(QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[j - 1])).arg(i));
+            // A user's pick, never a selection made here.
+            connect(c, &QComboBox::activated, this, &WeekGrid::recomputeTimes);
+            boxes[i][j] = c;
+            if (j == 1) {
+                rowLabels[i] = new QLabel(QString::number(i), this);
+                rowLabels[i]->setGeometry(8, i * h + 30 + 5, 20, h - 8);
+            }
+        }
+    }
+    const auto heading = [this](const char *text, int left, int top, int width) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(left, top, width, 16);
+        return l;
+    };
+    const int row1 = h + 30;
+    startHeading = heading("Начало", 30, row1 - 34, 110);
+    endHeading = heading("Окончание", 150, row1 - 34, 110);
+    durationHeading = heading("Длит.", 270, row1 - 34, 50);
+    breakHeading = heading("Перемена", 322, row1 - 34, 66);
+    startHourHeading = heading("час.", 30, row1 - 18, 50);
+    startMinuteHeading = heading("мин.", 90, row1 - 18, 50);
+    endHourHeading = heading("час.", 150, row1 - 18, 50);
+    endMinuteHeading = heading("мин.", 210, row1 - 18, 50);
+
+    const int selTop = rowLabels[kRows]->y() + 30;
+    for (int d = 1; d <= kDays; ++d) {
+        auto *b = new QRadioButton(this);
+        b->setToolTip(QString());
+        b->setProperty("hint", d);
+        b->setGeometry(42 * d, selTop, 17, 17);
+        b->setAccessibleName(QString::fromUtf8(kDayNames[d - 1]));
+        b->installEventFilter(this);
+        // The keyboard's choice as well as any mouse button's.
+        connect(b, &QRadioButton::clicked, this, [this, d] { onDayClicked(d); });
+        dayButtons[d] = b;
+        auto *l = new QLabel(QString::fromUtf8(kShortDays[d - 1]), this);
+        l->setGeometry(42 * d, selTop + 17, 24, 16);
+        dayLabels[d] = l;
+    }
+
+    const int weekday = QDate::currentDate().dayOfWeek();
+    shownDayLabel = new QLabel(QString::number(weekday), this);
+    shownDayLabel->hide();
+    todayLabel = new QLabel(QStringLiteral("сегодня ") + weekdayName(weekday));
+
+    copyDayMenu = new QMenu(this);
+    copyDayMenu->setAccessibleName(QStringLiteral("Копировать день"));
+    copyTitle = copyDayMenu->addAction(QString());
+    copyTitle->setEnabled(false);
+    copyDayMenu->addSeparator();
+    connect(copyDayMenu, &QMenu::aboutToShow, this, [this] {
+        copyTitle->setText(QStringLiteral("Скопировать на %1 расписание дня:")
+                               .arg(QString::fromUtf8(kDaysOnto[shownDay() - 1])));
+    });
+    for (int d = 1; d <= kDays; ++d) {
+        copyDayActions[d] = copyDayMenu->addAction(QString::fromUtf8(kDayNames[d - 1]));
+        copyDayActions[d]->setData(d);
+        connect(copyDayActions[d], &QAction::triggered, this, [this, d] { copyDayFrom(d); });
+    }
+
+    const int right = 6 * 60 - 30 + 50 + 24;   // the buttons' column, right of the grid
+    saveSchemeButton = new QPushButton(QStringLiteral("Сохранить"), this);
+    saveSchemeButton->setAccessibleName(QStringLiteral("Сохранить расписание"));
+    saveSchemeButton->setGeometry(right, selTop + 4, 104, 28);
+    copyDayButton = new QToolButton(this);
+    copyDayButton->setIcon(buttonPicture(false));
+    copyDayButton->setToolTip(QStringLiteral("Копировать день"));
+    copyDayButton->setAccessibleName(QStringLiteral("Копировать день"));
+    copyDayButton->setGeometry(right + 104 - 28, selTop - 32, 28, 28);
+    connect(copyDayButton, &QToolButton::clicked, this, &WeekGrid::onCopyDayClicked);
+    clipboardButton = new QToolButton(this);
+    clipboardButton->setIcon(buttonPicture(true));
+    clipboardButton->setToolTip(QStringLiteral("Копировать в буфер обмена"));
+    clipboardButton->setAccessibleName(QStringLiteral("Копировать в буфер обмена"));
+    clipboardButton->setGeometry(right, selTop - 32, 28, 28);
+    connect(clipboardButton, &QToolButton::clicked, this, &WeekGrid::onClipboardClicked);
+
+    setFixedSize(right + 104 + 10, selTop + 17 + 16 + 10);
+}
+
+GridTexts WeekGrid::texts() const
+{
+    GridTexts g;
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            g.at(i, j) = boxes[i][j]->currentText();
+    return g;
+}
+
+void WeekGrid::setTexts(const GridTexts &g)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            if (const int at = boxes[i][j]->findText(g.at(i, j), Qt::MatchExactly); at >= 0)
+                boxes[i][j]->setCurrentIndex(at);
+}
+
+int WeekGrid::shownDay() const
+{
+    return shownDayLabel->text().toInt();
+}
+
+void WeekGrid::showDay(int weekday)
+{
+    shownDayLabel->setText(QString::number(weekday));
+    dayButtons[weekday]->setChecked(true);
+    loadDay(weekday);
+}
+
+void WeekGrid::recomputeTimes()
+{
+    GridTexts g = texts();
+    zv::recomputeTimes(g);
+    setTexts(g);
+}
+
+void WeekGrid::loadDay(int weekday)
+{
+    setTexts(zv::loadDay(s_.schemeTable, weekday, texts()));
+}
+
+void WeekGrid::onDayClicked(int weekday)
+{
+    storeDay(s_.schemeTable, shownDay(), texts());
+    shownDayLabel->setText(QString::number(weekday));
+    // Also for a button that does not check it: the copy-day menu copies into the checked day,
+    // which must be the day shown.
+    dayButtons[weekday]->setChecked(true);
+    loadDay(weekday);
+}
+
+void WeekGrid::copyDayFrom(int num)
+{
+    // The checked day is always the day shown.
+    const int k = shownDay();
+    copyDay(s_.schemeTable, num, k);
+    loadDay(k);
+}
+
+void WeekGrid::onCopyDayClicked()
+{
+    copyDayMenu->popup(copyDayButton->mapToGlobal(QPoint(10, -130)));
+}
+
+void WeekGrid::onClipboardClicked()
+{
+    QStringList labels;
+    for (int i = 1; i <= kRows; ++i)
+        labels << rowLabels[i]->text();
+    const QList<QStringList> table = dayTable(labels, texts());
+    auto *mime = new QMimeData;
+    const QByteArray rtf = rtfBytes(table);
+    mime->setData(QStringLiteral("text/rtf"), rtf);
+    mime->setData(QStringLiteral("application/rtf"), rtf);
+    mime->setText(plainText(table));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void WeekGrid::renumberRows()
+{
+    const QStringList l = zv::lessonNumbers(s_.zeroLesson);
+    for (int i = 1; i <= kRows; ++i) {
+        rowLabels[i]->setText(l[i - 1]);
+        rowLabels[i]->setAccessibleName(QStringLiteral("Урок ") + l[i - 1]);
+    }
+}
+
+void WeekGrid::resetBoxes()
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            boxes[i][j]->setCurrentIndex(0);
+}
+
+void WeekGrid::setEditable(bool local)
+{
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kFieldsPerDay; ++j)
+            boxes[i][j]->setEnabled(local && j != kEndH && j != kEndM);
+    copyDayButton->setEnabled(local);
+    saveSchemeButton->setEnabled(local);
+    resetBoxes();
+}
+
+bool WeekGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any mouse button released over a selector shows its day; the left one also clicks it.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *b = qobject_cast<QRadioButton *>(watched);
+        if (b && me->button() != Qt::LeftButton && b->rect().contains(me->position().toPoint()))
+            onDayClicked(b->property("hint").toInt());
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+} // namespace zv

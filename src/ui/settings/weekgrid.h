@@ -1,0 +1,67 @@
+#pragma once
+// The week editor: one scheme's bells for one weekday at a time, a 10 x 6 grid of drop-down
+// lists in which only the first start, the durations and the breaks are chosen.
+#include "core/shared.h"
+#include "core/editorgrid.h"
+
+#include <QGroupBox>
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace zv {
+
+class WeekGrid : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit WeekGrid(Shared &shared, QWidget *parent = nullptr);
+
+    // What the grid shows, and showing texts (each box selects its equal entry, or keeps).
+    GridTexts texts() const;
+    void setTexts(const GridTexts &g);
+    // The weekday the grid shows, held by the hidden shownDayLabel.
+    int shownDay() const;
+    // Shows weekday `weekday` with its selector checked (the tray's "Настройки", a scheme choice).
+    void showDay(int weekday);
+
+    void recomputeTimes();
+    void loadDay(int weekday);
+    void onDayClicked(int weekday);
+    void copyDayFrom(int num);
+    void onCopyDayClicked();
+    void onClipboardClicked();
+    void renumberRows();
+    // Every box back to its blank first entry.
+    void resetBoxes();
+    // Local source: the free columns and the copy-day and save buttons can be used; server: none.
+    void setEditable(bool local);
+
+    // boxes[i][j], rowLabels[i], dayButtons[d], dayLabels[d] are 1-based as the rows and weekdays.
+    std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> boxes{};
+    std::array<QLabel *, kRows + 1> rowLabels{};
+    std::array<QRadioButton *, kDays + 1> dayButtons{};
+    std::array<QLabel *, kDays + 1> dayLabels{};
+    QLabel *shownDayLabel;      // hidden: the weekday shown
+    QLabel *todayLabel;   // "сегодня " and the weekday's name; the settings window places it
+    QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
+    QToolButton *copyDayButton;   // copy a day
+    QToolButton *clipboardButton;   // the day's table to the clipboard
+    QPushButton *saveSchemeButton;  // "Сохранить": the settings window saves the scheme
+    QMenu *copyDayMenu;
+    QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
+    std::array<QAction *, kDays + 1> copyDayActions{};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Shared &s_;
+};
+
+} // namespace zv

@@ -1,0 +1,71 @@
+#pragma once
+// The side panel: three picture buttons resting at the left screen edge that slide out on hover.
+// Its window also runs the program's once-a-second placement routine.
+#include "ui/sidepanel/panelpictures.h"
+#include "ui/sidepanel/placementroutine.h"
+#include "core/sidepanelmotion.h"
+
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+namespace zv {
+
+class StripWindow;
+class SettingsWindow;
+
+// One picture of the panel: paints its image, reports mouse movement and clicks.
+class PanelImage : public QWidget {
+    Q_OBJECT
+public:
+    PanelImage(const QImage &image, const QString &name, QWidget *parent);
+    // Where the picture is not fully transparent, in its own coordinates.
+    QRegion opaque() const { return opaque_; }
+signals:
+    void mouseMoved();
+    void clicked();
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+private:
+    QImage image_;
+    QRegion opaque_;
+    bool pressed_ = false;
+};
+
+class SidePanel : public QWidget {
+    Q_OBJECT
+public:
+    SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget *parent = nullptr);
+
+    void hover();
+    void onTimetableClicked();
+    void onMenuPageClicked();
+    void onBellsClicked();
+    void retract();
+    void animationStep();
+    void stayOutEnded();
+    // The panel back at its resting place, unless it is moving or out (the placement routine).
+    void placeAtRest();
+
+    const SidePanelMotion &motion() const { return motion_; }
+
+    PanelImage *timetablePicture, *menuPagePicture, *bellsPicture;
+    QTimer animationTimer;   // one animation step per tick
+    QTimer stayOutTimer;   // the time the panel stays out
+    PlacementRoutine placement;   // its placementTimer runs from creation to the end
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    // Shows the motion's state: width, picture offsets, the clickable shape and the timers.
+    void follow();
+    SidePanelMotion motion_;
+    StripWindow *strip_;
+    SettingsWindow *settingsWindow_;
+};
+
+} // namespace zv

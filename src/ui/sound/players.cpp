@@ -1,0 +1,558 @@
+#include "ui/sound/players.h"
+
+#include "core/tick.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QtEndian>
+#include <algorithm>
+
+namespace zv {
+
+QMediaPlayer *newPlayer(QObject *parent)
+{
+    auto *mp = new QMediaPlayer(parent);
+    mp->setAudioOutput(new QAudioOutput(mp));
+    return mp;
+}
+
+namespace {
+// Closes a player from outside its own signal handlers.
+void closeLater(QMediaPlayer *mp)
+{
+    QMetaObject::invokeMethod(mp, [mp] {
+        if (mp->playbackState() == QMediaPlayer::StoppedState)
+            mp->setSource(QUrl());
+    }, Qt::QueuedConnection);
+}
+
+// One second of silence as a 16-bit mono WAV: long enough for a position report before its end.
+// The warm-up falls back on it when there is no bell file to warm up with.
+QByteArray silentWav()
+{
+    constexpr quint32 rate = 44100, bytes = rate * 2;
+    QByteArray h("RIFF");
+    const auto u32 = [&h](quint32 v) { char b[4]; qToLittleEndian(v, b); h.append(b, 4); };
+    const auto u16 = [&h](quint16 v) { char b[2]; qToLittleEndian(v, b); h.append(b, 2); };
+    u32(36 + bytes);
+    h += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    h += "data";
+    u32(bytes);
+    return h + QByteArray(bytes, '\0');
+}
+
+QDateTime wholeSecond(const QDateTime &t)
+{
+    QDateTime s = t;
+    s.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return s;
+}
+} // namespace
+
+Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
+    : QObject(parent), journal(shared.programDir), s_(shared), clock_(std::move(clock))
+{
+    musicDelayTimer.setSingleShot(true);
+    musicDelayTimer.setTimerType(Qt::PreciseTimer);
+    musicDelayTimer.setInterval(10000);
+    connect(&musicDelayTimer, &QTimer::timeout, this, &Players::startBreakMusic);
+    earlyStart_.setSingleShot(true);
+    earlyStart_.setTimerType(Qt::PreciseTimer);
+    connect(&earlyStart_, &QTimer::timeout, this, [this] {
+        if (!preparedFor_.isValid() || bellPlayerBusy())
+            return;
+        // Every bell silences the break music, this one a moment before its second.
+        stopMusic();
+        endWarmUp();
+        startedEarly_ = true;
+        earlyError_.clear();
+        bellFile_ = preparedPick_.file;
+        bellErrorShown_ = false;
+        bellPlayer->setSource(QUrl::fromLocalFile(bellFile_));
+        startPlayer();
+    });
+    musicFade_.setInterval(40);
+    connect(&musicFade_, &QTimer::timeout, this, &Players::applyMusicFade);
+    newBellPlayer();
+    newMusicPlayer();
+}
+
+Players::~Players() = default;
+
+// A player that reported an error fails every later file too (Qt 6.4 on GStreamer), so each
+// error gets a fresh player; a fresh player is warmed up like the first.
+void Players::newBellPlayer(bool warm)
+{
+    if (bellPlayer) {
+        bellPlayer->disconnect(this);
+        bellPlayer->deleteLater();
+    }
+    warmUpPlays_ = 0;
+    bellPlayer = newPlayer(this);
+    connect(bellPlayer, &QMediaPlayer::mediaStatusChanged, this, &Players::onBellStatusChanged);
+    connect(bellPlayer, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &text) { bellError(text); });
+    connect(bellPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+        if (st == QMediaPlayer::PlayingState && !warming())
+            emit bellPlaying(bellPlayer->source().toLocalFile());
+    });
+    connect(bellPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
+        if (pos <= 0 || bellPlayer->playbackState() != QMediaPlayer::PlayingState)
+            return;
+        if (measuring_) {
+            // The player is `pos` into the file now, so its first sample sounded that long ago.
+            measuring_ = false;
+            const qint64 delay = QDateTime::currentMSecsSinceEpoch() - pos - playCalledAt_;
+            onsetDelays_.append(int(qBound(qint64(0), delay, qint64(1000))));
+            if (onsetDelays_.size() > 9)
+                onsetDelays_.removeFirst();
+            heardAt_ = playCalledClock_.toMSecsSinceEpoch() + delay;
+        }
+        if (warming()) {
+            nextWarmUpStep();
+            return;
+        }
+        if (startedEarly_ && !pending_.open)
+            heardEarly_ = true;
+        if (pending_.open)
+            bellHeard();
+    });
+    if (warm)
+        QMetaObject::invokeMethod(this, &Players::warmUp, Qt::QueuedConnection);
+}
+
+bool Players::bellPlayerBusy() const
+{
+    return !warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState;
+}
+
+void Players::warmUp()
+{
+    if (warming() || bellPlayer->playbackState() != QMediaPlayer::StoppedState)
+        return;
+    // A lesson-start sound as chosen now: its decoder is then loaded too (an mp3 voice warmed up
+    // with a WAV still sounded ~70 ms later than the rest).
+    warmUpFile_.clear();
+    if (in_.choice) {
+        SignalDraw any(0);
+        warmUpFile_ = pickSignalFile(QStringLiteral("begin"), in_.choice(), any).file;
+    }
+    if (warmUpFile_.isEmpty() || !unplayable(warmUpFile_).isEmpty()) {
+        if (!silence_) {
+            silence_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zvonok-silence-XXXXXX.wav")));
+            const QByteArray wav = silentWav();
+            if (!silence_->open() || silence_->write(wav) != wav.size() || !silence_->flush()) {
+                silence_.reset();   // no warm-up: the first bell is only later, not lost
+                emit warmedUp();
+                return;
+            }
+        }
+        warmUpFile_ = silence_->fileName();
+    }
+    warmUpPlays_ = 2;
+    bellPlayer->audioOutput()->setMuted(true);
+    playWarmUp();
+}
+
+void Players::playWarmUp()
+{
+    // Replaying a source without setting it again sounded late or not at all.
+    bellPlayer->setSource(QUrl());
+    bellPlayer->setSource(QUrl::fromLocalFile(warmUpFile_));
+    // The first play pays for starting the pipeline; only the second shows what a bell will see.
+    playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
+    playCalledClock_ = clock_();
+    measuring_ = warmUpPlays_ == 1;
+    bellPlayer->play();
+}
+
+// A warm-up play has sounded (or ended): stop it there and play again, or finish.
+void Players::nextWarmUpStep()
+{
+    const int plays = warmUpPlays_;
+    QMetaObject::invokeMethod(this, [this, plays] {
+        if (warmUpPlays_ != plays)
+            return;   // already stepped, or cut short by a bell
+        bellPlayer->stop();
+        if (--warmUpPlays_ > 0) {
+            playWarmUp();
+            return;
+        }
+        bellPlayer->setSource(QUrl());
+        bellPlayer->audioOutput()->setMuted(false);
+        emit warmedUp();
+    }, Qt::QueuedConnection);
+}
+
+void Players::endWarmUp()
+{
+    if (!warming())
+        return;
+    warmUpPlays_ = 0;
+    measuring_ = false;
+    bellPlayer->stop();
+    bellPlayer->audioOutput()->setMuted(false);
+    emit warmedUp();
+}
+
+void Players::newMusicPlayer()
+{
+    const float volume = musicPlayer ? musicPlayer->audioOutput()->volume() : 1.0f;
+    if (musicPlayer) {
+        musicPlayer->disconnect(this);
+        musicPlayer->deleteLater();
+    }
+    musicPlayer = newPlayer(this);
+    musicPlayer->audioOutput()->setVolume(volume);
+    connect(musicPlayer, &QMediaPlayer::mediaStatusChanged, this, &Players::onMusicStatusChanged);
+    connect(musicPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        if (musicErrorHandled_ || musicFile_.isEmpty())
+            return;
+        musicErrorHandled_ = true;
+        musicFailed(musicFile_, text, true);
+    });
+    connect(musicPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+        if (st == QMediaPlayer::PlayingState)
+            emit musicPlaying(musicPlayer->source().toLocalFile());
+    });
+    connect(musicPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
+        if (pos <= 0)
+            return;
+        playlist.started();
+        // The fade-in runs from the music's first sound: a player's first start takes a while.
+        if (std::exchange(musicFadeInPending_, false)) {
+            musicStartedAt_ = clock_();
+            emit musicFadingIn();
+        }
+    });
+}
+
+void Players::report(const QString &text)
+{
+    if (error_)
+        error_(text);
+}
+
+void Players::setPlayerVolume(QMediaPlayer *mp, int volume)
+{
+    if (QAudioOutput *out = mp->audioOutput())
+        out->setVolume(float(qBound(0, volume, 1000)) / 1000.0f);
+}
+
+void Players::stopMusic()
+{
+    playlist.stopping = 1;
+    ++musicRun_;
+    musicFade_.stop();
+    // Stopping prerolls the file's first moment at the volume of now, and the next start sounded
+    // it at that volume for 0.1 s before the fade-in: silence it first.
+    setPlayerVolume(musicPlayer, 0);
+    musicPlayer->stop();
+    musicFile_.clear();
+    playlist.stopping = 0;
+}
+
+void Players::lookAhead(const QDateTime &now)
+{
+    if (!s_.schemeInUse())
+        return;
+    const QDateTime second = wholeSecond(now);
+    const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
+    for (int k = 1; k <= kPrepareSeconds; ++k) {
+        const QDateTime t = second.addSecs(k);
+        const SecondOutcome o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts, false);
+        if (o.bell == Bell::None)
+            continue;
+        // The break music fades out before it, whether or not the bell sounds.
+        nextBellAt_ = t;
+        if (in_.announce && in_.announce() && in_.choice)
+            prepare(bellKind(o.bell), t);
+        return;
+    }
+}
+
+void Players::prepare(const QString &kind, const QDateTime &due)
+{
+    // One bell at a time: never cut a bell or voice that is still playing.
+    if (preparedFor_ == due || bellPlayerBusy() || !in_.choice)
+        return;
+    const SignalPick pick = pickSignalFile(kind, in_.choice(), draw_);
+    if (pick.file.isEmpty() || !unplayable(pick.file).isEmpty())
+        return;   // the bell itself reports it
+    preparedFor_ = due;
+    preparedKind_ = kind;
+    preparedPick_ = pick;
+    startedEarly_ = heardEarly_ = false;
+    // The file is opened only when it starts: a player left open and paused for a few seconds
+    // here sounded that much later than it was told to play.
+    const int lead = leadMs();
+    const qint64 toStart = clock_().msecsTo(due) - lead;
+    if (lead > 0 && toStart > 0)
+        earlyStart_.start(int(toStart));
+}
+
+int Players::leadMs() const
+{
+    if (onsetDelays_.isEmpty())
+        return 0;
+    QList<int> d = onsetDelays_;
+    std::sort(d.begin(), d.end());
+    return d[d.size() / 2];
+}
+
+void Players::startPlayer()
+{
+    setPlayerVolume(bellPlayer, in_.bellVolume ? in_.bellVolume() : 1000);
+    playCalledAt_ = QDateTime::currentMSecsSinceEpoch();
+    playCalledClock_ = clock_();
+    heardAt_.reset();
+    measuring_ = true;
+    bellPlayer->play();
+}
+
+void Players::bellHeard()
+{
+    std::optional<int> onset;
+    if (heardAt_)
+        onset = int(*heardAt_ - pending_.entry.when.toMSecsSinceEpoch());
+    // At volume 0 the player plays, but nobody hears the bell.
+    const QAudioOutput *out = bellPlayer->audioOutput();
+    finishJournal(out->volume() <= 0.0f ? QStringLiteral("не слышно: громкость оповещения 0") + outcomeNote_
+                                        : QStringLiteral("звучит") + outcomeNote_,
+                  onset);
+    emit bellStarted(bellFile_);
+}
+
+void Players::playBell(const QString &kind)
+{
+    finishJournal(QStringLiteral("не подтверждено плеером"));
+    const QDateTime second = wholeSecond(clock_());
+
+    SignalPick pick;
+    const bool prepared = preparedFor_ == second && preparedKind_ == kind;
+    if (prepared)
+        pick = preparedPick_;
+    else if (in_.choice)
+        pick = pickSignalFile(kind, in_.choice(), draw_);
+    earlyStart_.stop();
+    const bool early = prepared && startedEarly_;
+    if (startedEarly_ && !prepared)
+        bellPlayer->stop();   // started for a bell that did not come after all
+    preparedFor_ = {};
+    startedEarly_ = false;
+
+    if (early) {
+        pending_ = {{second, s_.caption(), kind, pick.file, {}}, true};
+        bellFile_ = pick.file;
+        outcomeNote_ = pick.missingVoice.isEmpty()
+            ? QString()
+            : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why);
+        // Already sounding (or about to): only the journal is left to do.
+        if (!earlyError_.isEmpty())
+            finishJournal(QStringLiteral("не звучит: ") + std::exchange(earlyError_, QString()));
+        else if (std::exchange(heardEarly_, false))
+            bellHeard();
+        return;
+    }
+    ring(kind, second, pick, {});
+}
+
+void Players::ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note)
+{
+    const QString file = pick.file;
+    pending_ = {{when, s_.caption(), kind, file, {}}, true};
+    bellFile_ = file;
+    outcomeNote_ = (pick.missingVoice.isEmpty()
+                        ? QString()
+                        : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why))
+        + note;
+    bellErrorShown_ = false;
+    if (file.isEmpty()) {
+        finishJournal(QStringLiteral("нет файла: папка голоса пуста или ничего не выбрано") + note);
+        return;
+    }
+    if (const QString why = unplayable(file); !why.isEmpty()) {
+        bellError(why);
+        return;
+    }
+    endWarmUp();
+    bellPlayer->setSource(QUrl::fromLocalFile(file));
+    startPlayer();
+}
+
+void Players::ringByHand(const QString &kind)
+{
+    if (soundKindIndex(kind) < 0 || !in_.choice)
+        return;
+    finishJournal(QStringLiteral("не подтверждено плеером"));
+    musicDelayTimer.stop();
+    stopMusic();
+    if (startedEarly_) {
+        // A bell started ahead of its second gives way; at its second it rings afresh.
+        preparedFor_ = {};
+        startedEarly_ = false;
+    }
+    if (!warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState)
+        bellPlayer->stop();
+    ring(kind, clock_(), pickSignalFile(kind, in_.choice(), draw_), byHandNote());
+}
+
+void Players::stopSound()
+{
+    musicDelayTimer.stop();
+    stopMusic();
+    finishJournal(QStringLiteral("остановлен вручную"));
+    if (!warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState) {
+        if (startedEarly_) {
+            // Stopped before its second: the bell is still due and rings afresh then.
+            preparedFor_ = {};
+            startedEarly_ = false;
+        }
+        bellPlayer->stop();
+        closeLater(bellPlayer);
+    }
+    emit soundStopped();
+}
+
+void Players::bellError(const QString &why)
+{
+    if (warming()) {
+        // The warm-up is silent; only the bells say what went wrong.
+        warmUpPlays_ = 0;
+        bellPlayer->stop();
+        newBellPlayer(false);
+        emit warmedUp();
+        return;
+    }
+    if (bellErrorShown_ || bellFile_.isEmpty())
+        return;
+    bellErrorShown_ = true;
+    if (startedEarly_ && !pending_.open)
+        earlyError_ = why;   // told to the journal when the bell's second comes
+    else
+        preparedFor_ = {};
+    const float volume = bellPlayer->audioOutput()->volume();
+    bellPlayer->stop();
+    newBellPlayer();
+    bellPlayer->audioOutput()->setVolume(volume);
+    finishJournal(QStringLiteral("не звучит: ") + why + outcomeNote_);
+    emit bellFailed(bellFile_, why);
+    report(QStringLiteral("Звонок не прозвучал: %1\n%2").arg(bellFile_, why));
+}
+
+void Players::finishJournal(const QString &outcome, std::optional<int> onsetMs)
+{
+    if (!pending_.open)
+        return;
+    pending_.open = false;
+    pending_.entry.outcome = outcome;
+    pending_.entry.onsetMs = onsetMs;
+    const QString err = journal.append(pending_.entry);
+    // The journal never holds up a bell; its trouble is told once a run.
+    if (!err.isEmpty() && !journalErrorShown_) {
+        journalErrorShown_ = true;
+        report(err);
+    }
+}
+
+void Players::onBellStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    if (warming()) {
+        if (status == QMediaPlayer::EndOfMedia) {
+            nextWarmUpStep();
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            bellError(bellPlayer->errorString());
+        }
+        return;
+    }
+    if (status == QMediaPlayer::EndOfMedia) {
+        if (pending_.open)
+            bellHeard();
+        emit bellEnded(bellPlayer->source().toLocalFile());
+        // Each bell opens its file afresh.
+        closeLater(bellPlayer);
+    } else if (status == QMediaPlayer::InvalidMedia) {
+        bellError(bellPlayer->errorString().isEmpty() ? QStringLiteral("файл не воспроизводится") : bellPlayer->errorString());
+    }
+}
+void Players::startBreakMusic()
+{
+    musicDelayTimer.stop();
+    if (playlist.stopping == 0 && in_.musicOn && in_.musicOn() && playlist.trackCount > 0) {
+        playlist.newBreak();
+        musicSkipReported_ = false;
+        musicFadeInPending_ = true;
+        musicFade_.start();
+        startNextTrack(musicRun_);
+    }
+}
+
+void Players::startNextTrack(int run)
+{
+    if (run != musicRun_ || playlist.stopping != 0)
+        return;
+    // A bell due in a moment would cut the track anyway, and opening one (a broken file costs the
+    // player ~0.15 s of this thread) must not hold the bell up: the music rests until the bell.
+    if (preparedFor_.isValid() && clock_() < preparedFor_.addSecs(1))
+        return;
+    const QString file = playlist.startNext();
+    if (file.isEmpty())
+        return;
+    musicFile_ = file;
+    musicErrorHandled_ = false;
+    if (const QString why = unplayable(file); !why.isEmpty()) {
+        musicErrorHandled_ = true;
+        musicFailed(file, why, false);
+        return;
+    }
+    // Before the source: opening it prerolls its first moment at the volume of then.
+    applyMusicFade();
+    musicPlayer->setSource(QUrl::fromLocalFile(file));
+    musicPlayer->play();
+}
+
+void Players::applyMusicFade()
+{
+    const QDateTime now = clock_();
+    std::optional<qint64> toBell;
+    // The bell's sound starts early by the lead; a bell already past no longer counts.
+    if (nextBellAt_.isValid() && now < nextBellAt_.addSecs(1))
+        toBell = now.msecsTo(nextBellAt_) - leadMs();
+    const int volume = in_.musicVolume ? in_.musicVolume() : 1000;
+    setPlayerVolume(musicPlayer, musicFadeVolume(volume, musicFadeInPending_ ? 0 : musicStartedAt_.msecsTo(now), toBell));
+}
+
+void Players::onMusicStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    if (status == QMediaPlayer::EndOfMedia && playlist.stopping == 0 && !musicFile_.isEmpty()) {
+        const int run = musicRun_;
+        QMetaObject::invokeMethod(this, [this, run] { startNextTrack(run); }, Qt::QueuedConnection);
+    } else if (status == QMediaPlayer::InvalidMedia && !musicErrorHandled_ && !musicFile_.isEmpty()) {
+        musicErrorHandled_ = true;
+        musicFailed(musicFile_, musicPlayer->errorString(), true);
+    }
+}
+
+void Players::musicFailed(const QString &file, const QString &why, bool reachedPlayer)
+{
+    const int run = musicRun_;
+    if (reachedPlayer) {
+        musicPlayer->stop();
+        newMusicPlayer();
+    }
+    if (playlist.failed()) {
+        if (!std::exchange(musicSkipReported_, true))
+            report(QStringLiteral("Музыкальный файл пропущен: %1\n%2").arg(file, why));
+        QMetaObject::invokeMethod(this, [this, run] { startNextTrack(run); }, Qt::QueuedConnection);
+    } else {
+        musicFile_.clear();
+        report(QStringLiteral("Музыка на этой перемене не играет: файлы папки music не воспроизводятся (%1 подряд).")
+                   .arg(qMin(playlist.trackCount, MusicPlaylist::kFailuresInARow)));
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,155 @@
+#pragma once
+// The strip window's players: bellPlayer rings bells and voices, musicPlayer plays the break
+// music, musicDelayTimer delays the music after a break bell.
+#include "core/bellengine.h"
+#include "core/journal.h"
+#include "core/playlist.h"
+#include "core/soundchoice.h"
+
+#include <QMediaPlayer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAudioOutput;
+class QTemporaryFile;
+
+namespace zv {
+
+// A player with its own audio output.
+QMediaPlayer *newPlayer(QObject *parent);
+
+// What the players read from the settings window when they act.
+struct PlayerInputs {
+    std::function<SoundChoice()> choice;
+    std::function<bool()> announce;      // "Оповещение"
+    std::function<bool()> musicOn;       // "Музыка во время перемены"
+    std::function<int()> bellVolume;     // 0..1000
+    std::function<int()> musicVolume;
+};
+
+class Players : public QObject, public SoundOut {
+    Q_OBJECT
+public:
+    // A bell is chosen this many seconds before it is due.
+    static constexpr int kPrepareSeconds = 3;
+
+    // Warms the bell player at once (see warmUp).
+    Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
+    ~Players() override;
+    void setInputs(PlayerInputs inputs) { in_ = std::move(inputs); }
+    // Where problems go: something that shows them without waiting for anyone.
+    void setErrorSink(std::function<void(const QString &)> sink) { error_ = std::move(sink); }
+
+    // SoundOut.
+    void stopMusic() override;
+    void playBell(const QString &kind) override;
+    void startMusicDelay() override { musicDelayTimer.start(); }
+
+    // "Подать звонок": plays the sound of `kind` now by the current choice and volume, even with
+    // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
+    void ringByHand(const QString &kind);
+    // "Остановить звук": stops the bell, voice and break music now; the music plays again at the
+    // next break. Emits soundStopped, so the settings window's previews stop too.
+    void stopSound();
+
+    // Called every engine tick: prepares the next bell when it is a few seconds away.
+    void lookAhead(const QDateTime &now);
+    // Chooses the file of the bell `kind` due at the whole second `due` and starts it early by
+    // the onset delay the player showed on earlier bells, so its sound begins at the second
+    // rather than a few hundred milliseconds after it.
+    void prepare(const QString &kind, const QDateTime &due);
+    // The current head start, in milliseconds: the median of recent onset delays.
+    int leadMs() const;
+    // Starts the lesson-start sound (or, without one, a silent file) twice on the muted bell player,
+    // each time only until it sounds, and keeps the second onset delay: the first bell after
+    // start-up (or after the player is replaced) then starts early like the rest instead of
+    // paying for the pipeline's first start. A bell that comes meanwhile cuts it short.
+    void warmUp();
+    bool warming() const { return warmUpPlays_ > 0; }
+    void startBreakMusic();
+    static void setPlayerVolume(QMediaPlayer *mp, int volume);
+
+    MusicPlaylist playlist;
+    // Replaced by a fresh player after an error: do not keep these pointers.
+    QMediaPlayer *bellPlayer = nullptr;
+    QMediaPlayer *musicPlayer = nullptr;
+    QTimer musicDelayTimer;
+    Journal journal;
+
+signals:
+    // A bell's playback began (its first position report) or failed; for the journal and tests.
+    void bellStarted(const QString &file);
+    // The warm-up of the bell player is over (measured, cut short by a bell, or failed).
+    void warmedUp();
+    void bellFailed(const QString &file, const QString &why);
+    // A player was told to play this file.
+    void bellPlaying(const QString &file);
+    void bellEnded(const QString &file);   // played to its end
+    void musicPlaying(const QString &file);
+    // "Остановить звук" was given.
+    void soundStopped();
+    // A break's music has begun to sound (its first position report): its fade-in starts now.
+    void musicFadingIn();
+
+private:
+    struct Pending {
+        JournalEntry entry;
+        bool open = false;
+    };
+    void newBellPlayer(bool warm = true);
+    bool bellPlayerBusy() const;
+    void playWarmUp();
+    void nextWarmUpStep();
+    void endWarmUp();
+    void startPlayer();
+    void bellHeard();
+    void newMusicPlayer();
+    void onBellStatusChanged(QMediaPlayer::MediaStatus status);
+    void onMusicStatusChanged(QMediaPlayer::MediaStatus status);
+    void bellError(const QString &why);
+    void finishJournal(const QString &outcome, std::optional<int> onsetMs = {});
+    void startNextTrack(int run);
+    void ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note);
+    void applyMusicFade();
+    void musicFailed(const QString &file, const QString &why, bool reachedPlayer);
+    void report(const QString &text);
+
+    Shared &s_;
+    SecondTimer::Clock clock_;
+    PlayerInputs in_;
+    std::function<void(const QString &)> error_;
+    SignalDraw draw_;
+    // The bell opened ahead of time.
+    QDateTime preparedFor_;
+    QString preparedKind_;
+    SignalPick preparedPick_;
+    QTimer earlyStart_;
+    bool startedEarly_ = false;     // the prepared bell was started before its second
+    bool heardEarly_ = false;       // ... and has already reported its position
+    QString earlyError_;            // ... or failed
+    qint64 playCalledAt_ = 0;       // wall clock of the last play(), in ms
+    QDateTime playCalledClock_;     // the same moment on the program's clock
+    bool measuring_ = false;
+    std::optional<qint64> heardAt_; // the last bell's first sample on the program's clock, ms
+    QList<int> onsetDelays_;        // recent delays from play() to the first sample, ms
+    std::unique_ptr<QTemporaryFile> silence_;
+    QString warmUpFile_;
+    int warmUpPlays_ = 0;           // warm-up plays left; the last one is measured
+    Pending pending_;
+    QString bellFile_;
+    QString outcomeNote_;           // after the journal's outcome: a bell standing in for a voice, a hand bell
+    bool bellErrorShown_ = false;
+    int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
+    QString musicFile_;
+    QTimer musicFade_;              // applies the fade envelope while the break music plays
+    bool musicFadeInPending_ = false;   // the break's music has not sounded yet
+    QDateTime musicStartedAt_;      // the break's music first sounded (the fade-in's start)
+    QDateTime nextBellAt_;          // the next bell's second, once it is a few seconds away
+    bool musicErrorHandled_ = false;
+    bool musicSkipReported_ = false;   // one skipped-track message a break
+    bool journalErrorShown_ = false;
+};
+
+} // namespace zv

@@ -1,0 +1,39 @@
+#include "ui/strip/clockwarningview.h"
+
+#include "core/clocksanity.h"
+#include "ui/strip/stripwindow.h"
+
+#include <QMenu>
+#include <QStyle>
+
+namespace zv {
+
+ClockWarningView::ClockWarningView(StripWindow &strip, ClockWatch &watch) : strip_(strip)
+{
+    QMenu *menu = strip.trayMenu;
+    QAction *first = menu->actions().value(0);
+    line_ = new QAction(strip.style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), menu);
+    // A message, not a command: it does nothing, but stays enabled so it reads as clearly as the rest.
+    separator_ = new QAction(menu);
+    separator_->setSeparator(true);
+    menu->insertAction(first, line_);
+    menu->insertAction(first, separator_);
+    connect(&watch, &ClockWatch::warningChanged, this, &ClockWarningView::show);
+    connect(&watch, &ClockWatch::trouble, this, &ClockWarningView::notify);
+    show(watch.warning());
+}
+
+void ClockWarningView::show(const QString &warning)
+{
+    line_->setText(warning);
+    line_->setVisible(!warning.isEmpty());
+    separator_->setVisible(!warning.isEmpty());
+    strip_.setTrayNote(QStringLiteral("clock"), warning);
+}
+
+void ClockWarningView::notify(const QString &line)
+{
+    strip_.trayMessage(QStringLiteral("Кварелла: часы компьютера"), line, 15000);
+}
+
+} // namespace zv

@@ -29,8 +29,9 @@ double until(zv::SidePanel &panel, int phase)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    zv::Shared shared;
-    zv::StripWindow strip(shared, [] { return QDateTime::currentDateTime(); });
+    const auto clock = [] { return QDateTime::currentDateTime(); };
+    zv::SchoolDay day(clock);
+    zv::StripWindow strip(day, clock);
     zv::SidePanel panel(&strip, nullptr);
     panel.show();
     QList<double> out, in;

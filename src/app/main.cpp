@@ -49,7 +49,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    zv::Shared shared;
+    const auto clock = [] { return QDateTime::currentDateTime(); };
+    zv::SchoolDay day(clock);
+    zv::Shared &shared = day.shared();
     shared.programDir = QCoreApplication::applicationDirPath();
     if (commandLine.isSet(folderOption)) {
         shared.programDir = QDir::cleanPath(QFileInfo(commandLine.value(folderOption)).absoluteFilePath());
@@ -60,9 +62,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    const auto clock = [] { return QDateTime::currentDateTime(); };
-    zv::StripWindow strip(shared, clock);
-    zv::SettingsWindow settingsWindow(shared, &strip);
+    zv::StripWindow strip(day, clock);
+    zv::SettingsWindow settingsWindow(day, &strip);
     strip.setSettingsWindow(&settingsWindow);
     // The timetable and menu viewer, hidden until the tray or the side panel opens it.
     zv::ViewerWindow viewer(shared, settingsWindow.link, &settingsWindow);
@@ -71,8 +72,8 @@ int main(int argc, char *argv[])
     zv::Players players(shared, clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
     zv::SoundControls soundControls(&settingsWindow, &players);
-    strip.engine.setSound(&players);
-    QObject::connect(&strip.secondTimer, &zv::SecondTimer::timeout, &players, &zv::Players::lookAhead);
+    day.setSound(&players);
+    QObject::connect(&day, &zv::SchoolDay::secondPassed, &players, &zv::Players::lookAhead);
     QObject::connect(&strip, &zv::StripWindow::handBellClicked, &players, &zv::Players::ringByHand);
     QObject::connect(&strip, &zv::StripWindow::stopSoundClicked, &players, &zv::Players::stopSound);
     // The side panel's window runs the placement routine from here on.

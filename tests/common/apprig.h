@@ -12,8 +12,9 @@ namespace zvtest {
 
 struct AppRig {
     ProgramFolder folder;
-    zv::Shared shared;
     QDateTime now{QDate(2026, 12, 14), QTime(10, 31, 20)};   // a Monday, in lesson 3
+    zv::SchoolDay day{[this] { return now; }};
+    zv::Shared &shared = day.shared();
     RecordingSound sound;
     std::unique_ptr<zv::StripWindow> strip;
     std::unique_ptr<zv::SettingsWindow> settingsWindow;
@@ -21,10 +22,10 @@ struct AppRig {
     explicit AppRig(const QString &programDir = {})
     {
         shared.programDir = programDir.isEmpty() ? folder.path() : programDir;
-        strip = std::make_unique<zv::StripWindow>(shared, [this] { return now; });
-        settingsWindow = std::make_unique<zv::SettingsWindow>(shared, strip.get());
+        strip = std::make_unique<zv::StripWindow>(day, [this] { return now; });
+        settingsWindow = std::make_unique<zv::SettingsWindow>(day, strip.get());
         strip->setSettingsWindow(settingsWindow.get());
-        strip->engine.setSound(&sound);
+        day.setSound(&sound);
     }
     ~AppRig() { closeMessages(); }
 

@@ -35,7 +35,7 @@ void runDay(AppRig &rig, const QDate &date)
 {
     for (QDateTime t(date, QTime(7, 59, 58)); t <= QDateTime(date, QTime(9, 40, 5)); t = t.addSecs(1)) {
         rig.now = t;
-        rig.strip->onSecond(t);
+        rig.day.tick(t);
     }
 }
 

@@ -158,7 +158,7 @@ private slots:
         } else {
             // The program runs on: the list is loaded and the tick is on.
             QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное"}));
-            QVERIFY(rig.strip->secondTimer.isEnabled());
+            QVERIFY(rig.day.ringing());
         }
     }
 };

@@ -447,7 +447,7 @@ private slots:
         app.settings(localSettings());
         Players players(app.shared, [&] { return app.now; });
         SoundControls controls(app.settingsWindow.get(), &players);
-        app.strip->engine.setSound(&players);
+        app.day.setSound(&players);
         app.start();
         app.settingsWindow->bellVolumeBar->setValue(1000);
         QCOMPARE(app.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 100"));

@@ -40,17 +40,18 @@ private slots:
             return t.time().toString("H:mm:ss");
         };
 
-        Shared shared;
+        SchoolDay day(clock);
+        Shared &shared = day.shared();
         shared.programDir = folder.path();
-        StripWindow strip(shared, clock);
-        SettingsWindow settingsWindow(shared, &strip);
+        StripWindow strip(day, clock);
+        SettingsWindow settingsWindow(day, &strip);
         strip.setSettingsWindow(&settingsWindow);
         Players players(shared, clock);
         QStringList errors;
         players.setErrorSink([&](const QString &e) { errors << e; });
         SoundControls controls(&settingsWindow, &players);
-        strip.engine.setSound(&players);
-        connect(&strip.secondTimer, &SecondTimer::timeout, &players, &Players::lookAhead);
+        day.setSound(&players);
+        connect(&day, &SchoolDay::secondPassed, &players, &Players::lookAhead);
 
         QStringList bells, music;
         connect(&players, &Players::bellPlaying, this, [&](const QString &f) {
@@ -63,7 +64,7 @@ private slots:
         settingsWindow.buildVoiceLists();
         settingsWindow.loadSettings();
         players.playlist.stopping = 0;
-        QVERIFY(strip.secondTimer.isEnabled());
+        QVERIFY(day.ringing());
 
         const auto runUntil = [&](const QString &hms) {
             const QDateTime until(base.date(), QTime::fromString(hms, "H:mm:ss"));

@@ -110,7 +110,7 @@ private slots:
         rig.folder.scheme("A", {"8:00-8:45"});
         rig.folder.list({"A"});
         rig.strip->refreshAction->trigger();
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:00"));
     }
 
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(rig.shared.bellTable.start(1, 1), start);
         QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);   // the settings' selection stays
         rig.now = QDateTime(QDate(2026, 12, 14), QTime(7, 0));
-        rig.strip->onSecond(rig.now);
+        rig.day.tick(rig.now);
         QCOMPARE(rig.strip->stripText().section("\r\n", 0, 0), QString("ABC").mid(to - 1, 1));
     }
 
@@ -201,7 +201,7 @@ private slots:
         AppRig rig;
         threeSchemes(rig);
         rig.strip->hide();
-        rig.strip->onSecond(rig.now);
+        rig.day.tick(rig.now);
         QVERIFY(rig.strip->isVisible());
         QCOMPARE(rig.strip->stripText(), QString("A\r\nУроки закончились."));
     }
@@ -212,7 +212,7 @@ private slots:
         threeSchemes(rig);
         rig.settingsWindow->openSettings();
         rig.strip->hide();
-        rig.strip->onSecond(rig.now);
+        rig.day.tick(rig.now);
         QVERIFY(rig.strip->isHidden());
         QCOMPARE(rig.strip->stripText(), QString("A\r\nУроки закончились."));   // the text still moves on
     }
@@ -243,7 +243,7 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         rig.now = QDateTime(QDate(2026, 12, 14), now);
-        rig.strip->onSecond(rig.now);
+        rig.day.tick(rig.now);
         StripWindow &w = *rig.strip;
         QVERIFY2(w.stripText().contains(expected), qPrintable(w.stripText()));
         const QFontMetrics fm(w.textLabel->font());
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(w.blackNextArrow->geometry().right(), w.whiteNextArrow->x() - 1);
         QVERIFY(w.textLabel->x() >= w.blackPreviousArrow->geometry().right() && w.textLabel->geometry().right() < w.blackNextArrow->x());
         // Back to a short text: the designed width.
-        w.setStripText("Идет 3 урок.\r\nДо конца 13 мин. в 10:45");
+        rig.day.showStripText("Идет 3 урок.\r\nДо конца 13 мин. в 10:45");
         QCOMPARE(w.width(), 302);
         QCOMPARE(w.whiteNextArrow->x(), 287);
     }

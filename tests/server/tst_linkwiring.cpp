@@ -89,8 +89,8 @@ QStringList tickAt(AppRig &rig, const QTime &time)
 {
     const qsizetype before = rig.sound.plays().size();
     rig.now = QDateTime(QDate(2026, 12, 14), time);
-    if (rig.strip->secondTimer.isEnabled())
-        rig.strip->onSecond(rig.now);
+    if (rig.day.ringing())
+        rig.day.tick(rig.now);
     return rig.sound.plays().mid(before);
 }
 } // namespace
@@ -113,7 +113,7 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Первая смена", "Вторая смена"}), 5000);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.sourceFolder, QString("server"));
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Первая смена\r\nИдет 1 урок"), 3000);
 
@@ -123,12 +123,12 @@ private slots:
         QVERIFY(stored.wait(8000));   // the refresh
         QCOMPARE(rig.shared.schemeToReselect, QString("Вторая смена"));
         QCOMPARE(rig.shared.schemeNumber, 2);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
 
         // The server goes away: the bells and the strip go on.
         school.server.reset();
         QTest::qWait(2500);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeList.rowCount(), 2);
         QVERIFY(rig.strip->stripText().startsWith("Вторая смена\r\n"));
     }
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(tickAt(rig, QTime(10, 0)), QStringList());   // Monday 14 December
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nСегодня звонков нет Праздничный день"));
         rig.now = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
-        rig.strip->onSecond(rig.now);
+        rig.day.tick(rig.now);
         QCOMPARE(rig.sound.plays(), QStringList({"play begin"}));
     }
 
@@ -175,7 +175,7 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", serverUp ? school.port() : QString::number(zvtest::closedPort())));
         rig.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.strip->stripText(), text, 3000);
-        QVERIFY(!rig.strip->secondTimer.isEnabled());
+        QVERIFY(!rig.day.ringing());
         QVERIFY(rig.strip->whitePreviousArrow->isHidden());
     }
 
@@ -192,7 +192,7 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Копия"}));
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->trayIcon->toolTip().contains("сохраненной копии"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Копия\r\n"), 3000);
         rig.messages();
@@ -202,7 +202,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"С сервера"}), 3000);
         QVERIFY(!rig.strip->trayIcon->toolTip().contains("копии"));
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port());
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
     }
 
     // At start-up the copy stored earlier rings while the server is frozen or its schemes hang,
@@ -234,7 +234,7 @@ private slots:
         if (!greetingAnswered)   // after the reply time: the same notice as a failed connection
             QTRY_VERIFY_WITH_TIMEOUT(rig.strip->trayIcon->toolTip().contains("сохраненной копии"), 3000);
         QTest::qWait(1000);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         rig.messages();
     }
 
@@ -254,13 +254,13 @@ private slots:
         zvtest::RawServer frozen;
         rig.shared.serverPort = frozen.portText();
         rig.strip->onRefreshClicked();
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
         QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);
         tickAt(rig, QTime(10, 45, 0));
         QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});
         QTest::qWait(1000);   // past the reply time: a failed refresh, the bells go on
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
         QVERIFY(rig.strip->stripText().startsWith("Первая смена\r\n"));
         rig.messages();
@@ -283,7 +283,7 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", tcp.portText()));
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(http.connections >= 4, 5000);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         const QStringList shown = rig.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains("не найден") && shown[0].contains("127.0.0.1:" + http.portText()), qPrintable(shown[0]));

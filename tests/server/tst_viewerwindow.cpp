@@ -130,8 +130,9 @@ void TestViewerWindow::failedOpeningAndLocalMode()
 {
     QFile::remove(school_.root.filePath(todayPath("menu")));
     school_.file(todayPath("raspisanie"), "<p>timetable</p>");
-    Shared stripShared;
-    StripWindow strip(stripShared, [] { return QDateTime::currentDateTime(); });
+    const auto clock = [] { return QDateTime::currentDateTime(); };
+    SchoolDay stripDay(clock);
+    StripWindow strip(stripDay, clock);
     ViewerWindow v(shared_, link_.get());
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
     strip.setViewer(&v);

@@ -22,6 +22,34 @@ class TstSettingsWindow : public QObject {
     QTemporaryDir config;
 
 private slots:
+    // The bells, the players, the strip and the side panel follow the school day's options, and
+    // every change in the window reaches it at once, before any "Сохранить".
+    void optionsReachTheSchoolDayUnsaved()
+    {
+        AppRig rig;
+        rig.folder.scheme("Основное", {"8:00-8:45"});
+        rig.folder.list({"Основное"});
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        QCOMPARE(rig.day.settings(), zv::parseSettingLines(zvtest::localSettings()));
+        QSignalSpy changed(&rig.day, &zv::SchoolDay::settingsChanged);
+        rig.settingsWindow->announceCheck->setChecked(false);
+        rig.settingsWindow->musicVolumeBar->setValue(120);
+        rig.settingsWindow->sidePanelCheck->setChecked(true);
+        QCOMPARE(changed.size(), 3);
+        QVERIFY(!rig.day.settings().announce);
+        QCOMPARE(rig.day.settings().musicVolume, 120);
+        QVERIFY(rig.day.settings().sidePanel);
+        // Unticked "Оповещение" silences the next bell though nothing was saved.
+        rig.now = QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0));
+        rig.day.tick(rig.now);
+        QCOMPARE(rig.sound.plays(), QStringList());
+        rig.settingsWindow->announceCheck->setChecked(true);
+        rig.day.tick(QDateTime(QDate(2026, 12, 14), QTime(8, 45, 1)));
+        QCOMPARE(rig.sound.plays(), QStringList({"play end"}));
+        QCOMPARE(rig.settingBytes().split('\n').value(6), QByteArray("0\r"));   // the file keeps its side panel line
+    }
+
     void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
     void cleanup() { QDir(config.path()).removeRecursively(); }
 
@@ -42,7 +70,7 @@ private slots:
         QCOMPARE(rig.shared.sourceFolder, QString("local"));
         QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         QVERIFY(rig.strip->isHidden());
-        QVERIFY(!rig.strip->secondTimer.isEnabled());
+        QVERIFY(!rig.day.ringing());
         QVERIFY(rig.settingsWindow->beginRandomButton->isChecked());
         QVERIFY(!rig.settingsWindow->endVoicePicker->isEnabled());
         QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 0"));
@@ -84,7 +112,7 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         QVERIFY(rig.strip->isVisible());
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeNumber, 1);
         QCOMPARE(rig.shared.bellTable.start(3, 1), QString("10:00"));
         QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("8"));
@@ -95,7 +123,7 @@ private slots:
         QVERIFY(!rig.strip->timetableAction->isEnabled());
         QVERIFY(rig.settingsWindow->announceModeGroup->isVisibleTo(rig.settingsWindow.get()));
         QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow.get()));
-        rig.strip->onSecond(rig.now);
+        rig.day.tick(rig.now);
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nИдет 3 урок. До конца 13 мин. в 10:45"));
     }
 
@@ -112,7 +140,7 @@ private slots:
         QCOMPARE(rig.settingsWindow->bellVolumeBar->value(), 100);
         QCOMPARE(rig.settingsWindow->musicVolumeBar->value(), 500);
         QVERIFY(rig.settingsWindow->inTurnCheck->isChecked());
-        QVERIFY(rig.strip->secondTimer.isEnabled());   // the bells run
+        QVERIFY(rig.day.ringing());   // the bells run
     }
 
     void volumeLabels_data()
@@ -197,7 +225,7 @@ private slots:
         QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()));
         QVERIFY(rig.strip->whitePreviousArrow->isHidden());
         QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 100"));
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         const QString entry = autostartEntryPath(QCoreApplication::applicationFilePath());
         QVERIFY(QFile::exists(entry));
         f.autostartCheck->setChecked(false);
@@ -276,7 +304,7 @@ private slots:
         QVERIFY(QDir(rig.folder.path()).mkdir("setting.ini"));
         rig.settingsWindow->inTurnCheck->setChecked(true);
         rig.settingsWindow->onSaveSettingsClicked();
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QVERIFY(rig.settingsWindow->inTurnCheck->isChecked());   // the user's choice is not thrown away
         QVERIFY(rig.settingsWindow->scheduleGroup->isEnabled());
         QCOMPARE(rig.messages().size(), 1);
@@ -379,14 +407,14 @@ private slots:
         rig.settings(lines);
         rig.start();
         rig.settingsWindow->openSettings();
-        rig.strip->secondTimer.setEnabled(false);
+        rig.day.setRinging(false);
         if (!names.isEmpty())
             rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
-        rig.strip->setStripText(before);
+        rig.day.showStripText(before);
         rig.settingsWindow->close();
         QVERIFY(rig.settingsWindow->isHidden());
         QCOMPARE(rig.strip->stripText(), after);
-        QCOMPARE(rig.strip->secondTimer.isEnabled(), !names.isEmpty());
+        QCOMPARE(rig.day.ringing(), !names.isEmpty());
         QCOMPARE(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()), !names.isEmpty());
         QVERIFY(rig.strip->whitePreviousArrow->isHidden());
         if (!names.isEmpty()) {

@@ -147,7 +147,7 @@ private slots:
         SchemeTable back;
         QVERIFY(loadSchemeTable(back, rig.folder.file("local/A.ini")).loaded);
         QCOMPARE(back, rig.shared.schemeTable);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:30"));   // the engine took the saved file
     }
 
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(!QFile::exists(rig.folder.file("local/B.ini")));
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), QStringList{"A"});
         QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
 
         // The only scheme: a six-line list, the strip text hidden, the grid off.
         answerNext(QMessageBox::Yes);
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).size(), 6);
         QVERIFY(rig.strip->textLabel->isHidden());
         QVERIFY(!rig.grid()->isEnabled());
-        QVERIFY(!rig.strip->secondTimer.isEnabled());
+        QVERIFY(!rig.day.ringing());
     }
 
     void failedDeleteKeepsEverything()
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(rig.messages().size(), 1);
         QCOMPARE(rig.shared.schemeList.rowCount(), 2);
         QVERIFY(QFile::exists(rig.folder.file("local/B.ini")));
-        QVERIFY(rig.strip->secondTimer.isEnabled());
+        QVERIFY(rig.day.ringing());
     }
 
     // A hand-made list naming the list file itself: that name is skipped with a message, so no

@@ -34,12 +34,12 @@ void tell(StripWindow *strip, Notices &n, LinkTrouble kind, const QString &text)
     n.open[int(kind)] = showErrorBriefly(text);
 }
 
-void waitWithout(StripWindow *strip, const QString &text)
+void waitWithout(SchoolDay &day, StripWindow *strip, const QString &text)
 {
     strip->hideArrows();
-    strip->setStripText(text);
+    day.showStripText(text);
     strip->textLabel->show();
-    strip->secondTimer.setEnabled(false);
+    day.setRinging(false);
 }
 } // namespace
 
@@ -48,22 +48,21 @@ void clearStoredCopyNote(StripWindow *strip)
     strip->setTrayNote(QStringLiteral("stored copy"), {});
 }
 
-void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, Shared &shared)
+void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, SchoolDay &day)
 {
     auto notices = std::make_shared<Notices>();
-    QObject::connect(link, &ServerLink::noServerData, settingsWindow, [strip] {
+    QObject::connect(link, &ServerLink::noServerData, settingsWindow, [strip, &day] {
         strip->hideArrows();
-        strip->setStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+        day.showStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
     });
     QObject::connect(link, &ServerLink::waiting, settingsWindow,
-                     [strip] { waitWithout(strip, QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")); });
+                     [strip, &day] { waitWithout(day, strip, QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")); });
     QObject::connect(link, &ServerLink::listMissing, settingsWindow,
-                     [strip] { waitWithout(strip, QStringLiteral("Список звонков отсутствует на сервере")); });
-    // The strip's first line names the scheme in use: select it again in the new list.
-    QObject::connect(link, &ServerLink::refreshing, settingsWindow, [strip, &shared] {
-        const QString text = strip->stripText();
-        const qsizetype p = text.indexOf(QStringLiteral("\r\n"));
-        shared.schemeToReselect = p < 0 ? QString() : text.left(p);
+                     [strip, &day] { waitWithout(day, strip, QStringLiteral("Список звонков отсутствует на сервере")); });
+    // The scheme in use is selected again in the new list.
+    QObject::connect(link, &ServerLink::refreshing, settingsWindow, [&day] {
+        Shared &shared = day.shared();
+        shared.schemeToReselect = shared.schemeInUse() ? shared.caption() : QString();
     });
     QObject::connect(link, &ServerLink::listStored, settingsWindow, [strip, settingsWindow] {
         clearStoredCopyNote(strip);

@@ -4,9 +4,9 @@ namespace zv {
 class ServerLink;
 class SettingsWindow;
 class StripWindow;
-struct Shared;
+class SchoolDay;
 
-void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, Shared &shared);
+void wireServerLink(ServerLink *link, SettingsWindow *settingsWindow, StripWindow *strip, SchoolDay &day);
 // The tray tooltip without the stored-copy note.
 void clearStoredCopyNote(StripWindow *strip);
 } // namespace zv

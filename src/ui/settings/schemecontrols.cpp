@@ -200,7 +200,7 @@ bool SettingsWindow::saveGrid(const QString &name)
         const LoadStatus st = s_.loadScheme(s_.caption());
         if (!st.error.isEmpty())
             showError(st.error);
-        strip_->secondTimer.setEnabled(true);
+        day_.setRinging(true);
     }
     return true;
 }
@@ -221,7 +221,7 @@ void SettingsWindow::onDeleteSchemeClicked()
     const int row = current.row();
     if (!settleGridEdits() || !ask(deleteTitle(), deleteQuestion(name)))
         return;
-    strip_->secondTimer.setEnabled(false);
+    day_.setRinging(false);
     // The list first: if it cannot be written, nothing is deleted.
     QStringList names = s_.schemeList.stringList();
     names.removeAt(row);
@@ -229,7 +229,7 @@ void SettingsWindow::onDeleteSchemeClicked()
     if (!err.isEmpty()) {
         showError(QStringLiteral("Расписание не удалено.\n") + err);
         if (s_.schemeInUse())
-            strip_->secondTimer.setEnabled(true);
+            day_.setRinging(true);
         return;
     }
     s_.listTexts.fillDefaults();
@@ -255,7 +255,7 @@ void SettingsWindow::onDeleteSchemeClicked()
         const LoadStatus st = s_.loadScheme(s_.caption());
         if (!st.error.isEmpty())
             showError(st.error);
-        strip_->secondTimer.setEnabled(true);
+        day_.setRinging(true);
     }
 }
 

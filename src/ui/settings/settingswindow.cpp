@@ -48,8 +48,8 @@ QScrollBar *volumeBar(QWidget *parent)
 }
 } // namespace
 
-SettingsWindow::SettingsWindow(Shared &shared, StripWindow *strip, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), s_(shared), strip_(strip)
+SettingsWindow::SettingsWindow(SchoolDay &day, StripWindow *strip, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), day_(day), s_(day.shared()), strip_(strip)
 {
     setWindowTitle(QStringLiteral("Расписание звонков"));
     setFont(windowFont());
@@ -220,9 +220,25 @@ SettingsWindow::SettingsWindow(Shared &shared, StripWindow *strip, QWidget *pare
     soundGroup->hide();
 
     link = new ServerLink(s_.programDir, this);
-    wireServerLink(link, this, strip_, s_);
+    wireServerLink(link, this, strip_, day_);
     layOutWindow();
     nameControls();
+
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->isCheckable())
+            connect(b, &QAbstractButton::toggled, this, &SettingsWindow::publishSettings);
+    for (QScrollBar *bar : {bellVolumeBar, musicVolumeBar})
+        connect(bar, &QScrollBar::valueChanged, this, &SettingsWindow::publishSettings);
+    for (QLineEdit *edit : {serverAddressEdit, serverPortEdit})
+        connect(edit, &QLineEdit::textChanged, this, &SettingsWindow::publishSettings);
+    for (const auto &k : kinds_)
+        connect(k.picker, &QComboBox::currentTextChanged, this, &SettingsWindow::publishSettings);
+    publishSettings();
+}
+
+void SettingsWindow::publishSettings()
+{
+    day_.setSettings(controlsSettings());
 }
 
 QString SettingsWindow::settingPath() const
@@ -370,8 +386,8 @@ void SettingsWindow::applySettings(const Settings &s)
 
 void SettingsWindow::stopMusicUnless(bool musicOn)
 {
-    if (!musicOn && strip_->engine.sound())
-        strip_->engine.sound()->stopMusic();
+    if (!musicOn && day_.sound())
+        day_.sound()->stopMusic();
 }
 
 void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
@@ -432,7 +448,7 @@ void SettingsWindow::onSaveSettingsClicked()
                                    .arg(serverAddressEdit->text()));
         serverAddressEdit->clear();
     }
-    strip_->secondTimer.setEnabled(false);
+    day_.setRinging(false);
     scheduleGroup->setEnabled(false);
     const QString err = saveSettings();
     if (err.isEmpty()) {
@@ -440,7 +456,7 @@ void SettingsWindow::onSaveSettingsClicked()
     } else {
         showError(err);
         if (s_.schemeInUse())
-            strip_->secondTimer.setEnabled(true);   // nothing changed: the bells go on
+            day_.setRinging(true);   // nothing changed: the bells go on
     }
     scheduleGroup->setEnabled(true);
 }
@@ -453,7 +469,7 @@ void SettingsWindow::applySource()
     // A refresh of the server source never stops the bells: the schemes loaded from server/ ring
     // until the new ones are all in.
     const bool keepRinging = !localSourceSwitch->isChecked() && s_.sourceFolder == QLatin1String("server") && s_.schemeInUse();
-    strip_->secondTimer.setEnabled(keepRinging);
+    day_.setRinging(keepRinging);
     applyListMode(localSourceSwitch->isChecked());
     if (!localSourceSwitch->isChecked()) {
         s_.sourceFolder = QStringLiteral("server");
@@ -478,7 +494,7 @@ void SettingsWindow::applySource()
 void SettingsWindow::loadSchemeList()
 {
     gridScheme_.clear();
-    strip_->secondTimer.setEnabled(false);
+    day_.setRinging(false);
     s_.schemeList.setStringList({});
     s_.schemeTable.fill(QString());
     const SchemeListFile f = readSchemeList(s_.schemeListFile(), s_.listTexts);
@@ -493,7 +509,7 @@ void SettingsWindow::loadSchemeList()
 
     if (f.names.isEmpty()) {
         strip_->hideArrows();
-        strip_->setStripText(QStringLiteral("Список звонков пуст"));
+        day_.showStripText(QStringLiteral("Список звонков пуст"));
         strip_->textLabel->show();
         weekGrid->setEnabled(false);
         weekGrid->resetBoxes();
@@ -510,7 +526,7 @@ void SettingsWindow::loadSchemeList()
     // Both read the same file: its trouble is told once.
     if (!st.error.isEmpty() && st.error != shown.error)
         showError(st.error);
-    strip_->secondTimer.setEnabled(true);
+    day_.setRinging(true);
 }
 
 bool SettingsWindow::saveSchemeList()
@@ -567,14 +583,14 @@ void SettingsWindow::onClosed()
         if (!st.error.isEmpty())
             showError(st.error);
         strip_->textLabel->show();
-        strip_->secondTimer.setEnabled(true);
+        day_.setRinging(true);
     } else {
         strip_->hideArrows();
         static const QStringList kept{QStringLiteral("Ожидание подключения ..."),
                                       QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"),
                                       QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")};
-        if (!kept.contains(strip_->stripText()))
-            strip_->setStripText(QStringLiteral("Список звонков пуст"));
+        if (!kept.contains(day_.stripText()))
+            day_.showStripText(QStringLiteral("Список звонков пуст"));
         strip_->textLabel->show();
     }
 }

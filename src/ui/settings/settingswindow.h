@@ -1,7 +1,8 @@
 #pragma once
 // The settings window: the program's options, setting.ini, and the scheme list of the source.
-#include "core/shared.h"
 #include "core/settingsfile.h"
+#include "core/shared.h"
+#include "day/schoolday.h"
 
 #include <QWidget>
 
@@ -31,7 +32,7 @@ class WeekGrid;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(Shared &shared, StripWindow *strip, QWidget *parent = nullptr);
+    SettingsWindow(SchoolDay &day, StripWindow *strip, QWidget *parent = nullptr);
     // The client area: the whole window, and only its bell-schedule part.
     static constexpr int kWindowWidth = 890;
     static constexpr int kFullHeight = 710;
@@ -84,6 +85,7 @@ public:
 
     Settings controlsSettings() const;
     const Shared &sharedValues() const { return s_; }
+    SchoolDay &schoolDay() const { return day_; }
     StripWindow *stripWindow() const { return strip_; }
     QString settingPath() const;
 
@@ -135,6 +137,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    // Every change of an option reaches the school day at once, saved or not.
+    void publishSettings();
     struct SoundKind {
         QRadioButton *chosen, *random;
         QComboBox *picker;
@@ -166,6 +170,7 @@ private:
     void fitToDesktop();
 
     std::array<SoundKind, 3> kinds_;
+    SchoolDay &day_;
     Shared &s_;
     StripWindow *strip_;
     QWidget *content_;

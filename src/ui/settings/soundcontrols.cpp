@@ -179,9 +179,9 @@ SoundChoice SoundControls::choice() const
 
 PlayerInputs SoundControls::inputs() const
 {
-    SettingsWindow *f = settingsWindow_;
-    return {[this] { return choice(); }, [f] { return f->announceCheck->isChecked(); }, [f] { return f->musicCheck->isChecked(); },
-            [f] { return f->bellVolumeBar->value(); }, [f] { return f->musicVolumeBar->value(); }};
+    const SchoolDay *day = &settingsWindow_->schoolDay();
+    return {[this] { return choice(); }, [day] { return day->settings().announce; }, [day] { return day->settings().music; },
+            [day] { return day->settings().bellVolume; }, [day] { return day->settings().musicVolume; }};
 }
 
 void SoundControls::setPreviewControlsEnabled(bool a)

@@ -93,7 +93,7 @@ SidePanel::SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget
 
     // FormCreate: visible as the option says now; loading and saving the settings apply it again.
     if (settingsWindow_) {
-        setVisible(settingsWindow_->sidePanelCheck->isChecked());
+        setVisible(settingsWindow_->schoolDay().settings().sidePanel);
         connect(settingsWindow_, &SettingsWindow::sidePanelOption, this, &QWidget::setVisible);
     }
     follow();

@@ -23,9 +23,9 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
     emit clicked();
 }
 
-StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent)
+StripWindow::StripWindow(SchoolDay &day, SecondTimer::Clock clock, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      secondTimer(clock), engine(shared), s_(shared), clock_(std::move(clock))
+      day_(day), clock_(std::move(clock))
 {
     // The strip never takes the keyboard from what the user is typing in, at start or when brought back.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -64,7 +64,7 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     f.setBold(true);
     textLabel->setFont(f);
     setTextColour(kWhite);
-    setStripText(QStringLiteral("Перейдите в настройки"));
+    setStripText(day_.stripText());
     for (QLabel *l : {static_cast<QLabel *>(whitePreviousArrow), static_cast<QLabel *>(whiteNextArrow), static_cast<QLabel *>(blackPreviousArrow),
                       static_cast<QLabel *>(blackNextArrow), textLabel})
         l->installEventFilter(this);
@@ -95,12 +95,17 @@ StripWindow::StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *pare
     trayIcon->show();
     setWindowIcon(programIcon());
 
-    connect(&secondTimer, &SecondTimer::timeout, this, &StripWindow::onSecond);
+    connect(&day_, &SchoolDay::stripTextChanged, this, &StripWindow::setStripText);
+    // The strip comes back to the front on the tick's text, when nothing of ours is in the way.
+    connect(&day_, &SchoolDay::tickTextShown, this, [this] {
+        if (stripMayComeForward(frontState()))
+            bringBack();
+    });
+    connect(&day_, &SchoolDay::problem, this, &showError);
 
     // Out of sight until the placement routine puts the strip in its place.
     move(-width(), -height());
     trayMenuOpen = 0;
-    s_.firstTick = 1;
 }
 
 void StripWindow::setStripText(const QString &text)
@@ -167,7 +172,7 @@ FrontState StripWindow::frontState() const
     st.settingsVisible = settingsWindow_ && settingsWindow_->isVisible();
     st.viewerVisible = viewer_ && viewer_->isVisible();
     st.popupOpen = trayMenuOpen == 1 || QApplication::activePopupWidget() != nullptr;
-    st.stripOption = settingsWindow_ && settingsWindow_->stripCheck->isChecked();
+    st.stripOption = day_.settings().strip;
     return st;
 }
 
@@ -231,33 +236,8 @@ bool StripWindow::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void StripWindow::onSecond(const QDateTime &now)
-{
-    const EngineOptions options{settingsWindow_ && settingsWindow_->announceCheck->isChecked(), settingsWindow_ && settingsWindow_->inTurnCheck->isChecked()};
-    const TickReport r = engine.tick(now, options);
-    if (r.text) {
-        if (stripMayComeForward(frontState()))
-            bringBack();
-        setStripText(*r.text);
-    }
-    for (const QString &e : r.errors)
-        showError(e);
-    if (r.silentDay) {
-        const QString err = Journal(s_.programDir).append({now, s_.caption(), QStringLiteral("день без звонков"), {}, *r.silentDay});
-        if (!err.isEmpty())
-            showError(err);
-    }
-}
-
-void StripWindow::stepScheme(int delta)
-{
-    const LoadStatus st = s_.stepScheme(delta);
-    if (!st.error.isEmpty())
-        showError(st.error);
-}
-
-void StripWindow::onPreviousSchemeClicked() { stepScheme(-1); }
-void StripWindow::onNextSchemeClicked() { stepScheme(+1); }
+void StripWindow::onPreviousSchemeClicked() { day_.stepScheme(-1); }
+void StripWindow::onNextSchemeClicked() { day_.stepScheme(+1); }
 
 void StripWindow::onExitClicked()
 {
@@ -269,7 +249,7 @@ void StripWindow::showAbout()
 {
     if (!aboutWindow_)
         aboutWindow_ = new AboutWindow(this);
-    aboutWindow_->showRows(aboutRows(currentAboutFacts(s_, settingsWindow_ ? settingsWindow_->link : nullptr, clock_().date())));
+    aboutWindow_->showRows(aboutRows(currentAboutFacts(day_.shared(), settingsWindow_ ? settingsWindow_->link : nullptr, clock_().date())));
     aboutWindow_->show();
     aboutWindow_->raise();
     aboutWindow_->activateWindow();

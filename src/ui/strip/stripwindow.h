@@ -1,7 +1,7 @@
 #pragma once
 // The strip window: two centred lines over the taskbar, scheme arrows, the tray icon and menu.
-#include "core/bellengine.h"
 #include "core/placement.h"
+#include "day/schoolday.h"
 
 #include <QLabel>
 #include <QMap>
@@ -40,14 +40,14 @@ public:
     static constexpr int kMinWidth = 302;
     static constexpr int kArrowsWidth = 30;          // two arrows on each side
 
-    StripWindow(Shared &shared, SecondTimer::Clock clock, QWidget *parent = nullptr);
+    // Renders the strip text of `day` and sends it the arrows' clicks.
+    StripWindow(SchoolDay &day, SecondTimer::Clock clock, QWidget *parent = nullptr);
     void setSettingsWindow(SettingsWindow *settingsWindow) { settingsWindow_ = settingsWindow; }
     void setViewer(ViewerWindow *viewer) { viewer_ = viewer; }
     ViewerWindow *viewer() const { return viewer_; }
 
-    // The strip text exactly as written, two lines separated by CR LF.
+    // The strip text as shown, two lines separated by CR LF: the school day's.
     QString stripText() const { return text_; }
-    void setStripText(const QString &text);
     void setTextColour(const QColor &c);
     QColor textColour() const;
     // Shows the arrow pair that goes with the text colour, or hides all four.
@@ -72,7 +72,6 @@ public:
     // Gives the region to the window system when it changed, or in any case with again.
     void updateInputMask(bool again = false);
 
-    void onSecond(const QDateTime &now);
     void onPreviousSchemeClicked();
     void onNextSchemeClicked();
     void onExitClicked();
@@ -90,8 +89,6 @@ public:
     QMenu *trayMenu;
     QAction *bellsMenuAction, *settingsAction, *refreshAction, *timetableAction, *menuPageAction, *exitAction;
     QAction *aboutAction;
-    SecondTimer secondTimer;
-    BellEngine engine;
     int trayMenuOpen = 0;
 
 signals:
@@ -106,10 +103,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void stepScheme(int delta);
+    void setStripText(const QString &text);
     // Widens the strip to its longer line, the arrows at its edges, so no text is cut.
     void fitText();
-    Shared &s_;
+    SchoolDay &day_;
     SettingsWindow *settingsWindow_ = nullptr;
     ViewerWindow *viewer_ = nullptr;
     AboutWindow *aboutWindow_ = nullptr;

@@ -29,6 +29,9 @@ QString schemeFileNameProblem(const QString &name)
         return QStringLiteral("пустое имя");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("имя не может быть «.» или «..»");
+    // Qt reads a path that begins with ":" as one of its resources, not as a file of the folder.
+    if (name.startsWith(QLatin1Char(':')))
+        return QStringLiteral("имя не может начинаться с «:»");
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             return QStringLiteral("имя не может содержать «/» или «\\»");

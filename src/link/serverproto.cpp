@@ -144,7 +144,7 @@ ListNames screenList(const QByteArray &stored)
     ListNames r;
     // The names as the program's list reader sees them.
     SchemeListFile f;
-    schemeListFromLines(f, fromAnsi(stored).split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()), {});
+    schemeListFromLines(f, splitLines(fromAnsi(stored)), {});
     r.accepted = f.names;
     r.refused = f.refused;
     return r;

@@ -2,8 +2,10 @@
 #include "link/linktrouble.h"
 #include "link/serverproto.h"
 
+#include "core/schemelist.h"
 #include "core/schemes.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zv;
@@ -138,6 +140,8 @@ private slots:
         QTest::newRow("backslash") << "..\\x" << true;
         QTest::newRow("control") << "a\x01" << true;
         QTest::newRow("DEL") << "a\x7f" << true;
+        QTest::newRow("CR inside") << "A\rB" << true;
+        QTest::newRow("leading colon: a Qt resource path") << ":A" << true;
         QTest::newRow("trailing dot") << "a." << false;
         QTest::newRow("blanks around") << " a " << false;
         QTest::newRow("101 letters") << QString(101, u'я') << true;
@@ -176,6 +180,24 @@ private slots:
         QCOMPARE(r.accepted, QStringList({"Первая", "Вторая"}));
         QCOMPARE(r.refused.size(), 2);
         QVERIFY(r.refused[0].contains("«..»"));
+    }
+
+    // The screening reads a downloaded list exactly as the program reads the stored file later:
+    // only a line's final CR goes, so "A\rB" is refused here too and never stored as "AB".
+    void screeningReadsLinesAsTheListReaderDoes()
+    {
+        const QByteArray list = "\r\n\r\n\r\n\r\n\r\n\r\nA\rB\r\nC\r\r\nD\r\n";
+        const ListNames r = screenList(list);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("spisok.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(list) == list.size());
+        f.close();
+        const ReadResult stored = readAnsiLines(f.fileName());
+        SchemeListFile read;
+        schemeListFromLines(read, stored.lines, {});
+        QCOMPARE(r.accepted, read.names);
+        QCOMPARE(r.accepted, QStringList({"D"}));
+        QCOMPARE(r.refused.size(), 2);
     }
 
     // What the user reads for each trouble: Russian, with the address.

@@ -78,22 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    if (timedOut)
+    const auto fail = [&answer](const char *why) {
+        std::fprintf(stderr, "%s; the answer began: %s\n", why, answer.left(200).toPercentEncoding(" /:").constData());
         std::abort();
+    };
+    if (timedOut)
+        fail("no answer within 10 s");
     // A head over the limit may be cut off by a reset before its answer arrives.
     if (!answer.startsWith("HTTP/1.1 ") && request.size() <= zv::SchoolServer::kMaxRequestBytes)
-        std::abort();
+        fail("not an HTTP answer");
     if (answer.contains(kSecret))
-        std::abort();
+        fail("a file outside the folder was served");
     if (answer.startsWith("HTTP/1.1 200 ")) {
         if (!request.contains(kCredential))
-            std::abort();
+            fail("served without the credentials");
         // The body is as long as the head says.
         const qsizetype end = answer.indexOf("\r\n\r\n");
         const qsizetype length = answer.indexOf("\r\nContent-Length: ");
         if (end < 0 || length < 0 || answer.mid(length + 18, end - length - 18).split('\r').first().toLongLong()
                                           != answer.size() - end - 4)
-            std::abort();
+            fail("the body is not as long as the head says");
     }
     return 0;
 }

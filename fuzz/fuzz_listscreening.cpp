@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         const QFileInfo file(folder.filePath(name + QStringLiteral(".ini")));
         if (QDir::cleanPath(file.absolutePath()) != folder.path() || file.fileName().compare(
-                QStringLiteral("spisok.ini"), Qt::CaseInsensitive) == 0)
+                QStringLiteral("spisok.ini"), Qt::CaseInsensitive) == 0) {
+            qWarning() << "the name" << name << "is stored as" << file.filePath();
             std::abort();
+        }
     }
     // The names are those the program reads later from the stored list.
     zv::SchemeListFile read;

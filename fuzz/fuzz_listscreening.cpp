@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const zv::ListNames list = zv::screenList(stored);
     if (list.accepted.size() > zv::kMaxSchemes)
         std::abort();
-    // Each accepted name becomes a file in server/, and only there.
+    // Each accepted name becomes a file in server/, and only there, never the list or the days off
+    // (names compared as this file system does, case-sensitively).
     const QDir folder(QStringLiteral("/school/server"));
     for (const QString &name : list.accepted) {
         if (!zv::refusedNameReason(name).isEmpty())
             std::abort();
         const QFileInfo file(folder.filePath(name + QStringLiteral(".ini")));
-        if (QDir::cleanPath(file.absolutePath()) != folder.path() || file.fileName().compare(
-                QStringLiteral("spisok.ini"), Qt::CaseInsensitive) == 0) {
+        if (QDir::cleanPath(file.absolutePath()) != folder.path() || file.fileName() == QLatin1String("spisok.ini")
+            || file.fileName() == QLatin1String("kanikuly.ini")) {
             qWarning() << "the name" << name << "is stored as" << file.filePath();
             std::abort();
         }

@@ -16,15 +16,15 @@ ctest --output-on-failure -j2
 rc=$?
 set -e
 
-# The core's unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
-# folder of their own, so memory errors fail the run.
+# The tests that link no widgets (label nowidgets) once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of their own, so memory errors fail the run.
 sanitized=$BUILD_DIR-sanitize
-mapfile -t core_tests < <(ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t nowidgets_tests < <(ctest -N -L nowidgets | sed -n 's/^ *Test *#[0-9]*: //p')
 cmake -S "$ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVONOK_SANITIZE=ON
-cmake --build "$sanitized" --parallel "$(nproc)" --target "${core_tests[@]}"
+cmake --build "$sanitized" --parallel "$(nproc)" --target "${nowidgets_tests[@]}"
 cd "$sanitized"
 set +e
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -L core --output-on-failure -j2
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -L nowidgets --output-on-failure -j2
 sanitized_rc=$?
 set -e
 [ $rc -ne 0 ] || rc=$sanitized_rc

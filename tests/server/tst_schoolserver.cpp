@@ -1,4 +1,5 @@
 // The school server answers only what it should: GET of files inside its folder, with credentials.
+#include "common/sanitizers.h"
 #include "schoolserver/schoolserver.h"
 #include "link/serverproto.h"
 
@@ -269,7 +270,8 @@ private slots:
         const qint64 growth = residentBytes() - before;
         for (int fd : clients)
             ::close(fd);
-        QVERIFY2(growth < 40 * 1024 * 1024, qPrintable(QString("grew by %1 MiB").arg(growth / 1048576.0)));
+        QVERIFY2(!zvtest::kResidentMemoryMeasured || growth < 40 * 1024 * 1024,
+                 qPrintable(QString("grew by %1 MiB").arg(growth / 1048576.0)));
 
         // A client that reads gets all of it.
         const QByteArray answer = ask(get("/zvonok/big.ini"));

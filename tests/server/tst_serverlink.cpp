@@ -1,5 +1,6 @@
 // The server link on loopback: against the project's own school server and small hostile servers.
 #include "common/rawserver.h"
+#include "common/sanitizers.h"
 #include "core/daysoff.h"
 #include "core/textfile.h"
 #include "schoolserver/schoolserver.h"
@@ -329,7 +330,7 @@ private slots:
         QVERIFY2(http.settle(), "the server kept sending after the client gave up");
         qInfo("server sent %lld KiB, resident memory grew %lld KiB", http.sent / 1024, growth / 1024);
         QVERIFY(http.sent < 8 * 1024 * 1024);
-        QVERIFY(growth < 10 * 1024 * 1024);
+        QVERIFY(!zvtest::kResidentMemoryMeasured || growth < 10 * 1024 * 1024);
         QVERIFY(!QFile::exists(serverDir() + "/spisok.ini"));
     }
 

@@ -529,17 +529,6 @@ void SettingsWindow::loadSchemeList()
     day_.setRinging(true);
 }
 
-bool SettingsWindow::saveSchemeList()
-{
-    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, s_.schemeList.stringList()));
-    if (!err.isEmpty()) {
-        showError(err);
-        return false;
-    }
-    s_.listTexts.fillDefaults();
-    return true;
-}
-
 LoadStatus SettingsWindow::loadSchemeTable(const QString &name)
 {
     const QString path = s_.schemeFile(name);

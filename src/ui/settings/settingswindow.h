@@ -53,7 +53,6 @@ public:
     // The scheme list of the current source.
     void applySource();
     void loadSchemeList();
-    bool saveSchemeList();
     // Reads the scheme into the editor table; its trouble is shown and returned.
     LoadStatus loadSchemeTable(const QString &name);
 

@@ -108,8 +108,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     }
 
     const int weekday = QDate::currentDate().dayOfWeek();
-    shownDayLabel = new QLabel(QString::number(weekday), this);
-    shownDayLabel->hide();
+    shownDay_ = weekday;
     todayLabel = new QLabel(QStringLiteral("сегодня ") + weekdayName(weekday));
 
     copyDayMenu = new QMenu(this);
@@ -164,14 +163,9 @@ void WeekGrid::setTexts(const GridTexts &g)
                 boxes[i][j]->setCurrentIndex(at);
 }
 
-int WeekGrid::shownDay() const
-{
-    return shownDayLabel->text().toInt();
-}
-
 void WeekGrid::showDay(int weekday)
 {
-    shownDayLabel->setText(QString::number(weekday));
+    shownDay_ = weekday;
     dayButtons[weekday]->setChecked(true);
     loadDay(weekday);
 }
@@ -191,7 +185,7 @@ void WeekGrid::loadDay(int weekday)
 void WeekGrid::onDayClicked(int weekday)
 {
     storeDay(s_.schemeTable, shownDay(), texts());
-    shownDayLabel->setText(QString::number(weekday));
+    shownDay_ = weekday;
     // Also for a button that does not check it: the copy-day menu copies into the checked day,
     // which must be the day shown.
     dayButtons[weekday]->setChecked(true);

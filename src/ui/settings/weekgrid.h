@@ -25,8 +25,8 @@ public:
     // What the grid shows, and showing texts (each box selects its equal entry, or keeps).
     GridTexts texts() const;
     void setTexts(const GridTexts &g);
-    // The weekday the grid shows, held by the hidden shownDayLabel.
-    int shownDay() const;
+    // The weekday the grid shows, 1 = Monday.
+    int shownDay() const { return shownDay_; }
     // Shows weekday `weekday` with its selector checked (the tray's "Настройки", a scheme choice).
     void showDay(int weekday);
 
@@ -47,7 +47,6 @@ public:
     std::array<QLabel *, kRows + 1> rowLabels{};
     std::array<QRadioButton *, kDays + 1> dayButtons{};
     std::array<QLabel *, kDays + 1> dayLabels{};
-    QLabel *shownDayLabel;      // hidden: the weekday shown
     QLabel *todayLabel;   // "сегодня " and the weekday's name; the settings window places it
     QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
     QToolButton *copyDayButton;   // copy a day
@@ -61,6 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int shownDay_ = 1;
     Shared &s_;
 };
 

@@ -17,6 +17,12 @@ void SchoolDay::setSettings(const Settings &settings)
     emit settingsChanged(settings_);
 }
 
+void SchoolDay::applySettings(const Settings &settings)
+{
+    setSettings(settings);
+    emit settingsApplied(settings);
+}
+
 void SchoolDay::showStripText(const QString &text)
 {
     if (text == stripText_)

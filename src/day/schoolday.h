@@ -30,6 +30,9 @@ public:
     void setRinging(bool on) { timer_.setEnabled(on); }
     bool ringing() const { return timer_.isEnabled(); }
 
+    // The options as saved or loaded: the strip and the side panel show or hide by them.
+    void applySettings(const Settings &settings);
+
     // The strip text, two lines separated by CR LF: the tick's, or a message shown instead.
     QString stripText() const { return stripText_; }
     void showStripText(const QString &text);
@@ -47,6 +50,8 @@ signals:
     // The strip text changed, from the tick or from a message.
     void stripTextChanged(const QString &text);
     void settingsChanged(const Settings &settings);
+    // The options were saved or loaded (settingsChanged follows every unsaved change too).
+    void settingsApplied(const Settings &settings);
     // Something the user should see without anyone having to answer.
     void problem(const QString &text);
     // A second has been evaluated for its bells; the players look ahead from here.

@@ -291,8 +291,7 @@ QString SettingsWindow::saveSettings()
     const QString err = writeAnsiLines(settingPath(), settingLines(s));
     if (!err.isEmpty())
         return QStringLiteral("Настройки не сохранены.\n") + err;
-    strip_->setVisible(s.strip);
-    emit sidePanelOption(s.sidePanel);
+    day_.applySettings(s);
     stopMusicUnless(s.music);
     s_.zeroLesson = s.zeroLesson ? 1 : 0;
     const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath(), s_.programDir);
@@ -354,9 +353,7 @@ void SettingsWindow::applySettings(const Settings &s)
     serverPortEdit->setText(s.port);
     applyColour(s.colour);
     sidePanelCheck->setChecked(s.sidePanel);
-    emit sidePanelOption(s.sidePanel);
     stripCheck->setChecked(s.strip);
-    strip_->setVisible(s.strip);
     stopMusicUnless(s.music);
     musicCheck->setChecked(s.music);
     bellVolumeBar->setValue(s.bellVolume);
@@ -381,6 +378,7 @@ void SettingsWindow::applySettings(const Settings &s)
     updateVolumeLabels();
     s_.serverAddress = s.ip;
     s_.serverPort = s.port;
+    day_.applySettings(controlsSettings());
     localSourceSwitch->setChecked(s.local);
 }
 

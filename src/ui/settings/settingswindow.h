@@ -127,10 +127,6 @@ public:
     // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
     QScrollArea *contentScroller;
 
-signals:
-    // "Отображать боковую панель" as loaded or saved.
-    void sidePanelOption(bool on);
-
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool event(QEvent *e) override;

@@ -94,7 +94,8 @@ SidePanel::SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget
     // FormCreate: visible as the option says now; loading and saving the settings apply it again.
     if (settingsWindow_) {
         setVisible(settingsWindow_->schoolDay().settings().sidePanel);
-        connect(settingsWindow_, &SettingsWindow::sidePanelOption, this, &QWidget::setVisible);
+        connect(&settingsWindow_->schoolDay(), &SchoolDay::settingsApplied, this,
+                [this](const Settings &s) { setVisible(s.sidePanel); });
     }
     follow();
     placeAtRest();

@@ -96,6 +96,8 @@ StripWindow::StripWindow(SchoolDay &day, SecondTimer::Clock clock, QWidget *pare
     setWindowIcon(programIcon());
 
     connect(&day_, &SchoolDay::stripTextChanged, this, &StripWindow::setStripText);
+    // "Информация на панели задач" as saved or loaded.
+    connect(&day_, &SchoolDay::settingsApplied, this, [this](const Settings &s) { setVisible(s.strip); });
     // The strip comes back to the front on the tick's text, when nothing of ours is in the way.
     connect(&day_, &SchoolDay::tickTextShown, this, [this] {
         if (stripMayComeForward(frontState()))

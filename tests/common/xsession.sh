@@ -89,22 +89,22 @@ panel_running() { wmctrl -l 2>/dev/null | grep -q ' tint2$'; }
 # tint2 panel in its stock configuration (taskbar, tray, clock). Needs openbox, xcompmgr, tint2,
 # xprop and wmctrl.
 start_desktop() {
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    pids+=($!)
-    if ! wait_for 10 wm_running; then
-        failed=1
-        problem "openbox did not start"
-        cat "$tmp/openbox.log" >&2
-        return 1
-    fi
+    desktop_part openbox wm_running openbox --sm-disable || return 1
     xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
     pids+=($!)
-    tint2 >"$tmp/tint2.log" 2>&1 &
+    desktop_part tint2 panel_running tint2
+}
+# Starts the command in the remaining arguments, logged as $tmp/$1.log, and waits up to 10 s for
+# the condition $2.
+desktop_part() {
+    local part=$1 ready=$2
+    shift 2
+    "$@" >"$tmp/$part.log" 2>&1 &
     pids+=($!)
-    if ! wait_for 10 panel_running; then
+    if ! wait_for 10 "$ready"; then
         failed=1
-        problem "tint2 did not start"
-        cat "$tmp/tint2.log" >&2
+        problem "$part did not start"
+        cat "$tmp/$part.log" >&2
         return 1
     fi
 }

@@ -140,6 +140,15 @@ stop_program() {
     rm -f "$XDG_RUNTIME_DIR/Kvarella_Zvonok.lock"
 }
 
+clicked=
+# Goes through the open tray menu with the keys given and chooses the item there; `clicked` is the
+# moment of the choice in seconds of the recording.
+choose_in_tray_menu() {
+    xdotool key "$@"
+    clicked=$(recording_time)
+    xdotool key Return
+}
+
 # awk over a levels file: columns t, music, begin, break, end.
 levels() { awk "$2" "$tmp/$1.levels"; }
 # The first time at or after $2 where column $3 is over $4; empty if none.
@@ -174,9 +183,8 @@ run_fade_and_hand_bell() {
     open_tray_menu c || return 1
     # From the bottom: "Выход", "О программе", "Звонки" > "Настройки", "Обновить", "Подать звонок" >
     # "Начало урока", "Перемена".
-    xdotool key Up Up Up Right Down Down Right Down
-    hand_click=$(recording_time)
-    xdotool key Return
+    choose_in_tray_menu Up Up Up Right Down Down Right Down
+    hand_click=$clicked
     sleep 2.5
     stop_program
     stop_recording fade
@@ -261,9 +269,8 @@ case_stop_sound() {
     sleep_until 15.5
     open_tray_menu d || return 1
     # "Звонки" > "Настройки", "Обновить", "Подать звонок", "Остановить звук".
-    xdotool key Up Up Up Right Down Down Down
-    click=$(recording_time)
-    xdotool key Return
+    choose_in_tray_menu Up Up Up Right Down Down Down
+    click=$clicked
     sleep 3
     stop_program
     stop_recording stop

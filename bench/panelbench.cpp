@@ -29,10 +29,8 @@ double until(zv::SidePanel &panel, int phase)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const auto clock = [] { return QDateTime::currentDateTime(); };
-    zv::SchoolDay day(clock);
-    zv::StripWindow strip(day, clock);
-    zv::SidePanel panel(&strip, nullptr);
+    zv::SchoolDay day(QString(), [] { return QDateTime::currentDateTime(); });
+    zv::SidePanel panel(day);
     panel.show();
     QList<double> out, in;
     for (int i = 0; i < 21; ++i) {

@@ -5,11 +5,9 @@
 #include "ui/sound/players.h"
 #include "core/programfolder.h"
 #include "ui/common/qttranslations.h"
-#include "ui/strip/stripwindow.h"
-#include "ui/viewer/viewerwindow.h"
+#include "ui/program/programwindows.h"
 #include "ui/settings/settingswindow.h"
-#include "ui/settings/soundcontrols.h"
-#include "ui/sidepanel/sidepanel.h"
+#include "ui/strip/stripwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,49 +47,37 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    const auto clock = [] { return QDateTime::currentDateTime(); };
-    zv::SchoolDay day(clock);
-    zv::Shared &shared = day.shared();
-    shared.programDir = QCoreApplication::applicationDirPath();
+    QString programDir = QCoreApplication::applicationDirPath();
     if (commandLine.isSet(folderOption)) {
-        shared.programDir = QDir::cleanPath(QFileInfo(commandLine.value(folderOption)).absoluteFilePath());
-        const QString err = zv::seedProgramFolder(shared.programDir, QCoreApplication::applicationDirPath());
+        programDir = QDir::cleanPath(QFileInfo(commandLine.value(folderOption)).absoluteFilePath());
+        const QString err = zv::seedProgramFolder(programDir, QCoreApplication::applicationDirPath());
         if (!err.isEmpty()) {
             std::fprintf(stderr, "zvonok: %s\n", qPrintable(err));
             zv::showErrorBriefly(err);
         }
     }
 
-    zv::StripWindow strip(day, clock);
-    zv::SettingsWindow settingsWindow(day, &strip);
-    strip.setSettingsWindow(&settingsWindow);
-    // The timetable and menu viewer, hidden until the tray or the side panel opens it.
-    zv::ViewerWindow viewer(shared, settingsWindow.link, &settingsWindow);
-    strip.setViewer(&viewer);
+    const auto clock = [] { return QDateTime::currentDateTime(); };
+    zv::SchoolDay day(programDir, clock);
+    zv::ProgramWindows windows(day);
     // The bells and the break music; problems show in a message that closes itself.
-    zv::Players players(shared, clock);
+    zv::Players players(day.shared(), clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
-    zv::SoundControls soundControls(&settingsWindow, &players);
+    windows.setPlayers(&players);
     day.setSound(&players);
     QObject::connect(&day, &zv::SchoolDay::secondPassed, &players, &zv::Players::lookAhead);
-    QObject::connect(&strip, &zv::StripWindow::handBellClicked, &players, &zv::Players::ringByHand);
-    QObject::connect(&strip, &zv::StripWindow::stopSoundClicked, &players, &zv::Players::stopSound);
-    // The side panel's window runs the placement routine from here on.
-    zv::SidePanel sidePanel(&strip, &settingsWindow);
-    sidePanel.placement.placeWindows();
 
-    settingsWindow.buildVoiceLists();
-    settingsWindow.loadSettings();
+    windows.start();
     players.playlist.stopping = 0;
     // Without a tray and with the strip off nothing would be on screen: show the settings.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && strip.isHidden())
-        settingsWindow.openSettings();
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && windows.strip().isHidden())
+        windows.settingsWindow().openSettings();
 
     // Warns, without blocking, when the computer's clock is not to be trusted.
     zv::ClockWatch clockWatch;
-    zv::ClockWarningView clockWarning(strip, clockWatch);
+    zv::ClockWarningView clockWarning(windows.strip(), clockWatch);
     QObject::connect(&clockWatch, &zv::ClockWatch::trouble, &players, [&](const QString &line) {
-        players.journal.append({QDateTime::currentDateTime(), shared.caption(), QStringLiteral("часы"), {}, line});
+        players.journal.append({QDateTime::currentDateTime(), day.shared().caption(), QStringLiteral("часы"), {}, line});
     });
     clockWatch.start();
     return app.exec();

@@ -7,6 +7,9 @@
 
 namespace zv {
 
+// The program's name and version as its windows show it.
+inline QString programCaption() { return QStringLiteral("Информер \" Кварелла\" v. 1.0.5"); }
+
 struct AboutFacts {
     QString caption;         // the program's name and version
     QString version;         // the build's version number

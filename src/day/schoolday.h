@@ -1,26 +1,48 @@
 #pragma once
-// The school day without widgets: the values every part shares (the scheme list, the scheme in
-// use, its bell table), the options as one Settings value, and the engine's tick that rings the
-// bells. Windows render what it signals and send it what the user asks for.
+// The school day without widgets: the source of the schemes (local files or the school server),
+// the scheme list and the scheme in use, the options as one Settings value, and the engine's tick
+// that rings the bells. Windows render what it signals and send it what the user asks for.
 #include "core/bellengine.h"
 #include "core/settingsfile.h"
 #include "core/shared.h"
+#include "core/soundchoice.h"
+#include "link/linktrouble.h"
 
 #include <QObject>
 
 namespace zv {
 
+class ServerLink;
+
 class SchoolDay : public QObject {
     Q_OBJECT
 public:
-    SchoolDay(SecondTimer::Clock clock, QObject *parent = nullptr);
+    // Which pair of scheme arrows the strip shows: the pair drawn for its text colour, or none.
+    enum class Arrows { Hidden, ForWhiteText, ForBlackText };
+
+    // Every file is resolved against `programDir`: the executable's folder or --folder.
+    SchoolDay(const QString &programDir, SecondTimer::Clock clock, QObject *parent = nullptr);
+    ~SchoolDay() override;
+
+    // The time on the day's clock: the computer's, or a test's.
+    QDateTime now() const { return clock_(); }
 
     Shared &shared() { return shared_; }
     const Shared &shared() const { return shared_; }
+    // The school server link of the server source.
+    ServerLink &link() { return *link_; }
+    const ServerLink &link() const { return *link_; }
 
     // The options in force: those of the settings window's controls, saved or not yet.
     const Settings &settings() const { return settings_; }
     void setSettings(const Settings &settings);
+    // The options as saved or loaded: the strip and the side panel show or hide by them, the
+    // strip takes its text colour, the zero lesson and the server's address take effect.
+    void applySettings(const Settings &settings);
+
+    // The voice choice of the settings window; the scheme number and count are those in use now.
+    SoundChoice soundChoice() const;
+    void setSoundChoice(const SoundChoice &choice) { soundChoice_ = choice; }
 
     // Where the bells go: the real players, or a recorder in tests.
     void setSound(SoundOut *sound) { engine_.setSound(sound); }
@@ -30,12 +52,35 @@ public:
     void setRinging(bool on) { timer_.setEnabled(on); }
     bool ringing() const { return timer_.isEnabled(); }
 
-    // The options as saved or loaded: the strip and the side panel show or hide by them.
-    void applySettings(const Settings &settings);
+    // The source of the applied options: the local list is read at once; the server source starts
+    // the link, and its list follows when it is in.
+    void applySource();
+    // Reads the list of the source in use and puts its chosen scheme in use.
+    void loadSchemeList();
+    // Reads the days without bells of the source in use; a problem with the file is told once,
+    // not again at each reload of the same file.
+    void loadDaysOff();
+    // The list's first scheme in use again, as after a scheme's file was written or deleted.
+    void ringFromFirstScheme();
+    // The settings window closed: the scheme chosen in its list (`row`, or -1 to keep the one in
+    // use) rings; an empty list says so on the strip.
+    void resumeWith(int row);
+    // Whether the server's timetable and menu pages can be asked for (the server source).
+    bool serverPagesOn() const { return serverPages_; }
 
     // The strip text, two lines separated by CR LF: the tick's, or a message shown instead.
     QString stripText() const { return stripText_; }
     void showStripText(const QString &text);
+    // Whether the strip shows its text at all, and which arrows.
+    bool stripTextShown() const { return textShown_; }
+    void setStripTextShown(bool shown);
+    Arrows arrows() const { return arrows_; }
+    // The arrows of the applied text colour, or hidden.
+    void showArrows();
+    void hideArrows() { setArrows(Arrows::Hidden); }
+    // A line of the tray's tooltip, kept by key (the clock, the stored copy, the bell volume);
+    // an empty text clears it.
+    void setTrayNote(const QString &key, const QString &text) { emit trayNoteChanged(key, text); }
 
     // The arrows of the strip: the previous or the next scheme of the list, wrapping around.
     void stepScheme(int delta);
@@ -44,25 +89,51 @@ public:
     void tick(const QDateTime &now);
 
 signals:
-    // The tick wrote the strip text (every second, changed or not: the strip comes back to the
-    // front on it when it may).
-    void tickTextShown(const QString &text);
     // The strip text changed, from the tick or from a message.
     void stripTextChanged(const QString &text);
-    void settingsChanged(const Settings &settings);
+    void stripTextShownChanged(bool shown);
+    void arrowsChanged(zv::SchoolDay::Arrows arrows);
+    void trayNoteChanged(const QString &key, const QString &text);
+    void serverPagesChanged(bool on);
+    void settingsChanged(const zv::Settings &settings);
     // The options were saved or loaded (settingsChanged follows every unsaved change too).
-    void settingsApplied(const Settings &settings);
+    void settingsApplied(const zv::Settings &settings);
+    // The list was read: `chosen` is the row of the scheme now in use, -1 for an empty list.
+    // `told` is the trouble with that scheme's file already told, so no one tells it again.
+    void listLoaded(int chosen, const QString &told);
+    // The days without bells were read (kanikuly.ini of the source in use).
+    void daysOffLoaded();
     // Something the user should see without anyone having to answer.
     void problem(const QString &text);
+    // A trouble with the server, each told once while it lasts; no one must answer it.
+    void serverNotice(zv::LinkTrouble kind, const QString &text);
+    // A problem of the server link: a message that closes itself.
+    void briefProblem(const QString &text);
     // A second has been evaluated for its bells; the players look ahead from here.
     void secondPassed(const QDateTime &now);
 
 private:
+    void wireLink();
+    void setArrows(Arrows arrows);
+    void setServerPages(bool on);
+    // The server source waits without schemes, saying why on the strip.
+    void waitWithout(const QString &text);
+    void tellServerTrouble(LinkTrouble kind, const QString &text);
+
+    SecondTimer::Clock clock_;
     Shared shared_;
     Settings settings_;
+    Settings applied_;
+    SoundChoice soundChoice_;
     BellEngine engine_{shared_};
     SecondTimer timer_;
+    ServerLink *link_;
+    TroubleMemory troubles_;
+    QString daysOffNote_;   // the last problem told about the days-off file
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied
+    bool textShown_ = true;
+    Arrows arrows_ = Arrows::Hidden;
+    bool serverPages_ = false;
 };
 
 } // namespace zv

@@ -2,8 +2,9 @@
 // The program's windows over a temporary program folder, with a clock the test sets.
 #include "common/programfolder.h"
 #include "common/recordingsound.h"
-#include "ui/strip/stripwindow.h"
+#include "ui/program/programwindows.h"
 #include "ui/settings/settingswindow.h"
+#include "ui/strip/stripwindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,24 +14,22 @@ namespace zvtest {
 struct AppRig {
     ProgramFolder folder;
     QDateTime now{QDate(2026, 12, 14), QTime(10, 31, 20)};   // a Monday, in lesson 3
-    zv::SchoolDay day{[this] { return now; }};
+    zv::SchoolDay day;
     zv::Shared &shared = day.shared();
     RecordingSound sound;
-    std::unique_ptr<zv::StripWindow> strip;
-    std::unique_ptr<zv::SettingsWindow> settingsWindow;
+    zv::ProgramWindows windows{day};
+    zv::StripWindow *strip = &windows.strip();
+    zv::SettingsWindow *settingsWindow = &windows.settingsWindow();
 
     explicit AppRig(const QString &programDir = {})
+        : day(programDir.isEmpty() ? folder.path() : programDir, [this] { return now; })
     {
-        shared.programDir = programDir.isEmpty() ? folder.path() : programDir;
-        strip = std::make_unique<zv::StripWindow>(day, [this] { return now; });
-        settingsWindow = std::make_unique<zv::SettingsWindow>(day, strip.get());
-        strip->setSettingsWindow(settingsWindow.get());
         day.setSound(&sound);
     }
     ~AppRig() { closeMessages(); }
 
     void settings(const QStringList &lines) { QVERIFY(zv::writeAnsiLines(folder.file("setting.ini"), lines).isEmpty()); }
-    // Start-up as the program does it.
+    // Start-up as the program does it, without the placement routine.
     void start()
     {
         settingsWindow->buildVoiceLists();

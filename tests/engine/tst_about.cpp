@@ -28,7 +28,7 @@ void make(const QString &dir, const QStringList &parts)
 AboutFacts factsFor(const QString &dir)
 {
     AboutFacts f;
-    f.caption = StripWindow::caption();
+    f.caption = programCaption();
     f.version = "1.0.5";
     f.qtVersion = "6.4.2";
     f.programDir = dir;
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(items[4], strip.exitAction);
 
         items[3]->trigger();
-        AboutWindow *w = strip.aboutWindow();
+        AboutWindow *w = rig.windows.aboutWindow();
         QVERIFY(w && w->isVisible());
         QList<QUrl> asked;
         w->setOpener([&](const QUrl &url) { asked << url; return true; });
@@ -196,7 +196,7 @@ private slots:
         make(rig.folder.path(), {"journal/2026-12.txt"});
         w->close();
         strip.aboutAction->trigger();
-        QCOMPARE(strip.aboutWindow(), w);
+        QCOMPARE(rig.windows.aboutWindow(), w);
         QCOMPARE(shown("Журнал этого месяца"), QDir::toNativeSeparators(rig.folder.file("journal/2026-12.txt")));
     }
 };

@@ -148,7 +148,7 @@ private slots:
         QDir().mkpath(rig.folder.file("server"));
         QVERIFY(writeAnsiLines(rig.folder.file("server/kanikuly.ini"), {"01.06.2027-31.08.2027 Летние каникулы"}).isEmpty());
         rig.shared.sourceFolder = "server";
-        e.load();
+        rig.day.loadDaysOff();
         QCOMPARE(e.periodList->count(), 1);
         QCOMPARE(e.periodList->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));
         for (QWidget *w : controls)

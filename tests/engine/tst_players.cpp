@@ -1,5 +1,6 @@
 // The real players on a real audio sink (run by tests/common/nullsink.sh).
 #include "common/apprig.h"
+#include "common/widgets.h"
 #include "common/sounds.h"
 #include "ui/sound/players.h"
 #include "ui/settings/soundcontrols.h"
@@ -106,7 +107,7 @@ struct SoundRig {
 struct PreviewRig {
     AppRig app;
     std::unique_ptr<Players> players;
-    std::unique_ptr<SoundControls> controls;
+    SoundControls *controls = nullptr;
     PreviewRig()
     {
         copyShippedSounds(app.folder.path());
@@ -116,7 +117,8 @@ struct PreviewRig {
         lines[12] = "2";
         app.settings(lines);
         players = std::make_unique<Players>(app.shared, [this] { return app.now; });
-        controls = std::make_unique<SoundControls>(app.settingsWindow.get(), players.get());
+        app.windows.setPlayers(players.get());
+        controls = app.settingsWindow->soundControls();
         app.start();
     }
 };
@@ -446,7 +448,8 @@ private slots:
         app.folder.list({"Основное"});
         app.settings(localSettings());
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.settingsWindow.get(), &players);
+        app.windows.setPlayers(&players);
+        SoundControls &controls = *app.settingsWindow->soundControls();
         app.day.setSound(&players);
         app.start();
         app.settingsWindow->bellVolumeBar->setValue(1000);
@@ -466,11 +469,11 @@ private slots:
         PreviewRig rig;
         AppRig &app = rig.app;
         QTest::mouseClick(app.settingsWindow->bellModeButton, Qt::LeftButton);
-        QVERIFY(app.settingsWindow->soundGroup->isVisibleTo(app.settingsWindow.get()));
+        QVERIFY(app.settingsWindow->soundGroup->isVisibleTo(app.settingsWindow));
         QVERIFY(app.settingsWindow->breakPreviewButton->isEnabled());
         QVERIFY(!app.settingsWindow->breakVoicePicker->isEnabled() && !app.settingsWindow->breakChosenButton->isEnabled());
         QTest::mouseClick(app.settingsWindow->breakPreviewButton, Qt::LeftButton);
-        QCOMPARE(rig.controls->previewPlayer->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
+        QCOMPARE(rig.controls->previewPlayer()->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
         QTRY_VERIFY_WITH_TIMEOUT(app.settingsWindow->breakPreviewButton->isEnabled(), 15000);
         QVERIFY(!app.settingsWindow->breakVoicePicker->isEnabled());
         // Back to "Голос": the pickers as the voice modes say.
@@ -490,27 +493,28 @@ private slots:
         writeTone(app.folder.file("music/a.wav"), 40, 400);
         writeTone(app.folder.file("music/b.wav"), 40, 500);
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.settingsWindow.get(), &players);
+        app.windows.setPlayers(&players);
+        SoundControls &controls = *app.settingsWindow->soundControls();
         app.start();
         app.settingsWindow->musicVolumeBar->setValue(450);
-        QToolButton *play = controls.musicPreviewButton;
+        QToolButton *play = zvtest::control<QToolButton>(app.settingsWindow, "Прослушать музыку");
         QCOMPARE(play->accessibleName(), QString("Прослушать музыку"));
         QVERIFY(play->isEnabled());
 
         QTest::mouseClick(play, Qt::LeftButton);
-        QCOMPARE(controls.musicPreview->source().toLocalFile(), app.folder.file("music/a.wav"));
-        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
-        QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.45f);
+        QCOMPARE(controls.musicPreview()->source().toLocalFile(), app.folder.file("music/a.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QCOMPARE(controls.musicPreview()->audioOutput()->volume(), 0.45f);
         app.settingsWindow->musicVolumeBar->setValue(800);   // set by ear while it plays
-        QCOMPARE(controls.musicPreview->audioOutput()->volume(), 0.8f);
+        QCOMPARE(controls.musicPreview()->audioOutput()->volume(), 0.8f);
         QVERIFY(play->isChecked());
         QTest::mouseClick(play, Qt::LeftButton);
-        QCOMPARE(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(controls.musicPreview()->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(!play->isChecked());
 
         QTest::mouseClick(play, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::StoppedState, 30000);
         QVERIFY(!play->isChecked());
         // The break music itself was never touched.
         QCOMPARE(players.musicPlayer->playbackState(), QMediaPlayer::StoppedState);
@@ -527,16 +531,17 @@ private slots:
         app.settings(lines);
         writeTone(app.folder.file("music/a.wav"), 40, 400);
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.settingsWindow.get(), &players);
+        app.windows.setPlayers(&players);
+        SoundControls &controls = *app.settingsWindow->soundControls();
         app.start();
-        QTest::mouseClick(controls.musicPreviewButton, Qt::LeftButton);
+        QTest::mouseClick(zvtest::control<QToolButton>(app.settingsWindow, "Прослушать музыку"), Qt::LeftButton);
         QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview->playbackState(), QMediaPlayer::PlayingState, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(controls.previewPlayer->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.previewPlayer()->playbackState(), QMediaPlayer::PlayingState, 5000);
         players.stopSound();
-        QCOMPARE(controls.musicPreview->playbackState(), QMediaPlayer::StoppedState);
-        QCOMPARE(controls.previewPlayer->playbackState(), QMediaPlayer::StoppedState);
-        QVERIFY(!controls.musicPreviewButton->isChecked());
+        QCOMPARE(controls.musicPreview()->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(controls.previewPlayer()->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(!zvtest::control<QToolButton>(app.settingsWindow, "Прослушать музыку")->isChecked());
         QVERIFY(app.settingsWindow->beginPreviewButton->isEnabled());   // ready for the next ▶
     }
 
@@ -547,9 +552,9 @@ private slots:
         SoundControls &controls = *rig.controls;
         QVERIFY(app.settingsWindow->beginPreviewButton->isEnabled());
         app.settingsWindow->beginVoicePicker->setCurrentIndex(app.settingsWindow->beginVoicePicker->findText("Урок начинается.mp3"));
-        QSignalSpy status(controls.previewPlayer, &QMediaPlayer::mediaStatusChanged);
+        QSignalSpy status(controls.previewPlayer(), &QMediaPlayer::mediaStatusChanged);
         QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
-        QCOMPARE(controls.previewPlayer->source().toLocalFile(), app.folder.file("sound/1/begin/Урок начинается.mp3"));
+        QCOMPARE(controls.previewPlayer()->source().toLocalFile(), app.folder.file("sound/1/begin/Урок начинается.mp3"));
         for (QWidget *w : {static_cast<QWidget *>(app.settingsWindow->beginPreviewButton), static_cast<QWidget *>(app.settingsWindow->beginVoicePicker),
                            static_cast<QWidget *>(app.settingsWindow->endVoicePicker)})
             QVERIFY(!w->isEnabled());
@@ -671,10 +676,10 @@ private slots:
         app.folder.scheme("Основное", {"8:00-8:45"});
         app.folder.list({"Основное"});
         Players players(app.shared, [&] { return app.now; });
-        SoundControls controls(app.settingsWindow.get(), &players);
+        app.windows.setPlayers(&players);
         app.start();   // a first start: setting.ini is written with both volumes 0
         const QString note = "Громкость оповещения 0: звонков не слышно. Поднимите громкость.";
-        QLabel *label = controls.inaudibleLabel;
+        QLabel *label = app.settingsWindow->findChild<QLabel *>("inaudibleNote");
         QCOMPARE(app.settingsWindow->bellVolumeBar->value(), 0);
         QVERIFY(label->isHidden());
         QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));

@@ -40,16 +40,13 @@ private slots:
             return t.time().toString("H:mm:ss");
         };
 
-        SchoolDay day(clock);
+        SchoolDay day(folder.path(), clock);
         Shared &shared = day.shared();
-        shared.programDir = folder.path();
-        StripWindow strip(day, clock);
-        SettingsWindow settingsWindow(day, &strip);
-        strip.setSettingsWindow(&settingsWindow);
+        ProgramWindows windows(day);
         Players players(shared, clock);
         QStringList errors;
         players.setErrorSink([&](const QString &e) { errors << e; });
-        SoundControls controls(&settingsWindow, &players);
+        windows.setPlayers(&players);
         day.setSound(&players);
         connect(&day, &SchoolDay::secondPassed, &players, &Players::lookAhead);
 
@@ -61,8 +58,8 @@ private slots:
         });
         connect(&players, &Players::musicPlaying, this, [&](const QString &) { music << second(); });
 
-        settingsWindow.buildVoiceLists();
-        settingsWindow.loadSettings();
+        windows.settingsWindow().buildVoiceLists();
+        windows.settingsWindow().loadSettings();
         players.playlist.stopping = 0;
         QVERIFY(day.ringing());
 

@@ -1,5 +1,5 @@
 #include "common/apprig.h"
-#include "ui/sidepanel/placementroutine.h"
+#include "ui/program/placementroutine.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -78,8 +78,8 @@ private slots:
         for (QAction *a : rig.strip->bellsMenuAction->menu()->actions()[2]->menu()->actions())
             byHand << a->text();
         QCOMPARE(byHand, QStringList({"Начало урока", "Перемена", "Окончание уроков"}));
-        QSignalSpy handBell(rig.strip.get(), &StripWindow::handBellClicked);
-        QSignalSpy stopSound(rig.strip.get(), &StripWindow::stopSoundClicked);
+        QSignalSpy handBell(rig.strip, &StripWindow::handBellClicked);
+        QSignalSpy stopSound(rig.strip, &StripWindow::stopSoundClicked);
         rig.strip->bellsMenuAction->menu()->actions()[2]->menu()->actions()[1]->trigger();
         rig.strip->bellsMenuAction->menu()->actions()[3]->trigger();
         QCOMPARE(handBell.size(), 1);
@@ -118,10 +118,10 @@ private slots:
     {
         AppRig rig;
         rig.strip->trayMenu->popup(QPoint(10, 10));
-        QCOMPARE(rig.strip->trayMenuOpen, 1);
-        QVERIFY(rig.strip->frontState().popupOpen);
+        QVERIFY(rig.strip->menuOpen());
+        QVERIFY(rig.windows.placement().frontState().popupOpen);
         rig.strip->trayMenu->hide();
-        QCOMPARE(rig.strip->trayMenuOpen, 0);
+        QVERIFY(!rig.strip->menuOpen());
     }
 
     void rightClickOpensTheMenuWithoutATray()
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());   // offscreen has none
         rig.strip->show();
         QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), rig.strip->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(rig.strip.get(), &e);
+        QApplication::sendEvent(rig.strip, &e);
         QVERIFY(rig.strip->trayMenu->isVisible());
         rig.strip->trayMenu->hide();
     }
@@ -143,18 +143,20 @@ private slots:
         StripWindow &w = *rig.strip;
         const QRegion text(w.textLabel->geometry());
         QCOMPARE(w.inputRegion(), text);
-        w.showArrows();
+        rig.day.showArrows();   // white text, as applied by default
         QCOMPARE(w.inputRegion(), text + w.whitePreviousArrow->geometry() + w.whiteNextArrow->geometry());
         QCOMPARE(w.whiteNextArrow->geometry(), QRect(287, 0, 15, 36));
-        w.setTextColour(StripWindow::kNearBlack);
-        w.showArrows();
+        zv::Settings black;
+        black.colour = 2;
+        rig.day.applySettings(black);
+        rig.day.showArrows();
         QCOMPARE(w.inputRegion(), text + QRect(15, 0, 15, 36) + QRect(272, 0, 15, 36));
         // A wider strip with the arrows at its new edges: the clickable places follow them.
         w.setFixedSize(402, 36);
         w.blackNextArrow->move(372, 0);
         QVERIFY(w.inputRegion().contains(QRect(372, 0, 15, 36)));
         QVERIFY(!w.inputRegion().contains(QPoint(280, 18)));
-        w.hideArrows();
+        rig.day.hideArrows();
         QCOMPARE(w.inputRegion(), text);
     }
 
@@ -196,23 +198,26 @@ private slots:
         QCOMPARE(rig.shared.schemeNumber, 1);
     }
 
-    void tickBringsTheStripBack()
+    // One timer brings the strip back: the placement routine's, each second.
+    void placementBringsTheStripBack()
     {
         AppRig rig;
         threeSchemes(rig);
         rig.strip->hide();
         rig.day.tick(rig.now);
-        QVERIFY(rig.strip->isVisible());
         QCOMPARE(rig.strip->stripText(), QString("A\r\nУроки закончились."));
+        rig.windows.placement().placeWindows();
+        QVERIFY(rig.strip->isVisible());
     }
 
-    void tickKeepsTheStripBehindTheSettings()
+    void placementKeepsTheStripBehindTheSettings()
     {
         AppRig rig;
         threeSchemes(rig);
         rig.settingsWindow->openSettings();
         rig.strip->hide();
         rig.day.tick(rig.now);
+        rig.windows.placement().placeWindows();
         QVERIFY(rig.strip->isHidden());
         QCOMPARE(rig.strip->stripText(), QString("A\r\nУроки закончились."));   // the text still moves on
     }
@@ -264,7 +269,7 @@ private slots:
     {
         AppRig rig;
         threeSchemes(rig);
-        PlacementRoutine placement(rig.strip.get());
+        PlacementRoutine &placement = rig.windows.placement();
         rig.strip->hide();
         placement.placeWindows();
         const QScreen *screen = QGuiApplication::primaryScreen();

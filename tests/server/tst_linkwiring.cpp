@@ -60,7 +60,7 @@ struct School {
 QString aboutSource(AppRig &rig)
 {
     rig.strip->aboutAction->trigger();
-    for (QLabel *l : rig.strip->aboutWindow()->findChildren<QLabel *>())
+    for (QLabel *l : rig.windows.aboutWindow()->findChildren<QLabel *>())
         if (l->accessibleName() == "Источник расписаний")
             return l->text();
     return {};
@@ -74,7 +74,7 @@ void quick(AppRig &rig, int refreshMs = 60000)
     t.retryMs = 200;
     t.refreshMs = refreshMs;
     t.stallMs = 500;
-    rig.settingsWindow->link->setTiming(t);
+    rig.day.link().setTiming(t);
 }
 
 // A list and its scheme stored in server/ by an earlier run: one lesson 10:00-10:45 every day.
@@ -119,7 +119,7 @@ private slots:
 
         rig.strip->onNextSchemeClicked();   // the next scheme
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Вторая смена\r\n"), 3000);
-        QSignalSpy stored(rig.settingsWindow->link, &ServerLink::listStored);
+        QSignalSpy stored(&rig.day.link(), &ServerLink::listStored);
         QVERIFY(stored.wait(8000));   // the refresh
         QCOMPARE(rig.shared.schemeToReselect, QString("Вторая смена"));
         QCOMPARE(rig.shared.schemeNumber, 2);
@@ -249,11 +249,11 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.rowCount(), 1, 5000);
-        QTRY_VERIFY(rig.settingsWindow->link->state() == ServerLink::State::RefreshWait);
+        QTRY_VERIFY(rig.day.link().state() == ServerLink::State::RefreshWait);
 
         zvtest::RawServer frozen;
         rig.shared.serverPort = frozen.portText();
-        rig.strip->onRefreshClicked();
+        rig.strip->refreshAction->trigger();
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
         QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);

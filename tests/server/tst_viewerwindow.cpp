@@ -80,9 +80,8 @@ void TestViewerWindow::opensShowsAndChangesDate()
                                       + toAnsi("<p id=end>Конец</p>"));
     school_.file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // a plain-text menu
 
-    QWidget settings;
-    settings.show();
-    ViewerWindow v(shared_, link_.get(), &settings);
+    ViewerWindow v(shared_, link_.get());
+    QSignalSpy opening(&v, &ViewerWindow::opening);
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
     QStringList messages;
     v.message = [&](const QString &t) { messages << t; };
@@ -96,7 +95,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QTRY_VERIFY(v.isVisible());
     QCOMPARE(v.windowTitle(), "Расписание уроков ");
     QCOMPARE(v.datePicker->date(), QDate::currentDate());
-    QVERIFY(settings.isHidden());
+    QCOMPARE(opening.count(), 1);   // the program hides the settings window on it
     QVERIFY(pageRequests().last().contains(" GET " + todayPath("/raspisanie") + " 200"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v, "document.querySelector('td').textContent + '|' + "
                                            "document.getElementById('end').textContent"),
@@ -131,11 +130,13 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     QFile::remove(school_.root.filePath(todayPath("menu")));
     school_.file(todayPath("raspisanie"), "<p>timetable</p>");
     const auto clock = [] { return QDateTime::currentDateTime(); };
-    SchoolDay stripDay(clock);
-    StripWindow strip(stripDay, clock);
+    SchoolDay stripDay(QString(), clock);
+    StripWindow strip(stripDay);
     ViewerWindow v(shared_, link_.get());
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
-    strip.setViewer(&v);
+    // As the program wires them.
+    connect(&strip, &StripWindow::timetableRequested, &v, [&v] { v.open(ViewerMode::Timetable); });
+    connect(&strip, &StripWindow::menuPageRequested, &v, [&v] { v.open(ViewerMode::Menu); });
     QStringList messages;
     v.message = [&](const QString &t) { messages << t; };
 
@@ -153,7 +154,6 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     strip.menuPageAction->setEnabled(true);
     strip.timetableAction->trigger();
     QTRY_VERIFY(v.isVisible());
-    QVERIFY(strip.frontState().viewerVisible);
     strip.menuPageAction->trigger();
     QVERIFY(v.isHidden());
     QTRY_COMPARE(messages, QStringList{"Сервер временно недоступен"});

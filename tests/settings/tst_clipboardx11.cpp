@@ -45,7 +45,7 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         rig.settingsWindow->openSettings();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.settingsWindow.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(rig.settingsWindow));
         WeekGrid *g = rig.settingsWindow->weekGrid;
         QTest::mouseClick(g->clipboardButton, Qt::LeftButton);
 

@@ -83,7 +83,7 @@ private slots:
         rig.voice("begin", "x.mp3");
         rig.voice("begin", "y.mp3");
         rig.settings({});
-        rig.strip->setTextColour(StripWindow::kNearBlack);
+        rig.settingsWindow->blackTextButton->setChecked(true);   // the line below changes nothing
         rig.start();
         QVERIFY(!rig.settingsWindow->localSourceSwitch->isChecked());   // server
         QCOMPARE(rig.strip->stripText(), QString("Не указаны данные сервера\r\nПроверьте настройки"));
@@ -118,11 +118,11 @@ private slots:
         QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("8"));
         QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное", "Суббота"}));
-        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip.get()) && rig.strip->whiteNextArrow->isVisibleTo(rig.strip.get()));
+        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip) && rig.strip->whiteNextArrow->isVisibleTo(rig.strip));
         QVERIFY(rig.strip->blackPreviousArrow->isHidden() && rig.strip->blackNextArrow->isHidden());
         QVERIFY(!rig.strip->timetableAction->isEnabled());
-        QVERIFY(rig.settingsWindow->announceModeGroup->isVisibleTo(rig.settingsWindow.get()));
-        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow.get()));
+        QVERIFY(rig.settingsWindow->announceModeGroup->isVisibleTo(rig.settingsWindow));
+        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow));
         rig.day.tick(rig.now);
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nИдет 3 урок. До конца 13 мин. в 10:45"));
     }
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(rig.shared.zeroLesson, 1);
         QCOMPARE(rig.shared.serverAddress, QString("10.0.0.5"));
         QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);
-        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()));
+        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip));
         QVERIFY(rig.strip->whitePreviousArrow->isHidden());
         QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 100"));
         QVERIFY(rig.day.ringing());
@@ -318,10 +318,10 @@ private slots:
         rig.folder.list({"A"});
         rig.settings(zvtest::localSettings());   // white text
         rig.start();
-        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip.get()));
+        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip));
         rig.settingsWindow->blackTextButton->click();   // "Черный"
-        rig.strip->onRefreshClicked();                // "Обновить"
-        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()) && rig.strip->blackNextArrow->isVisibleTo(rig.strip.get()));
+        rig.strip->refreshAction->trigger();                // "Обновить"
+        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip) && rig.strip->blackNextArrow->isVisibleTo(rig.strip));
         QVERIFY(rig.strip->whitePreviousArrow->isHidden() && rig.strip->whiteNextArrow->isHidden());
     }
 
@@ -349,7 +349,7 @@ private slots:
         QTest::mouseClick(rig.settingsWindow->saveSettingsButton, Qt::LeftButton);
         QCOMPARE(rig.settingsWindow->serverAddressEdit->text(), stored);
         QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(3), stored);
-        QCOMPARE(rig.settingsWindow->addressNotice->isVisibleTo(rig.settingsWindow.get()), notice);
+        QCOMPARE(rig.settingsWindow->addressNotice->isVisibleTo(rig.settingsWindow), notice);
         QVERIFY(rig.messages().isEmpty());   // nothing waits for a click while bells are due
         if (!notice)
             return;
@@ -366,8 +366,8 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         rig.settingsWindow->openSettings();
-        QApplication::setActiveWindow(rig.settingsWindow.get());
-        QVERIFY(QTest::qWaitForWindowActive(rig.settingsWindow.get()));
+        QApplication::setActiveWindow(rig.settingsWindow);
+        QVERIFY(QTest::qWaitForWindowActive(rig.settingsWindow));
         rig.settingsWindow->breakInsteadCheck->setFocus();
         QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->breakInsteadCheck);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -415,7 +415,7 @@ private slots:
         QVERIFY(rig.settingsWindow->isHidden());
         QCOMPARE(rig.strip->stripText(), after);
         QCOMPARE(rig.day.ringing(), !names.isEmpty());
-        QCOMPARE(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip.get()), !names.isEmpty());
+        QCOMPARE(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip), !names.isEmpty());
         QVERIFY(rig.strip->whitePreviousArrow->isHidden());
         if (!names.isEmpty()) {
             QCOMPARE(rig.shared.schemeNumber, 2);

@@ -428,14 +428,14 @@ private slots:
         Rig rig;
         if (!rig.settingsWindow->announceCheck->isChecked())
             rig.settingsWindow->announceCheck->click();
-        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow.get()));
+        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow));
         QStringList names;
         QStringList unnamed;
         for (QWidget *w : rig.settingsWindow->findChildren<QWidget *>()) {
             if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)
                   || qobject_cast<QScrollBar *>(w) || qobject_cast<QTreeView *>(w) || qobject_cast<QGroupBox *>(w)))
                 continue;
-            if (!w->isVisibleTo(rig.settingsWindow.get()))
+            if (!w->isVisibleTo(rig.settingsWindow))
                 continue;   // pop-ups, a view's own scroll bars
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
             const QString name = a ? a->text(QAccessible::Name) : QString();
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(rig.settingsWindow->weekGrid->geometry().bottom() < rig.settingsWindow->scheduleGroup->height());
         // The last control can be scrolled into view.
         rig.settingsWindow->contentScroller->ensureWidgetVisible(rig.settingsWindow->weekGrid->saveSchemeButton);
-        const QRect save(rig.settingsWindow->weekGrid->saveSchemeButton->mapTo(rig.settingsWindow.get(), QPoint(0, 0)),
+        const QRect save(rig.settingsWindow->weekGrid->saveSchemeButton->mapTo(rig.settingsWindow, QPoint(0, 0)),
                          rig.settingsWindow->weekGrid->saveSchemeButton->size());
         QVERIFY(rig.settingsWindow->rect().contains(save));
 

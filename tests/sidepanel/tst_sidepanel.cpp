@@ -1,6 +1,8 @@
 // The side panel window over the program's other windows: option, hover, clicks, placement.
 #include "common/apprig.h"
+#include "ui/program/placementroutine.h"
 #include "ui/sidepanel/sidepanel.h"
+#include "ui/viewer/viewerwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,10 +36,10 @@ private slots:
     {
         zvtest::AppRig rig;
         rig.settingsWindow->sidePanelCheck->setChecked(true);
-        SidePanel sidePanel(rig.strip.get(), rig.settingsWindow.get());
+        SidePanel sidePanel(rig.day);
         QVERIFY(sidePanel.isVisible());   // at creation, by the option as it is then
         rig.settings(withPanel(false));
-        rig.start();
+        rig.windows.start();
         QVERIFY(!sidePanel.isVisible());  // loading
         rig.settingsWindow->sidePanelCheck->setChecked(true);
         QVERIFY(!sidePanel.isVisible());  // ticking alone does nothing
@@ -47,14 +49,14 @@ private slots:
         rig.settingsWindow->loadSettings();
         QVERIFY(!sidePanel.isVisible());
         // The routine runs whether the panel shows or not.
-        QVERIFY(sidePanel.placement.placementTimer.isActive());
+        QVERIFY(rig.windows.placement().running());
     }
 
     void hoverSlidesOutStaysAndComesBack()
     {
         zvtest::AppRig rig;
         rig.settings(withPanel(true));
-        SidePanel sidePanel(rig.strip.get(), rig.settingsWindow.get());
+        SidePanel &sidePanel = rig.windows.sidePanel();
         rig.start();
         QVERIFY(sidePanel.isVisible());
         QCOMPARE(sidePanel.pos(), restingPlace());
@@ -71,7 +73,7 @@ private slots:
         QCOMPARE(sidePanel.stayOutTimer.interval(), 800);
         // Out: the routine leaves the panel where it is, hovering does not extend the time.
         sidePanel.move(5, 5);
-        sidePanel.placement.placeWindows();
+        rig.windows.placement().placeWindows();
         QCOMPARE(sidePanel.pos(), QPoint(5, 5));
         const int left = sidePanel.stayOutTimer.remainingTime();
         QTest::qWait(30);
@@ -82,14 +84,14 @@ private slots:
         QCOMPARE(sidePanel.menuPagePicture->pos(), QPoint(0, 100));
         QVERIFY(!sidePanel.animationTimer.isActive());
         QVERIFY(!sidePanel.stayOutTimer.isActive());
-        sidePanel.placement.placeWindows();
+        rig.windows.placement().placeWindows();
         QCOMPARE(sidePanel.pos(), restingPlace());
     }
 
     void mouseGoesThroughWhereNoPictureIs()
     {
         zvtest::AppRig rig;
-        SidePanel sidePanel(rig.strip.get(), rig.settingsWindow.get());
+        SidePanel &sidePanel = rig.windows.sidePanel();
         const QRegion mask = sidePanel.mask();
         QVERIFY(mask.contains(QPoint(44, 50)));     // the badge
         QVERIFY(mask.contains(QPoint(100, 250)));   // the tab that shows at rest
@@ -105,26 +107,21 @@ private slots:
     void viewerClicks_data()
     {
         QTest::addColumn<int>("picture");
-        QTest::addColumn<bool>("itemEnabled");
-        QTest::newRow("timetable, local mode") << 1 << false;
-        QTest::newRow("timetable, server mode") << 1 << true;
-        QTest::newRow("menu, local mode") << 2 << false;
-        QTest::newRow("menu, server mode") << 2 << true;
+        QTest::newRow("timetable") << 1;
+        QTest::newRow("menu") << 2;
     }
     void viewerClicks()
     {
         QFETCH(int, picture);
-        QFETCH(bool, itemEnabled);
         zvtest::AppRig rig;
-        SidePanel sidePanel(rig.strip.get(), rig.settingsWindow.get());
-        QAction *item = picture == 1 ? rig.strip->timetableAction : rig.strip->menuPageAction;
-        item->setEnabled(itemEnabled);
-        QSignalSpy triggered(item, &QAction::triggered);
+        SidePanel &sidePanel = rig.windows.sidePanel();
+        QSignalSpy asked(&sidePanel, picture == 1 ? &SidePanel::timetableRequested : &SidePanel::menuPageRequested);
         sidePanel.hover();
         for (int i = 0; i < 3; ++i)
             sidePanel.animationStep();
         QTest::mouseClick(picture == 1 ? sidePanel.timetablePicture : sidePanel.menuPagePicture, Qt::LeftButton, {}, QPoint(44, 50));
-        QCOMPARE(triggered.count(), itemEnabled ? 1 : 0);
+        QCOMPARE(asked.count(), 1);
+        QVERIFY(rig.windows.viewer().isHidden());   // the local source has no server pages
         QCOMPARE(sidePanel.motion().dx(), -1);
         QTRY_COMPARE(sidePanel.motion().phase(), int(SidePanelMotion::AtRest));
         QCOMPARE(sidePanel.size(), QSize(105, 300));
@@ -135,7 +132,7 @@ private slots:
     {
         zvtest::AppRig rig;
         rig.settings(withPanel(true));
-        SidePanel sidePanel(rig.strip.get(), rig.settingsWindow.get());
+        SidePanel &sidePanel = rig.windows.sidePanel();
         rig.start();
         QTest::mouseClick(sidePanel.bellsPicture, Qt::LeftButton, {}, QPoint(44, 50));
         QVERIFY(rig.settingsWindow->isVisible());

@@ -1,7 +1,6 @@
 #include "ui/about/aboutwindow.h"
 
-#include "core/shared.h"
-#include "ui/strip/stripwindow.h"
+#include "day/schoolday.h"
 #include "link/serverlink.h"
 
 #include <QDesktopServices>
@@ -14,17 +13,18 @@
 
 namespace zv {
 
-AboutFacts currentAboutFacts(const Shared &shared, const ServerLink *link, const QDate &today)
+AboutFacts currentAboutFacts(const SchoolDay &day, const QDate &today)
 {
+    const Shared &shared = day.shared();
     AboutFacts f;
-    f.caption = StripWindow::caption();
+    f.caption = programCaption();
     f.version = QStringLiteral(ZVONOK_VERSION);
     f.qtVersion = QString::fromLatin1(qVersion());
     f.programDir = shared.programDir;
     f.today = today;
     f.source = shared.sourceFolder;
     f.serverAddress = shared.serverAddress + QLatin1Char(':') + shared.serverPort;
-    f.onStoredCopy = link && link->onStoredCopy();
+    f.onStoredCopy = day.link().onStoredCopy();
     return f;
 }
 

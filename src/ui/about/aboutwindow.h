@@ -13,11 +13,10 @@ class QVBoxLayout;
 
 namespace zv {
 
-struct Shared;
-class ServerLink;
+class SchoolDay;
 
 // The facts of the running program: its folder, the source in use and the link's state.
-AboutFacts currentAboutFacts(const Shared &shared, const ServerLink *link, const QDate &today);
+AboutFacts currentAboutFacts(const SchoolDay &day, const QDate &today);
 
 class AboutWindow : public QWidget {
     Q_OBJECT

@@ -59,14 +59,8 @@ DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
     connect(removeButton, &QPushButton::clicked, this, &DaysOffEditor::onRemoveClicked);
 }
 
-void DaysOffEditor::load()
+void DaysOffEditor::showLoaded()
 {
-    const DaysOffFile f = readDaysOff(s_.daysOffFile());
-    s_.daysOff = f.periods;
-    const QString note = !f.error.isEmpty() ? f.error : f.badLinesNote;
-    if (!note.isEmpty() && note != toldNote_)
-        showError(note);
-    toldNote_ = note;
     // The server's periods come from the server: here they are only shown.
     const bool editable = s_.sourceFolder == QLatin1String("local");
     for (QWidget *w : {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit),

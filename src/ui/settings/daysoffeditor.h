@@ -16,9 +16,9 @@ class DaysOffEditor : public QGroupBox {
     Q_OBJECT
 public:
     DaysOffEditor(Shared &shared, QWidget *parent = nullptr);
-    // Reads kanikuly.ini of the source in use into the engine's list; a problem with the file is
-    // told once, not again at each reload of the same file.
-    void load();
+    // Shows the periods the school day read from kanikuly.ini of the source in use; they can be
+    // edited only in the local source.
+    void showLoaded();
 
     QListWidget *periodList;
     QDateEdit *fromEdit;
@@ -34,7 +34,6 @@ private:
     void showPeriods();
 
     Shared &s_;
-    QString toldNote_;   // the last problem told about the file
 };
 
 } // namespace zv

@@ -1,7 +1,6 @@
 // The settings window's scheme list: choosing, adding, saving and deleting schemes, and the
 // local or server mode of its controls.
 #include "ui/common/errors.h"
-#include "ui/strip/stripwindow.h"
 #include "core/textfile.h"
 #include "core/schemes.h"
 #include "ui/settings/settingswindow.h"
@@ -69,7 +68,7 @@ void SettingsWindow::onSchemeChosen(const QModelIndex &current, const QModelInde
         showChosenScheme();
 }
 
-LoadStatus SettingsWindow::showChosenScheme()
+LoadStatus SettingsWindow::showChosenScheme(const QString &told)
 {
     const QModelIndex current = schemeListView->currentIndex();
     if (!current.isValid())
@@ -77,7 +76,7 @@ LoadStatus SettingsWindow::showChosenScheme()
     const int d = weekGrid->shownDay();
     weekGrid->dayButtons[d]->setChecked(true);
     gridScheme_ = current.data().toString();
-    const LoadStatus st = loadSchemeTable(gridScheme_);
+    const LoadStatus st = loadSchemeTable(gridScheme_, told);
     weekGrid->loadDay(d);
     return st;
 }
@@ -195,13 +194,7 @@ bool SettingsWindow::saveGrid(const QString &name)
         showError(QStringLiteral("Расписание не сохранено.\n") + err);
         return false;
     }
-    if (s_.schemeList.rowCount() > 0) {
-        s_.schemeNumber = 1;
-        const LoadStatus st = s_.loadScheme(s_.caption());
-        if (!st.error.isEmpty())
-            showError(st.error);
-        day_.setRinging(true);
-    }
+    day_.ringFromFirstScheme();
     return true;
 }
 
@@ -236,8 +229,8 @@ void SettingsWindow::onDeleteSchemeClicked()
     if (s_.schemeList.rowCount() == 1) {
         weekGrid->setEnabled(false);
         weekGrid->resetBoxes();
-        strip_->hideArrows();
-        strip_->textLabel->hide();
+        day_.hideArrows();
+        day_.setStripTextShown(false);
     }
     // The grid's scheme may be going: nothing of it is left to save.
     gridScheme_.clear();
@@ -251,11 +244,7 @@ void SettingsWindow::onDeleteSchemeClicked()
         schemeListView->setFocus();
         selectScheme(0);
         showChosenScheme();
-        s_.schemeNumber = 1;
-        const LoadStatus st = s_.loadScheme(s_.caption());
-        if (!st.error.isEmpty())
-            showError(st.error);
-        day_.setRinging(true);
+        day_.ringFromFirstScheme();
     }
 }
 

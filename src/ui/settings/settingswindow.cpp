@@ -1,13 +1,13 @@
 #include "ui/settings/settingswindow.h"
 
 #include "ui/common/errors.h"
-#include "ui/strip/stripwindow.h"
+#include "ui/common/icons.h"
 #include "core/textfile.h"
 #include "ui/common/windowsystem.h"
-#include "ui/settings/linkwiring.h"
-#include "link/serverlink.h"
 #include "core/autostart.h"
+#include "link/serverproto.h"
 #include "ui/settings/namedcombo.h"
+#include "ui/settings/soundcontrols.h"
 #include "ui/settings/toggleswitch.h"
 #include "core/voicefiles.h"
 #include "ui/settings/daysoffeditor.h"
@@ -48,13 +48,13 @@ QScrollBar *volumeBar(QWidget *parent)
 }
 } // namespace
 
-SettingsWindow::SettingsWindow(SchoolDay &day, StripWindow *strip, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), day_(day), s_(day.shared()), strip_(strip)
+SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), day_(day), s_(day.shared())
 {
     setWindowTitle(QStringLiteral("Расписание звонков"));
     setFont(windowFont());
     installNamedComboAccessibility();   // before any list exists: interfaces are cached
-    setWindowIcon(strip ? strip->windowIcon() : QIcon());
+    setWindowIcon(programIcon());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -219,8 +219,8 @@ SettingsWindow::SettingsWindow(SchoolDay &day, StripWindow *strip, QWidget *pare
     updateVolumeLabels();
     soundGroup->hide();
 
-    link = new ServerLink(s_.programDir, this);
-    wireServerLink(link, this, strip_, day_);
+    connect(&day_, &SchoolDay::listLoaded, this, &SettingsWindow::onListLoaded);
+    connect(&day_, &SchoolDay::daysOffLoaded, daysOffEditor, &DaysOffEditor::showLoaded);
     layOutWindow();
     nameControls();
 
@@ -232,13 +232,33 @@ SettingsWindow::SettingsWindow(SchoolDay &day, StripWindow *strip, QWidget *pare
     for (QLineEdit *edit : {serverAddressEdit, serverPortEdit})
         connect(edit, &QLineEdit::textChanged, this, &SettingsWindow::publishSettings);
     for (const auto &k : kinds_)
-        connect(k.picker, &QComboBox::currentTextChanged, this, &SettingsWindow::publishSettings);
+        connect(k.picker, &QComboBox::currentIndexChanged, this, &SettingsWindow::publishSettings);
     publishSettings();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::setPlayers(Players *players)
+{
+    auto *volumes = qobject_cast<QGridLayout *>(volumeGroup->layout());
+    Q_ASSERT(volumes);
+    soundControls_ = std::make_unique<SoundControls>(
+        SoundWidgets{{beginPreviewButton, breakPreviewButton, endPreviewButton}, {beginVoicePicker, breakVoicePicker, endVoicePicker},
+                     announceCheck, bellVolumeBar, musicVolumeBar, volumes, volumeGroup},
+        day_, players);
 }
 
 void SettingsWindow::publishSettings()
 {
     day_.setSettings(controlsSettings());
+    SoundChoice c;
+    c.voice = voiceModeButton->isChecked();
+    c.breakInstead = breakInsteadCheck->isChecked();
+    for (int i = 0; i < 3; ++i) {
+        const SoundKind &k = kinds_[i];
+        c.kinds[i] = {k.chosen->isChecked(), k.random->isChecked(), k.picker->currentIndex(), k.picker->currentText(), *k.voices};
+    }
+    day_.setSoundChoice(c);
 }
 
 QString SettingsWindow::settingPath() const
@@ -258,6 +278,7 @@ void SettingsWindow::buildVoiceLists()
         k.picker->setCurrentIndex(-1);
     }
     endVoicePicker->setCurrentIndex(endVoicePicker->count() > 0 ? 0 : -1);
+    publishSettings();
 }
 
 Settings SettingsWindow::controlsSettings() const
@@ -292,13 +313,9 @@ QString SettingsWindow::saveSettings()
     if (!err.isEmpty())
         return QStringLiteral("Настройки не сохранены.\n") + err;
     day_.applySettings(s);
-    stopMusicUnless(s.music);
-    s_.zeroLesson = s.zeroLesson ? 1 : 0;
     const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath(), s_.programDir);
     if (!autostartErr.isEmpty())
         showError(autostartErr);
-    s_.serverAddress = s.ip;
-    s_.serverPort = s.port;
     return {};
 }
 
@@ -354,12 +371,10 @@ void SettingsWindow::applySettings(const Settings &s)
     applyColour(s.colour);
     sidePanelCheck->setChecked(s.sidePanel);
     stripCheck->setChecked(s.strip);
-    stopMusicUnless(s.music);
     musicCheck->setChecked(s.music);
     bellVolumeBar->setValue(s.bellVolume);
     musicVolumeBar->setValue(s.musicVolume);
     zeroLessonCheck->setChecked(s.zeroLesson);
-    s_.zeroLesson = s.zeroLesson ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
         const SoundKind &k = kinds_[i];
         applySoundMode(k, s.chosen[i]);
@@ -376,16 +391,8 @@ void SettingsWindow::applySettings(const Settings &s)
     inTurnCheck->setChecked(s.inTurn);
     breakInsteadCheck->setChecked(s.breakInstead);
     updateVolumeLabels();
-    s_.serverAddress = s.ip;
-    s_.serverPort = s.port;
     day_.applySettings(controlsSettings());
     localSourceSwitch->setChecked(s.local);
-}
-
-void SettingsWindow::stopMusicUnless(bool musicOn)
-{
-    if (!musicOn && day_.sound())
-        day_.sound()->stopMusic();
 }
 
 void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
@@ -398,13 +405,11 @@ void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
 
 void SettingsWindow::applyColour(int colour)
 {
-    if (colour == 1) {
+    // Any other number leaves the colour as it is.
+    if (colour == 1)
         whiteTextButton->setChecked(true);
-        strip_->setTextColour(StripWindow::kWhite);
-    } else if (colour == 2) {
+    else if (colour == 2)
         blackTextButton->setChecked(true);
-        strip_->setTextColour(StripWindow::kNearBlack);
-    }
 }
 
 void SettingsWindow::updateVolumeLabels()
@@ -464,76 +469,31 @@ void SettingsWindow::applySource()
     if (!settleGridEdits())
         return;
     gridScheme_.clear();
-    // A refresh of the server source never stops the bells: the schemes loaded from server/ ring
-    // until the new ones are all in.
-    const bool keepRinging = !localSourceSwitch->isChecked() && s_.sourceFolder == QLatin1String("server") && s_.schemeInUse();
-    day_.setRinging(keepRinging);
     applyListMode(localSourceSwitch->isChecked());
-    if (!localSourceSwitch->isChecked()) {
-        s_.sourceFolder = QStringLiteral("server");
-        // Read-only from now on, not only once the server's list is in.
-        daysOffEditor->load();
-        if (!keepRinging)
-            s_.schemeList.setStringList({});
-        strip_->timetableAction->setEnabled(true);
-        strip_->menuPageAction->setEnabled(true);
-        link->start(s_.serverAddress, s_.serverPort, keepRinging);
-        return;
-    }
-    link->stop();
-    clearStoredCopyNote(strip_);
-    s_.schemeToReselect.clear();
-    s_.sourceFolder = QStringLiteral("local");
-    strip_->timetableAction->setEnabled(false);
-    strip_->menuPageAction->setEnabled(false);
-    loadSchemeList();
+    day_.applySource();
 }
 
-void SettingsWindow::loadSchemeList()
+void SettingsWindow::onListLoaded(int chosen, const QString &told)
 {
     gridScheme_.clear();
-    day_.setRinging(false);
-    s_.schemeList.setStringList({});
-    s_.schemeTable.fill(QString());
-    const SchemeListFile f = readSchemeList(s_.schemeListFile(), s_.listTexts);
-    if (!f.error.isEmpty())
-        showError(f.error);
-    // The server link tells about the names it refused, once; the user's own list is told here.
-    if (!f.refusedNote.isEmpty() && s_.sourceFolder != QLatin1String("server"))
-        showError(f.refusedNote);
-    s_.listTexts = f.texts;
-    s_.schemeList.setStringList(f.names);
-    daysOffEditor->load();
-
-    if (f.names.isEmpty()) {
-        strip_->hideArrows();
-        day_.showStripText(QStringLiteral("Список звонков пуст"));
-        strip_->textLabel->show();
+    if (chosen < 0) {
         weekGrid->setEnabled(false);
         weekGrid->resetBoxes();
         return;
     }
     weekGrid->setEnabled(true);
-    strip_->showArrows(whiteTextButton->isChecked());
-    const int chosen = chooseScheme(f.names, s_.schemeToReselect);
-    s_.schemeNumber = chosen + 1;
     selectScheme(chosen);
     // selectScheme made it the current row: the grid shows it.
-    const LoadStatus shown = showChosenScheme();
-    const LoadStatus st = s_.loadScheme(f.names[chosen]);
-    // Both read the same file: its trouble is told once.
-    if (!st.error.isEmpty() && st.error != shown.error)
-        showError(st.error);
-    day_.setRinging(true);
+    showChosenScheme(told);
 }
 
-LoadStatus SettingsWindow::loadSchemeTable(const QString &name)
+LoadStatus SettingsWindow::loadSchemeTable(const QString &name, const QString &told)
 {
     const QString path = s_.schemeFile(name);
     if (path.isEmpty())
         return {};
     const LoadStatus st = zv::loadSchemeTable(s_.schemeTable, path);
-    if (!st.error.isEmpty())
+    if (!st.error.isEmpty() && st.error != told)
         showError(st.error);
     return st;
 }
@@ -560,26 +520,9 @@ void SettingsWindow::openSettings()
 
 void SettingsWindow::onClosed()
 {
-    if (s_.schemeList.rowCount() > 0) {
-        strip_->showArrows();
-        // Without a selection the scheme in use stays.
-        const QModelIndex current = schemeListView->currentIndex();
-        if (current.isValid())
-            s_.schemeNumber = current.row() + 1;
-        const LoadStatus st = s_.loadScheme(s_.caption());
-        if (!st.error.isEmpty())
-            showError(st.error);
-        strip_->textLabel->show();
-        day_.setRinging(true);
-    } else {
-        strip_->hideArrows();
-        static const QStringList kept{QStringLiteral("Ожидание подключения ..."),
-                                      QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"),
-                                      QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")};
-        if (!kept.contains(day_.stripText()))
-            day_.showStripText(QStringLiteral("Список звонков пуст"));
-        strip_->textLabel->show();
-    }
+    // Without a selection the scheme in use stays.
+    const QModelIndex current = schemeListView->currentIndex();
+    day_.resumeWith(current.isValid() ? current.row() : -1);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent *e)

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -24,15 +26,16 @@ class QModelIndex;
 namespace zv {
 
 class DaysOffEditor;
-class ServerLink;
-class StripWindow;
+class Players;
+class SoundControls;
 class ToggleSwitch;
 class WeekGrid;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(SchoolDay &day, StripWindow *strip, QWidget *parent = nullptr);
+    explicit SettingsWindow(SchoolDay &day, QWidget *parent = nullptr);
+    ~SettingsWindow() override;
     // The client area: the whole window, and only its bell-schedule part.
     static constexpr int kWindowWidth = 890;
     static constexpr int kFullHeight = 710;
@@ -50,11 +53,11 @@ public:
     void loadSettings();
     void onSaveSettingsClicked();
 
-    // The scheme list of the current source.
+    // The source as the controls say, its list read again ("Обновить" too): unsaved edits of the
+    // grid are settled first.
     void applySource();
-    void loadSchemeList();
-    // Reads the scheme into the editor table; its trouble is shown and returned.
-    LoadStatus loadSchemeTable(const QString &name);
+    // Reads the scheme into the editor table; its trouble is shown (unless it is `told`) and returned.
+    LoadStatus loadSchemeTable(const QString &name, const QString &told = {});
 
     // Opens the window from the tray menu: the whole window, settings group included.
     void openSettings();
@@ -65,8 +68,9 @@ public:
     QSize designedSize() const;
 
     // The schemes of the local source: choose, add, save, delete.
-    // Shows the selected scheme in the grid; returns how reading its file went.
-    LoadStatus showChosenScheme();
+    // Shows the selected scheme in the grid; returns how reading its file went. A trouble equal
+    // to `told` has been told already.
+    LoadStatus showChosenScheme(const QString &told = {});
     void onAddSchemeClicked();
     void onSaveSchemeClicked();
     void onDeleteSchemeClicked();
@@ -83,10 +87,11 @@ public:
     bool settleGridEdits();
 
     Settings controlsSettings() const;
-    const Shared &sharedValues() const { return s_; }
-    SchoolDay &schoolDay() const { return day_; }
-    StripWindow *stripWindow() const { return strip_; }
     QString settingPath() const;
+
+    // The players the sound group previews on and sets the volumes of.
+    void setPlayers(Players *players);
+    SoundControls *soundControls() const { return soundControls_.get(); }
 
     // Settings group.
     QGroupBox *settingsGroup;
@@ -120,8 +125,6 @@ public:
     QAction *deleteSchemeAction;                  // "Удалить"
     WeekGrid *weekGrid;         // the week editor "Время"
     DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
-    // The school server link of the server source.
-    ServerLink *link;
     // The voice lists: full paths of the voice files of each kind.
     QStringList beginVoices, breakVoices, endVoices;
     // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
@@ -134,6 +137,8 @@ protected:
 private:
     // Every change of an option reaches the school day at once, saved or not.
     void publishSettings();
+    // The list was read: its chosen scheme selected and shown in the grid.
+    void onListLoaded(int chosen, const QString &told);
     struct SoundKind {
         QRadioButton *chosen, *random;
         QComboBox *picker;
@@ -144,7 +149,6 @@ private:
     void applySettings(const Settings &s);
     void applySoundMode(const SoundKind &k, bool chosen);
     void applyColour(int colour);
-    void stopMusicUnless(bool musicOn);
     void updateVolumeLabels();
     void updateSoundGroups();
     bool selectScheme(int row);
@@ -167,7 +171,7 @@ private:
     std::array<SoundKind, 3> kinds_;
     SchoolDay &day_;
     Shared &s_;
-    StripWindow *strip_;
+    std::unique_ptr<SoundControls> soundControls_;
     QWidget *content_;
     QSize designedSize_;
     QMargins fittedFrame_;

@@ -1,28 +1,42 @@
 #pragma once
 // The sound group of the settings window wired to the players: the preview player and its
 // buttons, the volume bars acting on what plays, and the options the players read at each bell.
+#include "day/schoolday.h"
 #include "ui/sound/players.h"
 
 #include <QMediaPlayer>
 #include <QObject>
 #include <QTimer>
 
+class QAbstractButton;
+class QComboBox;
+class QGridLayout;
 class QLabel;
+class QScrollBar;
 class QToolButton;
 
 namespace zv {
 
-class SettingsWindow;
+// The settings window's controls the sound controls act on.
+struct SoundWidgets {
+    std::array<QToolButton *, 3> previews;   // ▶ of "begin", "peremena", "end"
+    std::array<QComboBox *, 3> pickers;
+    QAbstractButton *announce;
+    QScrollBar *bellVolume, *musicVolume;
+    QGridLayout *volumes;   // the volume group's grid: the music ▶ and the note go there
+    QWidget *volumeGroup;
+};
 
 class SoundControls : public QObject {
     Q_OBJECT
 public:
     // Builds the break-music playlist from the program folder's music folder, once per run.
-    SoundControls(SettingsWindow *settingsWindow, Players *players, QObject *parent = nullptr);
+    SoundControls(const SoundWidgets &widgets, SchoolDay &day, Players *players, QObject *parent = nullptr);
 
-    // The sound options as the window holds them now.
-    SoundChoice choice() const;
-    PlayerInputs inputs() const;
+    QMediaPlayer *previewPlayer() const { return previewPlayer_; }
+    QMediaPlayer *musicPreview() const { return musicPreview_; }
+    bool musicPreviewRunning() const { return musicPreviewTimer_.isActive(); }
+    static constexpr int kMusicPreviewMs = 15000;
 
     void onPreviewClicked(int kind);   // preview of "begin", "peremena" or "end" (0..2)
     void setPreviewControlsEnabled(bool a);
@@ -30,14 +44,6 @@ public:
     void onMusicVolumeChanged(int position);
     // ▶ beside the music volume: the playlist's first track, until a second press or 15 s.
     void onMusicPreviewClicked();
-
-    static constexpr int kMusicPreviewMs = 15000;
-    QMediaPlayer *previewPlayer = nullptr;   // the preview player; replaced after an error
-    // Beside the announcement volume bar: says the bells cannot be heard at volume 0.
-    QLabel *inaudibleLabel;
-    QToolButton *musicPreviewButton;
-    QMediaPlayer *musicPreview = nullptr;   // replaced after an error
-    QTimer musicPreviewTimer;
 
 private:
     void newPreviewPlayer();
@@ -47,8 +53,15 @@ private:
     void newMusicPreviewPlayer();
     void stopMusicPreview();
     void stopPreviews();
-    SettingsWindow *settingsWindow_;
+    SoundWidgets w_;
+    SchoolDay &day_;
     Players *players_;
+    QMediaPlayer *previewPlayer_ = nullptr;   // the preview player; replaced after an error
+    // Beside the announcement volume bar: says the bells cannot be heard at volume 0.
+    QLabel *inaudibleLabel_;
+    QToolButton *musicPreviewButton_;
+    QMediaPlayer *musicPreview_ = nullptr;   // replaced after an error
+    QTimer musicPreviewTimer_;
     bool previewing_ = false;
     QString previewFile_;
 };

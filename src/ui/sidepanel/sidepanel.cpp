@@ -1,11 +1,7 @@
 #include "ui/sidepanel/sidepanel.h"
 
-#include "ui/strip/stripwindow.h"
 #include "ui/common/windowsystem.h"
-#include "ui/settings/settingswindow.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,9 +63,8 @@ void PanelImage::mouseReleaseEvent(QMouseEvent *e)
         emit clicked();
 }
 
-SidePanel::SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      placement(strip), strip_(strip), settingsWindow_(settingsWindow)
+SidePanel::SidePanel(SchoolDay &day, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus)
 {
     // A click on a picture never takes the keyboard from what the user is typing in. Where no
     // picture is, the window is see-through and the mask lets the mouse through to what lies beneath.
@@ -91,16 +86,11 @@ SidePanel::SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget
     stayOutTimer.setInterval(SidePanelMotion::kStayOutMs);
     connect(&stayOutTimer, &QTimer::timeout, this, &SidePanel::stayOutEnded);
 
-    // FormCreate: visible as the option says now; loading and saving the settings apply it again.
-    if (settingsWindow_) {
-        setVisible(settingsWindow_->schoolDay().settings().sidePanel);
-        connect(&settingsWindow_->schoolDay(), &SchoolDay::settingsApplied, this,
-                [this](const Settings &s) { setVisible(s.sidePanel); });
-    }
+    // Visible as the option says now; loading and saving the settings apply it again.
+    setVisible(day.settings().sidePanel);
+    connect(&day, &SchoolDay::settingsApplied, this, [this](const Settings &s) { setVisible(s.sidePanel); });
     follow();
     placeAtRest();
-    placement.setSidePanel(this);
-    placement.placementTimer.start();
 }
 
 void SidePanel::showEvent(QShowEvent *e)
@@ -151,26 +141,22 @@ void SidePanel::stayOutEnded()
     follow();
 }
 
-// A disabled tray item (the viewers in local mode) ignores the trigger: the panel only slides in.
 void SidePanel::onTimetableClicked()
 {
     retract();
-    strip_->timetableAction->trigger();
+    emit timetableRequested();
 }
 
 void SidePanel::onMenuPageClicked()
 {
     retract();
-    strip_->menuPageAction->trigger();
+    emit menuPageRequested();
 }
 
 void SidePanel::onBellsClicked()
 {
     retract();
-    strip_->settingsAction->trigger();
-    // Then only the bell-schedule part of the settings window.
-    if (settingsWindow_)
-        settingsWindow_->openSchedule();
+    emit bellsRequested();
 }
 
 void SidePanel::placeAtRest()

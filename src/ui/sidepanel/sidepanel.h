@@ -1,18 +1,14 @@
 #pragma once
 // The side panel: three picture buttons resting at the left screen edge that slide out on hover.
-// Its window also runs the program's once-a-second placement routine.
 #include "ui/sidepanel/panelpictures.h"
-#include "ui/sidepanel/placementroutine.h"
 #include "core/sidepanelmotion.h"
+#include "day/schoolday.h"
 
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 namespace zv {
-
-class StripWindow;
-class SettingsWindow;
 
 // One picture of the panel: paints its image, reports mouse movement and clicks.
 class PanelImage : public QWidget {
@@ -38,7 +34,8 @@ private:
 class SidePanel : public QWidget {
     Q_OBJECT
 public:
-    SidePanel(StripWindow *strip, SettingsWindow *settingsWindow, QWidget *parent = nullptr);
+    // Shows or hides by the side-panel option of `day` as it is now and as it is saved or loaded.
+    explicit SidePanel(SchoolDay &day, QWidget *parent = nullptr);
 
     void hover();
     void onTimetableClicked();
@@ -55,7 +52,12 @@ public:
     PanelImage *timetablePicture, *menuPagePicture, *bellsPicture;
     QTimer animationTimer;   // one animation step per tick
     QTimer stayOutTimer;   // the time the panel stays out
-    PlacementRoutine placement;   // its placementTimer runs from creation to the end
+
+signals:
+    void timetableRequested();
+    void menuPageRequested();
+    // "Расписание звонков": the bell-schedule part of the settings window.
+    void bellsRequested();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -64,8 +66,6 @@ private:
     // Shows the motion's state: width, picture offsets, the clickable shape and the timers.
     void follow();
     SidePanelMotion motion_;
-    StripWindow *strip_;
-    SettingsWindow *settingsWindow_;
 };
 
 } // namespace zv

@@ -1,18 +1,16 @@
 #include "ui/strip/stripwindow.h"
 
-#include "ui/about/aboutwindow.h"
+#include "core/aboutinfo.h"
 #include "ui/common/errors.h"
 #include "ui/common/icons.h"
-#include "core/journal.h"
 #include "core/soundchoice.h"
 #include "ui/common/windowsystem.h"
-#include "ui/viewer/viewerwindow.h"
-#include "ui/settings/settingswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 namespace zv {
@@ -23,13 +21,13 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
     emit clicked();
 }
 
-StripWindow::StripWindow(SchoolDay &day, SecondTimer::Clock clock, QWidget *parent)
+StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      day_(day), clock_(std::move(clock))
+      day_(day)
 {
     // The strip never takes the keyboard from what the user is typing in, at start or when brought back.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(caption());
+    setWindowTitle(programCaption());
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(302, 36);
 
@@ -72,20 +70,21 @@ StripWindow::StripWindow(SchoolDay &day, SecondTimer::Clock clock, QWidget *pare
     trayMenu = new QMenu(this);
     QMenu *bells = trayMenu->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
     bellsMenuAction = bells->menuAction();
-    settingsAction = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::onSettingsClicked);
-    refreshAction = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::onRefreshClicked);
+    settingsAction = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::settingsRequested);
+    refreshAction = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::refreshRequested);
     QMenu *handBell = bells->addMenu(QStringLiteral("Подать звонок"));
     for (const HandBell &b : kHandBells) {
         const QString kind = QString::fromLatin1(b.kind);
         handBell->addAction(QString::fromUtf8(b.caption), this, [this, kind] { emit handBellClicked(kind); });
     }
     bells->addAction(QStringLiteral("Остановить звук"), this, &StripWindow::stopSoundClicked);
-    timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::onTimetableClicked);
-    menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::onMenuPageClicked);
-    aboutAction = trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::showAbout);
+    timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
+    menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
+    aboutAction = trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);
     exitAction = trayMenu->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::onExitClicked);
-    timetableAction->setEnabled(false);
-    menuPageAction->setEnabled(false);
+    // The server's pages exist only with the server source.
+    for (QAction *a : {timetableAction, menuPageAction})
+        a->setEnabled(day_.serverPagesOn());
     connect(trayMenu, &QMenu::aboutToShow, this, [this] { trayMenuOpen = 1; });
     connect(trayMenu, &QMenu::aboutToHide, this, [this] { trayMenuOpen = 0; });
 
@@ -96,14 +95,24 @@ StripWindow::StripWindow(SchoolDay &day, SecondTimer::Clock clock, QWidget *pare
     setWindowIcon(programIcon());
 
     connect(&day_, &SchoolDay::stripTextChanged, this, &StripWindow::setStripText);
-    // "Информация на панели задач" as saved or loaded.
-    connect(&day_, &SchoolDay::settingsApplied, this, [this](const Settings &s) { setVisible(s.strip); });
-    // The strip comes back to the front on the tick's text, when nothing of ours is in the way.
-    connect(&day_, &SchoolDay::tickTextShown, this, [this] {
-        if (stripMayComeForward(frontState()))
-            bringBack();
+    connect(&day_, &SchoolDay::stripTextShownChanged, textLabel, &QLabel::setVisible);
+    connect(&day_, &SchoolDay::arrowsChanged, this, &StripWindow::showArrows);
+    connect(&day_, &SchoolDay::serverPagesChanged, this, [this](bool on) {
+        timetableAction->setEnabled(on);
+        menuPageAction->setEnabled(on);
+    });
+    connect(&day_, &SchoolDay::trayNoteChanged, this, &StripWindow::setTrayNote);
+    // "Информация на панели задач" and the text colour as saved or loaded.
+    connect(&day_, &SchoolDay::settingsApplied, this, [this](const Settings &s) {
+        if (s.colour == 1 || s.colour == 2)
+            setTextColour(s.colour == 1 ? kWhite : kNearBlack);
+        setVisible(s.strip);
     });
     connect(&day_, &SchoolDay::problem, this, &showError);
+    connect(&day_, &SchoolDay::briefProblem, this, [](const QString &text) { showErrorBriefly(text); });
+    connect(&day_, &SchoolDay::serverNotice, this, &StripWindow::showServerNotice);
+    textLabel->setVisible(day_.stripTextShown());
+    showArrows(day_.arrows());
 
     // Out of sight until the placement routine puts the strip in its place.
     move(-width(), -height());
@@ -149,33 +158,19 @@ QColor StripWindow::textColour() const
     return textLabel->palette().color(QPalette::WindowText);
 }
 
-void StripWindow::showArrows()
+void StripWindow::showArrows(SchoolDay::Arrows arrows)
 {
-    showArrows(textColour() == kWhite);
-}
-
-void StripWindow::showArrows(bool white)
-{
+    const bool white = arrows == SchoolDay::Arrows::ForWhiteText;
+    const bool black = arrows == SchoolDay::Arrows::ForBlackText;
     whitePreviousArrow->setVisible(white);
     whiteNextArrow->setVisible(white);
-    blackPreviousArrow->setVisible(!white);
-    blackNextArrow->setVisible(!white);
+    blackPreviousArrow->setVisible(black);
+    blackNextArrow->setVisible(black);
 }
 
-void StripWindow::hideArrows()
+bool StripWindow::menuOpen() const
 {
-    for (QLabel *l : {whitePreviousArrow, whiteNextArrow, blackPreviousArrow, blackNextArrow})
-        l->hide();
-}
-
-FrontState StripWindow::frontState() const
-{
-    FrontState st;
-    st.settingsVisible = settingsWindow_ && settingsWindow_->isVisible();
-    st.viewerVisible = viewer_ && viewer_->isVisible();
-    st.popupOpen = trayMenuOpen == 1 || QApplication::activePopupWidget() != nullptr;
-    st.stripOption = day_.settings().strip;
-    return st;
+    return trayMenuOpen == 1 || QApplication::activePopupWidget() != nullptr;
 }
 
 void StripWindow::bringBack()
@@ -247,42 +242,6 @@ void StripWindow::onExitClicked()
     QApplication::quit();
 }
 
-void StripWindow::showAbout()
-{
-    if (!aboutWindow_)
-        aboutWindow_ = new AboutWindow(this);
-    aboutWindow_->showRows(aboutRows(currentAboutFacts(day_.shared(), settingsWindow_ ? settingsWindow_->link : nullptr, clock_().date())));
-    aboutWindow_->show();
-    aboutWindow_->raise();
-    aboutWindow_->activateWindow();
-}
-
-void StripWindow::onSettingsClicked()
-{
-    if (viewer_)
-        viewer_->hide();
-    if (settingsWindow_)
-        settingsWindow_->openSettings();
-}
-
-void StripWindow::onTimetableClicked()
-{
-    if (viewer_)
-        viewer_->open(ViewerMode::Timetable);
-}
-
-void StripWindow::onMenuPageClicked()
-{
-    if (viewer_)
-        viewer_->open(ViewerMode::Menu);
-}
-
-void StripWindow::onRefreshClicked()
-{
-    if (settingsWindow_)
-        settingsWindow_->applySource();
-}
-
 void StripWindow::contextMenuEvent(QContextMenuEvent *e)
 {
     // Without a system tray the strip itself offers the tray menu, so the settings stay reachable.
@@ -299,6 +258,15 @@ void StripWindow::setTrayNote(const QString &key, const QString &text)
     QStringList lines{QStringLiteral("Кварелла")};
     lines += trayNotes_.values();
     trayIcon->setToolTip(lines.join(QLatin1Char('\n')));
+}
+
+void StripWindow::showServerNotice(LinkTrouble kind, const QString &text)
+{
+    if (trayMessage(QStringLiteral("Кварелла"), text))
+        return;
+    if (QMessageBox *old = noticeBoxes_.value(int(kind)))
+        old->close();
+    noticeBoxes_[int(kind)] = showErrorBriefly(text);
 }
 
 bool StripWindow::trayMessage(const QString &title, const QString &text, int msecs)

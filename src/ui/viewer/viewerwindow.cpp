@@ -23,8 +23,8 @@ QString defaultBrowserPluginPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/zvonok-browser.so");
 }
 
-ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWindow, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), s_(shared), link_(link), settingsWindow_(settingsWindow)
+ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), s_(shared), link_(link)
 {
     setWindowTitle(QStringLiteral("Form2"));
     QFont f(QStringLiteral("Segoe UI"));
@@ -103,8 +103,7 @@ void ViewerWindow::fetched(const FetchResult &result)
     }
     if (!writePage(page))
         return;
-    if (settingsWindow_)
-        settingsWindow_->hide();
+    emit opening();
     show();
     raise();
     activateWindow();

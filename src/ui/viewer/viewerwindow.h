@@ -23,7 +23,7 @@ public:
     static constexpr int kHeight = 614;
     static constexpr int kBarHeight = 41;
 
-    ViewerWindow(Shared &shared, ServerLink *link, QWidget *settingsWindow = nullptr, QWidget *parent = nullptr);
+    ViewerWindow(Shared &shared, ServerLink *link, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
     // Opens the viewer on today's page of the mode (onTimetableClicked: timetable, onMenuPageClicked: menu).
@@ -41,6 +41,10 @@ public:
     std::function<void(const QString &)> message;
     QString browserPluginPath = defaultBrowserPluginPath();
 
+signals:
+    // A page arrived and the viewer is about to show it.
+    void opening();
+
 private:
     void fetchPage(ViewerMode mode);
     void fetched(const FetchResult &result);
@@ -50,7 +54,6 @@ private:
 
     Shared &s_;
     ServerLink *link_;
-    QWidget *settingsWindow_;
     PageBrowser *pageBrowser_ = nullptr;
     bool opening_ = false;   // the running fetch is an opening, not a date change
 };

@@ -1,0 +1,83 @@
+#include "ui/program/programwindows.h"
+
+#include "ui/about/aboutwindow.h"
+#include "ui/program/placementroutine.h"
+#include "ui/settings/settingswindow.h"
+#include "ui/sidepanel/sidepanel.h"
+#include "ui/sound/players.h"
+#include "ui/strip/stripwindow.h"
+#include "ui/viewer/viewerwindow.h"
+
+namespace zv {
+
+ProgramWindows::ProgramWindows(SchoolDay &day, QObject *parent)
+    : QObject(parent),
+      day_(day),
+      strip_(std::make_unique<StripWindow>(day)),
+      settingsWindow_(std::make_unique<SettingsWindow>(day)),
+      viewer_(std::make_unique<ViewerWindow>(day.shared(), &day.link())),
+      sidePanel_(std::make_unique<SidePanel>(day)),
+      placement_(std::make_unique<PlacementRoutine>(day, *strip_, *settingsWindow_, *viewer_, *sidePanel_))
+{
+    // The viewer's items are off in the local source, so a click on the panel's picture does nothing there.
+    const auto openPage = [this](ViewerMode mode) {
+        if (day_.serverPagesOn())
+            viewer_->open(mode);
+    };
+    connect(strip_.get(), &StripWindow::settingsRequested, this, &ProgramWindows::openSettings);
+    connect(strip_.get(), &StripWindow::refreshRequested, settingsWindow_.get(), &SettingsWindow::applySource);
+    connect(strip_.get(), &StripWindow::timetableRequested, this, [openPage] { openPage(ViewerMode::Timetable); });
+    connect(strip_.get(), &StripWindow::menuPageRequested, this, [openPage] { openPage(ViewerMode::Menu); });
+    connect(strip_.get(), &StripWindow::aboutRequested, this, &ProgramWindows::showAbout);
+    connect(sidePanel_.get(), &SidePanel::timetableRequested, this, [openPage] { openPage(ViewerMode::Timetable); });
+    connect(sidePanel_.get(), &SidePanel::menuPageRequested, this, [openPage] { openPage(ViewerMode::Menu); });
+    connect(sidePanel_.get(), &SidePanel::bellsRequested, this, &ProgramWindows::openBellSchedule);
+    // A page in front of the settings would hide them behind it.
+    connect(viewer_.get(), &ViewerWindow::opening, settingsWindow_.get(), &QWidget::hide);
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::setPlayers(Players *players)
+{
+    const SchoolDay *day = &day_;
+    players->setInputs({[day] { return day->soundChoice(); }, [day] { return day->settings().announce; },
+                        [day] { return day->settings().music; }, [day] { return day->settings().bellVolume; },
+                        [day] { return day->settings().musicVolume; }});
+    settingsWindow_->setPlayers(players);
+    connect(strip_.get(), &StripWindow::handBellClicked, players, &Players::ringByHand);
+    connect(strip_.get(), &StripWindow::stopSoundClicked, players, &Players::stopSound);
+}
+
+void ProgramWindows::start()
+{
+    placement_->placeWindows();
+    placement_->start();
+    settingsWindow_->buildVoiceLists();
+    settingsWindow_->loadSettings();
+}
+
+void ProgramWindows::openSettings()
+{
+    viewer_->hide();
+    settingsWindow_->openSettings();
+}
+
+void ProgramWindows::openBellSchedule()
+{
+    openSettings();
+    // Then only the bell-schedule part of the settings window.
+    settingsWindow_->openSchedule();
+}
+
+void ProgramWindows::showAbout()
+{
+    if (!aboutWindow_)
+        aboutWindow_ = new AboutWindow(strip_.get());
+    aboutWindow_->showRows(aboutRows(currentAboutFacts(day_, day_.now().date())));
+    aboutWindow_->show();
+    aboutWindow_->raise();
+    aboutWindow_->activateWindow();
+}
+
+} // namespace zv

@@ -1,0 +1,56 @@
+#pragma once
+// The program's windows over one school day. Each window renders the day and sends it what the
+// user asks for; what one window asks of another (open the settings, show a page) is wired here,
+// so no window knows another.
+#include "day/schoolday.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace zv {
+
+class AboutWindow;
+class Players;
+class PlacementRoutine;
+class SettingsWindow;
+class SidePanel;
+class StripWindow;
+class ViewerWindow;
+
+class ProgramWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgramWindows(SchoolDay &day, QObject *parent = nullptr);
+    ~ProgramWindows() override;
+
+    StripWindow &strip() const { return *strip_; }
+    SettingsWindow &settingsWindow() const { return *settingsWindow_; }
+    ViewerWindow &viewer() const { return *viewer_; }
+    SidePanel &sidePanel() const { return *sidePanel_; }
+    PlacementRoutine &placement() const { return *placement_; }
+    // "О программе", once it has been opened.
+    AboutWindow *aboutWindow() const { return aboutWindow_; }
+
+    // The bells' players: the settings window previews on them and sets their volumes, the tray
+    // gives a bell by hand or stops the sound, and they read the options from the school day.
+    void setPlayers(Players *players);
+    // Start-up: the windows in their places, the voice lists, the settings and with them the
+    // source; the placement routine runs from here on.
+    void start();
+
+private:
+    void openSettings();
+    void openBellSchedule();
+    void showAbout();
+
+    SchoolDay &day_;
+    std::unique_ptr<StripWindow> strip_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
+    std::unique_ptr<ViewerWindow> viewer_;
+    std::unique_ptr<SidePanel> sidePanel_;
+    std::unique_ptr<PlacementRoutine> placement_;
+    AboutWindow *aboutWindow_ = nullptr;   // a child of the strip
+};
+
+} // namespace zv

@@ -25,7 +25,7 @@ SoundControls::SoundControls(SettingsWindow *settingsWindow, Players *players, Q
     newPreviewPlayer();
     const QString programDir = settingsWindow->sharedValues().programDir;
     players->playlist.build(
-        listFilesUnder(QDir(programDir).filePath(QStringLiteral("music")), programDir, [] { QCoreApplication::processEvents(); }));
+        listFilesUnder(ProgramPaths(programDir).musicDir(), programDir, [] { QCoreApplication::processEvents(); }));
     players->setInputs(inputs());
 
     const std::array<QToolButton *, 3> buttons{settingsWindow->beginPreviewButton, settingsWindow->breakPreviewButton, settingsWindow->endPreviewButton};

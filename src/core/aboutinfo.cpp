@@ -1,6 +1,6 @@
 #include "core/aboutinfo.h"
 
-#include "core/journal.h"
+#include "core/programpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,18 +42,17 @@ QString sourceText(const AboutFacts &f)
 
 QList<AboutRow> aboutRows(const AboutFacts &f)
 {
-    const QDir dir(f.programDir);
-    const QString journalFile = Journal(f.programDir).fileFor(QDateTime(f.today, QTime(0, 0)));
+    const ProgramPaths paths(f.programDir);
     return {
         textRow(QStringLiteral("Программа"), f.caption),
         textRow(QStringLiteral("Версия"), f.version),
         textRow(QStringLiteral("Версия Qt"), f.qtVersion),
         pathRow(QStringLiteral("Папка программы"), QDir::cleanPath(f.programDir), false),
-        pathRow(QStringLiteral("Настройки"), dir.filePath(QStringLiteral("setting.ini")), true),
-        pathRow(QStringLiteral("Локальные расписания"), dir.filePath(QStringLiteral("local")), false),
-        pathRow(QStringLiteral("Расписания с сервера"), dir.filePath(QStringLiteral("server")), false),
-        pathRow(QStringLiteral("Журналы звонков"), dir.filePath(QStringLiteral("journal")), false),
-        pathRow(QStringLiteral("Журнал этого месяца"), journalFile, true),
+        pathRow(QStringLiteral("Настройки"), paths.settingsFile(), true),
+        pathRow(QStringLiteral("Локальные расписания"), paths.sourceDir(QStringLiteral("local")), false),
+        pathRow(QStringLiteral("Расписания с сервера"), paths.sourceDir(QStringLiteral("server")), false),
+        pathRow(QStringLiteral("Журналы звонков"), paths.journalDir(), false),
+        pathRow(QStringLiteral("Журнал этого месяца"), paths.journalFile(f.today), true),
         textRow(QStringLiteral("Источник расписаний"), sourceText(f)),
     };
 }

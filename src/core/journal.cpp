@@ -8,7 +8,7 @@ namespace zv {
 
 QString Journal::fileFor(const QDateTime &when) const
 {
-    return QDir(dir_).filePath(QStringLiteral("journal/") + when.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".txt"));
+    return paths_.journalFile(when.date());
 }
 
 QString Journal::line(const JournalEntry &e)

@@ -2,6 +2,8 @@
 // The journal of bells: one line a bell, appended to journal/<year>-<month>.txt beside the program.
 // Fields, tab-separated: the second, the scheme, the kind, the file, the outcome, and the onset
 // ("25 мс", or "-" when nothing was heard from the player).
+#include "core/programpaths.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -20,7 +22,7 @@ struct JournalEntry {
 
 class Journal {
 public:
-    explicit Journal(QString programDir) : dir_(std::move(programDir)) {}
+    explicit Journal(QString programDir) : paths_(std::move(programDir)) {}
     // The month file for `when`.
     QString fileFor(const QDateTime &when) const;
     static QString line(const JournalEntry &e);
@@ -28,7 +30,7 @@ public:
     QString append(const JournalEntry &e) const;
 
 private:
-    QString dir_;
+    ProgramPaths paths_;
 };
 
 } // namespace zv

@@ -1,5 +1,7 @@
 #include "core/programfolder.h"
 
+#include "core/programpaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,23 +34,24 @@ QString copyTree(const QString &from, const QString &to)
 
 QString seedProgramFolder(const QString &folder, const QString &shippedDir)
 {
-    const QDir dir(folder);
-    for (const char *part : {"local", "server"})
-        if (!dir.mkpath(QLatin1String(part)))
-            return QStringLiteral("Не удалось создать папку %1")
-                .arg(QDir::toNativeSeparators(dir.filePath(QLatin1String(part))));
-    for (const char *part : {"sound", "music"}) {
-        const QString name = QLatin1String(part);
-        const QString shipped = QDir(shippedDir).filePath(name);
-        if (QFileInfo::exists(dir.filePath(name)) || !QFileInfo(shipped).isDir())
+    const ProgramPaths paths(folder);
+    const ProgramPaths shippedPaths(shippedDir);
+    for (const QString &part : paths.sourceDirs())
+        if (!QDir().mkpath(part))
+            return QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(part));
+    for (const auto part : {&ProgramPaths::soundDir, &ProgramPaths::musicDir}) {
+        const QString target = (paths.*part)();
+        const QString shipped = (shippedPaths.*part)();
+        if (QFileInfo::exists(target) || !QFileInfo(shipped).isDir())
             continue;
         // A copy cut short (a full disk, a crash) leaves only the temporary folder, which the
         // next start throws away and copies again.
-        const QString partial = dir.filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
+        const QFileInfo targetInfo(target);
+        const QString partial = targetInfo.dir().filePath(QLatin1Char('.') + targetInfo.fileName() + QStringLiteral(".partial"));
         QDir(partial).removeRecursively();
         QString err = copyTree(shipped, partial);
-        if (err.isEmpty() && !QDir().rename(partial, dir.filePath(name)))
-            err = QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(dir.filePath(name)));
+        if (err.isEmpty() && !QDir().rename(partial, target))
+            err = QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(target));
         if (!err.isEmpty()) {
             QDir(partial).removeRecursively();
             return err;

@@ -2,8 +2,6 @@
 
 #include "core/textfile.h"
 
-#include <QDir>
-
 namespace zv {
 
 QString weekdayName(int i)
@@ -13,17 +11,6 @@ QString weekdayName(int i)
     if (i < 1 || i > 7)
         return {};
     return QString::fromUtf8(names[i - 1]);
-}
-
-QString schemePath(const QString &programDir, const QString &sourceFolder, const QString &name)
-{
-    return QDir(programDir).filePath(sourceFolder + QLatin1Char('/') + name + QStringLiteral(".ini"));
-}
-
-bool staysInFolder(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 namespace {

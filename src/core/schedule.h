@@ -41,12 +41,6 @@ private:
 // Weekday name, 1 = "Понедельник" .. 7 = "Воскресенье"; anything else gives "".
 QString weekdayName(int i);
 
-// The scheme file of a name: program folder / sourceFolder / name + ".ini".
-QString schemePath(const QString &programDir, const QString &sourceFolder, const QString &name);
-
-// A name whose file stays inside its folder: no path separators, not "." or "..".
-bool staysInFolder(const QString &name);
-
 struct LoadStatus {
     bool loaded = false;   // false: no such file, or it could not be read
     QString error;         // set when the file exists but could not be read

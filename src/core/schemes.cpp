@@ -1,7 +1,8 @@
 #include "core/schemes.h"
 
-#include "core/textfile.h"
+#include "core/programpaths.h"
 #include "core/schemelist.h"
+#include "core/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,13 +13,13 @@
 namespace zv {
 
 namespace {
-// Whether a scheme called `name` would have the file of the source folder's own `fileBase`.ini.
-bool sameFileName(const QString &name, const QString &fileBase)
+// Whether a scheme called `name` would have the file of the source folder's own `fileName`.
+bool sameFileName(const QString &name, const QString &fileName)
 {
 #ifdef Q_OS_WIN
-    return name.compare(fileBase, Qt::CaseInsensitive) == 0;
+    return ProgramPaths::schemeFileName(name).compare(fileName, Qt::CaseInsensitive) == 0;
 #else
-    return name == fileBase;
+    return ProgramPaths::schemeFileName(name) == fileName;
 #endif
 }
 } // namespace
@@ -59,7 +60,7 @@ QString schemeFileNameProblem(const QString &name)
 #ifdef Q_OS_WIN
     const qsizetype fileNameUnits = name.size() + 4;
 #else
-    const qsizetype fileNameUnits = (name + QStringLiteral(".ini")).toUtf8().size();
+    const qsizetype fileNameUnits = ProgramPaths::schemeFileName(name).toUtf8().size();
 #endif
     if (fileNameUnits > 255)
         return QStringLiteral("имя слишком длинное для имени файла");
@@ -76,12 +77,12 @@ QString schemeNameProblem(const QString &name)
 
 bool namesListFile(const QString &name)
 {
-    return sameFileName(name, QStringLiteral("spisok"));
+    return sameFileName(name, ProgramPaths::listFileName());
 }
 
 bool namesDaysOffFile(const QString &name)
 {
-    return sameFileName(name, QStringLiteral("kanikuly"));
+    return sameFileName(name, ProgramPaths::daysOffFileName());
 }
 
 AddCheck checkAdd(const QStringList &names, const QString &name)

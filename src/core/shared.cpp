@@ -1,7 +1,5 @@
 #include "core/shared.h"
 
-#include <QDir>
-
 namespace zv {
 
 QString Shared::caption() const
@@ -11,18 +9,17 @@ QString Shared::caption() const
 
 QString Shared::schemeFile(const QString &name) const
 {
-    // A name from a list file must not reach outside the source folder.
-    return staysInFolder(name) ? schemePath(programDir, sourceFolder, name) : QString();
+    return paths().schemeFile(sourceFolder, name);
 }
 
 QString Shared::schemeListFile() const
 {
-    return QDir(programDir).filePath(sourceFolder + QStringLiteral("/spisok.ini"));
+    return paths().listFile(sourceFolder);
 }
 
 QString Shared::daysOffFile() const
 {
-    return QDir(programDir).filePath(sourceFolder + QStringLiteral("/kanikuly.ini"));
+    return paths().daysOffFile(sourceFolder);
 }
 
 LoadStatus Shared::loadScheme(const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 // The values every part of the program shares: the bell table, the scheme in use, the list texts.
 #include "core/daysoff.h"
+#include "core/programpaths.h"
 #include "core/schedule.h"
 #include "core/schemelist.h"
 
@@ -25,6 +26,7 @@ struct Shared {
 
     // The caption of scheme schemeNumber, or empty when schemeNumber lies outside the list.
     QString caption() const;
+    ProgramPaths paths() const { return ProgramPaths(programDir); }
     bool schemeInUse() const { return schemeNumber >= 1 && schemeNumber <= schemeList.rowCount(); }
     // The file of the scheme `name` in the source folder, or empty for a name that would
     // reach outside it.

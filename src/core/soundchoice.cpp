@@ -1,8 +1,8 @@
 #include "core/soundchoice.h"
 
+#include "core/programpaths.h"
 #include "core/voicefiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <chrono>
 #include <utility>
@@ -15,16 +15,6 @@ int soundKindIndex(const QString &kind)
         if (kind == QLatin1String(kSoundKinds[i]))
             return i;
     return -1;
-}
-
-QString voiceFolder(const QString &kind)
-{
-    return QStringLiteral("sound/1/") + kind;
-}
-
-QString bellFile(const QString &kind)
-{
-    return QStringLiteral("sound/2/") + kind + QStringLiteral(".mp3");
 }
 
 SignalDraw::SignalDraw()
@@ -46,11 +36,7 @@ QString pickedFile(const QString &kind, const VoiceChoice &v, const QString &pro
         return {};
     if (v.picked >= 0 && v.picked < v.voices.size() && lastPathPart(v.voices[v.picked]) == v.pickedText)
         return v.voices[v.picked];
-    // The name alone must not lead out of the voice folder.
-    if (v.pickedText.contains(QLatin1Char('/')) || v.pickedText.contains(QLatin1Char('\\')) || v.pickedText == QLatin1String("..")
-        || v.pickedText == QLatin1String("."))
-        return {};
-    return QDir(programDir).filePath(voiceFolder(kind) + QLatin1Char('/') + v.pickedText);
+    return ProgramPaths(programDir).voiceFile(kind, v.pickedText);
 }
 } // namespace
 
@@ -59,7 +45,7 @@ QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &
     if (soundKindIndex(kind) < 0)
         return {};
     if (!c.voice)
-        return QDir(c.programDir).filePath(bellFile(kind));
+        return ProgramPaths(c.programDir).bellFile(kind);
     const QString v = voiceKindFor(kind, c);
     const VoiceChoice &vc = c.kinds[soundKindIndex(v)];
     QString file;
@@ -89,7 +75,7 @@ SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw 
     if (!c.voice || p.file.isEmpty())
         return p;
     if (QString why = unplayable(p.file); !why.isEmpty()) {
-        p.missingVoice = std::exchange(p.file, QDir(c.programDir).filePath(bellFile(kind)));
+        p.missingVoice = std::exchange(p.file, ProgramPaths(c.programDir).bellFile(kind));
         p.why = why;
     }
     return p;
@@ -106,7 +92,7 @@ QString previewFile(const QString &kind, const SoundChoice &c)
     const int i = soundKindIndex(kind);
     if (i < 0)
         return {};
-    return c.voice ? pickedFile(kind, c.kinds[i], c.programDir) : QDir(c.programDir).filePath(bellFile(kind));
+    return c.voice ? pickedFile(kind, c.kinds[i], c.programDir) : ProgramPaths(c.programDir).bellFile(kind);
 }
 
 } // namespace zv

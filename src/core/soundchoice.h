@@ -20,9 +20,6 @@ inline QString byHandNote() { return QStringLiteral("; подан вручную
 
 // 0, 1 or 2 for a kind name; -1 for anything else.
 int soundKindIndex(const QString &kind);
-// "sound/1/<kind>" and "sound/2/<kind>.mp3", relative to the program folder.
-QString voiceFolder(const QString &kind);
-QString bellFile(const QString &kind);
 
 // What the settings window holds for one kind.
 struct VoiceChoice {

@@ -2,15 +2,18 @@
 
 #include "core/textfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
 
 namespace zv {
 
+namespace {
+const QString kSource = QStringLiteral("server");   // the source this link fills
+} // namespace
+
 ServerLink::ServerLink(const QString &programDir, QObject *parent)
-    : QObject(parent), folder_(QDir(programDir).filePath(QStringLiteral("server")))
+    : QObject(parent), paths_(programDir)
 {
     // The school's own network: no proxy from the environment, and no reply may fill memory.
     sock_.setProxy(QNetworkProxy::NoProxy);
@@ -229,12 +232,12 @@ void ServerLink::storeAll()
     // The schemes first and the list last: a list in server/ never names a scheme not yet stored.
     QStringList writeErrors;
     for (const auto &[name, bytes] : std::as_const(schemes_)) {
-        const QString err = writeFileAtomically(QDir(folder_).filePath(name + QStringLiteral(".ini")), bytes);
+        const QString err = writeFileAtomically(paths_.schemeFile(kSource, name), bytes);
         if (!err.isEmpty())
             writeErrors << err;
     }
     schemes_.clear();
-    const QString daysOffPath = QDir(folder_).filePath(QStringLiteral("kanikuly.ini"));
+    const QString daysOffPath = paths_.daysOffFile(kSource);
     if (daysOffUpdate_ == DaysOffUpdate::Store) {
         const QString err = writeFileAtomically(daysOffPath, daysOffBytes_);
         if (!err.isEmpty())
@@ -244,7 +247,7 @@ void ServerLink::storeAll()
     }
     daysOffUpdate_ = DaysOffUpdate::Keep;
     daysOffBytes_.clear();
-    const QString err = writeFileAtomically(QDir(folder_).filePath(QStringLiteral("spisok.ini")), listBytes_);
+    const QString err = writeFileAtomically(paths_.listFile(kSource), listBytes_);
     const bool hadList = hasList_;
     if (err.isEmpty()) {
         hasList_ = !screenList(listBytes_).accepted.isEmpty();
@@ -280,7 +283,7 @@ void ServerLink::listFailed(const FetchResult &r)
 
 bool ServerLink::loadStoredCopy()
 {
-    const QString path = QDir(folder_).filePath(QStringLiteral("spisok.ini"));
+    const QString path = paths_.listFile(kSource);
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxBodyBytes)
         return false;

@@ -2,6 +2,7 @@
 // The link to the school server: greets it over TCP, takes the HTTP port and credentials from its
 // reply, downloads the scheme list and every scheme over HTTP into server/, and refreshes them.
 // Everything is asynchronous: the engine's tick, the strip and the menus never wait for the network.
+#include "core/programpaths.h"
 #include "link/linktrouble.h"
 #include "link/pagefetch.h"
 #include "link/serverproto.h"
@@ -81,7 +82,7 @@ private:
     bool loadStoredCopy();
     void abortDownload();
 
-    QString folder_;
+    ProgramPaths paths_;
     Timing timing_;
     State state_ = State::Idle;
     QString ip_, port_;

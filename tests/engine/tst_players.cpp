@@ -49,7 +49,7 @@ struct SoundRig {
         copyShippedSounds(folder.path());
         choice.programDir = folder.path();
         for (int i = 0; i < 3; ++i) {
-            choice.kinds[i].voices = listFilesUnder(folder.file(voiceFolder(kSoundKinds[i])));
+            choice.kinds[i].voices = listFilesUnder(folder.file(QString("sound/1/") + kSoundKinds[i]));
             choice.kinds[i].chosen = true;
             choice.kinds[i].picked = 0;
             choice.kinds[i].pickedText = lastPathPart(choice.kinds[i].voices.value(0));

@@ -174,24 +174,6 @@ private slots:
         QCOMPARE(sh.at(2, 1), QString());   // a missing line is a row of empty cells
     }
 
-    void namesThatLeaveTheFolder_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("stays");
-        QTest::newRow("plain") << "Основное" << true;
-        QTest::newRow("with spaces") << "7 класс, суббота" << true;
-        QTest::newRow("parent") << ".." << false;
-        QTest::newRow("slash") << "../setting" << false;
-        QTest::newRow("backslash") << "..\\setting" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-    void namesThatLeaveTheFolder()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, stays);
-        QCOMPARE(staysInFolder(name), stays);
-    }
-
     void windows1251()
     {
         QTemporaryDir dir;

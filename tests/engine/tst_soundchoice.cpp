@@ -14,7 +14,7 @@ SoundChoice choiceIn(const QString &dir)
     SoundChoice c;
     c.programDir = dir;
     for (int i = 0; i < 3; ++i) {
-        const QString folder = dir + "/" + voiceFolder(kSoundKinds[i]);
+        const QString folder = dir + "/sound/1/" + kSoundKinds[i];
         c.kinds[i].voices = {folder + "/a.mp3", folder + "/sub/b.mp3", folder + "/c.mp3"};
         c.kinds[i].chosen = true;
         c.kinds[i].picked = 0;

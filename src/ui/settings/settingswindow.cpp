@@ -263,13 +263,13 @@ void SettingsWindow::publishSettings()
 
 QString SettingsWindow::settingPath() const
 {
-    return QDir(s_.programDir).filePath(QStringLiteral("setting.ini"));
+    return s_.paths().settingsFile();
 }
 
 void SettingsWindow::buildVoiceLists()
 {
     for (const SoundKind &k : kinds_) {
-        *k.voices = listFilesUnder(QDir(s_.programDir).filePath(QStringLiteral("sound/1/") + QLatin1String(k.folder)),
+        *k.voices = listFilesUnder(s_.paths().voiceDir(QLatin1String(k.folder)),
                                 s_.programDir, [] { QCoreApplication::processEvents(); });
         k.picker->clear();
         for (const QString &f : std::as_const(*k.voices))
@@ -342,9 +342,9 @@ void SettingsWindow::loadSettings()
     applySettings(parseSettingLines(lines));
 
     QStringList folders;
-    for (const char *folder : {"server", "local", "music"})
-        if (!QDir(s_.programDir).mkpath(QLatin1String(folder)))
-            folders << QLatin1String(folder);
+    for (const QString &folder : s_.paths().keptFolders())
+        if (!QDir().mkpath(folder))
+            folders << QFileInfo(folder).fileName();
     if (!folders.isEmpty())
         failed << QStringLiteral("Не созданы папки: %1.").arg(folders.join(QStringLiteral(", ")));
     if (!failed.isEmpty()) {

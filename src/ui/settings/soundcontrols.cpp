@@ -1,6 +1,7 @@
 #include "ui/settings/soundcontrols.h"
 
 #include "ui/common/errors.h"
+#include "core/programpaths.h"
 #include "core/voicefiles.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ SoundControls::SoundControls(const SoundWidgets &widgets, SchoolDay &day, Player
     newPreviewPlayer();
     const QString programDir = day.shared().programDir;
     players->playlist.build(
-        listFilesUnder(QDir(programDir).filePath(QStringLiteral("music")), programDir, [] { QCoreApplication::processEvents(); }));
+        listFilesUnder(ProgramPaths(programDir).musicDir(), programDir, [] { QCoreApplication::processEvents(); }));
 
     for (int i = 0; i < 3; ++i) {
         w_.previews[i]->setToolTip(QStringLiteral("Прослушать"));

@@ -1,0 +1,108 @@
+#include "core/programpaths.h"
+
+#include <QDir>
+
+namespace zv {
+
+namespace {
+const QString kLocal = QStringLiteral("local");
+const QString kServer = QStringLiteral("server");
+
+// A name whose file stays inside its folder: no path separators, not "." or "..".
+bool staysInFolder(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+} // namespace
+
+QString ProgramPaths::settingsFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("setting.ini"));
+}
+
+QString ProgramPaths::journalDir() const
+{
+    return QDir(folder_).filePath(QStringLiteral("journal"));
+}
+
+QString ProgramPaths::journalFile(QDate month) const
+{
+    return QDir(journalDir()).filePath(month.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".txt"));
+}
+
+QString ProgramPaths::soundDir() const
+{
+    return QDir(folder_).filePath(QStringLiteral("sound"));
+}
+
+QString ProgramPaths::voiceDir(const QString &kind) const
+{
+    return QDir(soundDir()).filePath(QStringLiteral("1/") + kind);
+}
+
+QString ProgramPaths::voiceFile(const QString &kind, const QString &name) const
+{
+    return staysInFolder(name) ? QDir(voiceDir(kind)).filePath(name) : QString();
+}
+
+QString ProgramPaths::bellFile(const QString &kind) const
+{
+    return QDir(soundDir()).filePath(QStringLiteral("2/") + kind + QStringLiteral(".mp3"));
+}
+
+QString ProgramPaths::musicDir() const
+{
+    return QDir(folder_).filePath(QStringLiteral("music"));
+}
+
+QString ProgramPaths::sourceDir(const QString &source) const
+{
+    return source == kLocal || source == kServer ? QDir(folder_).filePath(source) : QString();
+}
+
+QString ProgramPaths::listFile(const QString &source) const
+{
+    const QString dir = sourceDir(source);
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(listFileName());
+}
+
+QString ProgramPaths::daysOffFile(const QString &source) const
+{
+    const QString dir = sourceDir(source);
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(daysOffFileName());
+}
+
+QString ProgramPaths::schemeFile(const QString &source, const QString &name) const
+{
+    // A name from a list file or a server must not reach outside the source folder.
+    const QString dir = sourceDir(source);
+    return dir.isEmpty() || !staysInFolder(name) ? QString() : QDir(dir).filePath(schemeFileName(name));
+}
+
+QStringList ProgramPaths::sourceDirs() const
+{
+    return {sourceDir(kLocal), sourceDir(kServer)};
+}
+
+QStringList ProgramPaths::keptFolders() const
+{
+    return sourceDirs() << musicDir();
+}
+
+QString ProgramPaths::listFileName()
+{
+    return QStringLiteral("spisok.ini");
+}
+
+QString ProgramPaths::daysOffFileName()
+{
+    return QStringLiteral("kanikuly.ini");
+}
+
+QString ProgramPaths::schemeFileName(const QString &name)
+{
+    return name + QStringLiteral(".ini");
+}
+
+} // namespace zv

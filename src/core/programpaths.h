@@ -1,0 +1,44 @@
+#pragma once
+// Where each file of the program lies in its folder. The names are fixed: a copied folder, an
+// older program and the school server all rely on them.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+class ProgramPaths {
+public:
+    explicit ProgramPaths(QString folder) : folder_(std::move(folder)) {}
+    const QString &folder() const { return folder_; }
+
+    QString settingsFile() const;                       // setting.ini
+    QString journalDir() const;                         // journal
+    QString journalFile(QDate month) const;             // journal/<yyyy-MM>.txt
+    QString soundDir() const;                           // sound
+    QString voiceDir(const QString &kind) const;        // sound/1/<kind>
+    // A voice of that name straight in the kind's folder; empty for a name that would reach outside it.
+    QString voiceFile(const QString &kind, const QString &name) const;
+    QString bellFile(const QString &kind) const;        // sound/2/<kind>.mp3
+    QString musicDir() const;                           // music
+
+    // The folder of a source of schemes, "local" or "server"; empty for anything else.
+    QString sourceDir(const QString &source) const;
+    QString listFile(const QString &source) const;      // <source>/spisok.ini
+    QString daysOffFile(const QString &source) const;   // <source>/kanikuly.ini
+    // <source>/<name>.ini; empty for a name that would reach outside the source folder.
+    QString schemeFile(const QString &source, const QString &name) const;
+    QStringList sourceDirs() const;                     // local and server
+    // The folders the program must be able to write into: both sources and the music.
+    QStringList keptFolders() const;
+
+    // File names inside a source folder, for telling a scheme apart from the folder's own files.
+    static QString listFileName();
+    static QString daysOffFileName();
+    static QString schemeFileName(const QString &name);
+
+private:
+    QString folder_;
+};
+
+} // namespace zv

@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
     zv::SoundControls soundControls(&settingsWindow, &players);
     day.setSound(&players);
-    QObject::connect(&day, &zv::SchoolDay::secondPassed, &players, &zv::Players::lookAhead);
+    QObject::connect(&day, &zv::SchoolDay::upcomingBell, &players, &zv::Players::lookAhead);
     QObject::connect(&strip, &zv::StripWindow::handBellClicked, &players, &zv::Players::ringByHand);
     QObject::connect(&strip, &zv::StripWindow::stopSoundClicked, &players, &zv::Players::stopSound);
     // The side panel's window runs the placement routine from here on.

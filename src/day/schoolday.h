@@ -54,8 +54,8 @@ signals:
     void settingsApplied(const Settings &settings);
     // Something the user should see without anyone having to answer.
     void problem(const QString &text);
-    // A second has been evaluated for its bells; the players look ahead from here.
-    void secondPassed(const QDateTime &now);
+    // After each tick: the next bell due within a few seconds, or none; the players prepare it.
+    void upcomingBell(const std::optional<zv::UpcomingBell> &bell);
 
 private:
     Shared shared_;

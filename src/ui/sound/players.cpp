@@ -1,7 +1,5 @@
 #include "ui/sound/players.h"
 
-#include "core/tick.h"
-
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>

@@ -131,7 +131,7 @@ int firstBell(const QString &resources)
     QEventLoop loop;
     QObject::connect(&tick, &SecondTimer::timeout, &loop, [&](const QDateTime &now) {
         const QDateTime sec = wholeSecond(now);
-        if (sec.secsTo(next) == Players::kPrepareSeconds)
+        if (sec.secsTo(next) == BellEngine::kUpcomingSeconds)
             players.prepare("begin", next);
         if (sec == next)
             players.playBell("begin");
@@ -213,7 +213,7 @@ int main(int argc, char **argv)
         QObject::connect(&players, &Players::bellPlaying, [&] { playingAt = wallUs(); });
         QObject::connect(&players, &Players::bellStarted, [&] { startedAt = wallUs(); });
 
-        QDateTime next = QDateTime::currentDateTime().addSecs(Players::kPrepareSeconds + 2);
+        QDateTime next = QDateTime::currentDateTime().addSecs(BellEngine::kUpcomingSeconds + 2);
         next.setTime(QTime(next.time().hour(), next.time().minute(), next.time().second()));
         int done = 0;
         QEventLoop loop;
@@ -222,7 +222,7 @@ int main(int argc, char **argv)
             sec.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
             if (mode.brokenMusic && sec.secsTo(next) == 5)
                 players.startMusicDelay();
-            if (sec.secsTo(next) == Players::kPrepareSeconds) {
+            if (sec.secsTo(next) == BellEngine::kUpcomingSeconds) {
                 due = next.toMSecsSinceEpoch() * 1000;
                 onset = playingAt = startedAt = -1;
                 if (mode.prepare)

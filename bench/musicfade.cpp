@@ -3,7 +3,6 @@
 // and stopped 4 s later, then again 8 s before the bell. Recorded from the sink's monitor and printed as the level of
 // each 100 ms (in % of the music's full level) against the time to the bell's second.
 // Run with bench/musicfade.sh (it starts a null sink).
-#include "common/fixtures.h"
 #include "common/tone.h"
 #include "ui/sound/players.h"
 #include "core/voicefiles.h"
@@ -81,7 +80,6 @@ int main(int argc, char *argv[])
     Shared shared;
     shared.programDir = dir.path();
     shared.schemeList.setStringList({"Основное"});
-    shared.bellTable = zvtest::bellTableOf({{"8:00-8:45"}});
     SoundChoice choice;
     choice.programDir = dir.path();
     choice.kinds[0] = {true, false, 0, "bell.wav", {bell}};
@@ -92,12 +90,13 @@ int main(int argc, char *argv[])
     players.playlist.stopping = 0;
     players.musicDelayTimer.setInterval(0);
 
-    // The program's engine tick, as the strip window runs it: two breaks' music, the bell at its
-    // second.
+    // The program's engine tick, as the strip window runs it: two breaks' music, the bell told a
+    // few seconds ahead and rung at its second.
     SecondTimer tick(clock);
-    QObject::connect(&tick, &SecondTimer::timeout, &players, &Players::lookAhead);
     QObject::connect(&tick, &SecondTimer::timeout, &app, [&](const QDateTime &now) {
         const int toDue = int(std::lround(now.msecsTo(due) / 1000.0));
+        if (toDue >= 1 && toDue <= BellEngine::kUpcomingSeconds)
+            players.lookAhead(UpcomingBell{"begin", due});
         if (toDue == 15 || toDue == 8)
             players.startMusicDelay();
         if (toDue == 11)

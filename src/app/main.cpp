@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
     windows.setPlayers(&players);
     day.setSound(&players);
-    QObject::connect(&day, &zv::SchoolDay::secondPassed, &players, &zv::Players::lookAhead);
+    QObject::connect(&day, &zv::SchoolDay::upcomingBell, &players, &zv::Players::lookAhead);
 
     windows.start();
     players.playlist.stopping = 0;

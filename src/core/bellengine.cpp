@@ -39,7 +39,25 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
         act(o, t, options, report);
     }
     s_.firstTick = 0;
+    report.upcoming = upcomingAfter(now);
     return report;
+}
+
+std::optional<UpcomingBell> BellEngine::upcomingAfter(const QDateTime &second) const
+{
+    const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
+    // Through the instant, as the tick counts seconds: the skipped spring hour never comes, and a
+    // bell of the repeated autumn hour already rung on its first pass will not ring again.
+    for (int k = 1; k <= kUpcomingSeconds; ++k) {
+        const QDateTime t = second.addSecs(k);
+        if (dayOffOn(s_.daysOff, t.date()))
+            continue;
+        const SecondOutcome o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
+                                               texts, false);
+        if (o.bell != Bell::None && !rung_.contains(firstOccurrence(t)))
+            return UpcomingBell{bellKind(o.bell), t};
+    }
+    return std::nullopt;
 }
 
 void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report)

@@ -27,10 +27,18 @@ struct EngineOptions {
     bool inTurn = false;     // "Проигрывать схемы по порядку"
 };
 
+// The next bell the engine will ring, a few seconds ahead: the players prepare it and fade the
+// break music before it.
+struct UpcomingBell {
+    QString kind;    // "begin", "peremena" or "end"
+    QDateTime due;   // its whole second
+};
+
 struct TickReport {
     std::optional<QString> text;   // new strip text; the strip is brought back when it may be
     QStringList errors;            // problems to show the user; the engine keeps running
     std::optional<QString> silentDay;   // today is a day without bells: why, for the journal, once a day
+    std::optional<UpcomingBell> upcoming;   // the first bell due within kUpcomingSeconds after the tick's second
 };
 
 class BellEngine {
@@ -38,6 +46,8 @@ public:
     // Seconds skipped by a late timer are caught up when the gap is at most this long; after a
     // longer gap (sleep, clock set forward) the bells of the gap are stale and stay silent.
     static constexpr int kCatchUpSeconds = 60;
+    // How far ahead a tick tells the next bell.
+    static constexpr int kUpcomingSeconds = 3;
 
     explicit BellEngine(Shared &shared) : s_(shared) {}
     void setSound(SoundOut *sound) { sound_ = sound; }
@@ -52,6 +62,7 @@ public:
     static qint64 firstOccurrence(const QDateTime &second);
 
 private:
+    std::optional<UpcomingBell> upcomingAfter(const QDateTime &second) const;
     void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report);
 
     Shared &s_;

@@ -248,7 +248,7 @@ void SchoolDay::tick(const QDateTime &now)
         if (!err.isEmpty())
             emit problem(err);
     }
-    emit secondPassed(now);
+    emit upcomingBell(r.upcoming);
 }
 
 } // namespace zv

@@ -109,8 +109,8 @@ signals:
     void serverNotice(zv::LinkTrouble kind, const QString &text);
     // A problem of the server link: a message that closes itself.
     void briefProblem(const QString &text);
-    // A second has been evaluated for its bells; the players look ahead from here.
-    void secondPassed(const QDateTime &now);
+    // After each tick: the next bell due within a few seconds, or none; the players prepare it.
+    void upcomingBell(const std::optional<zv::UpcomingBell> &bell);
 
 private:
     void wireLink();

@@ -196,6 +196,48 @@ private slots:
         QCOMPARE(rig.sound.plays().last(), QString("play begin"));
     }
 
+    // The bell the players prepare: the first one the engine will ring within a few seconds.
+    void upcomingBell_data()
+    {
+        QTest::addColumn<QStringList>("lessons");
+        QTest::addColumn<QString>("dayOff");   // a line of kanikuly.ini, or empty
+        QTest::addColumn<QString>("from");     // the engine ticks every second from here...
+        QTest::addColumn<QString>("to");       // ...to here, Monday
+        QTest::addColumn<QString>("kind");     // the upcoming bell after the last tick, or empty
+        QTest::addColumn<QDateTime>("due");
+        const QStringList day{"8:00-8:45", "8:55-9:40"};
+        const QStringList midnight{"0:00-0:45"};
+        QTest::newRow("lesson start 3 s ahead") << day << "" << "7:59:50" << "7:59:57" << "begin" << at("8:00:00");
+        QTest::newRow("4 s ahead: not yet") << day << "" << "7:59:50" << "7:59:56" << "" << QDateTime();
+        QTest::newRow("break bell") << day << "" << "8:44:50" << "8:44:59" << "peremena" << at("8:45:00");
+        QTest::newRow("end bell, a second after the last lesson") << day << "" << "9:39:50" << "9:39:58" << "end" << at("9:40:01");
+        QTest::newRow("the bell of this second is rung, not upcoming") << day << "" << "7:59:50" << "8:00:00" << "" << QDateTime();
+        QTest::newRow("a day without bells") << day << "14.12.2026 Зимние каникулы" << "7:59:50" << "7:59:58" << "" << QDateTime();
+        QTest::newRow("another day without bells") << day << "15.12.2026" << "7:59:50" << "7:59:58" << "begin" << at("8:00:00");
+        QTest::newRow("midnight into a school day") << midnight << "" << "23:59:50" << "23:59:58" << "begin" << at("0:00:00", 1);
+        QTest::newRow("midnight into a day without bells") << midnight << "15.12.2026" << "23:59:50" << "23:59:58" << "" << QDateTime();
+    }
+    void upcomingBell()
+    {
+        QFETCH(QStringList, lessons);
+        QFETCH(QString, dayOff);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, kind);
+        QFETCH(QDateTime, due);
+        Rig rig({{"Основное", lessons}});
+        if (!dayOff.isEmpty())
+            rig.shared.daysOff = {parseDayOffLine(dayOff).value()};
+        rig.run(at(from), at(to).addMSecs(-1));
+        const TickReport r = rig.tick(at(to).addMSecs(7));
+        QCOMPARE(r.upcoming.has_value(), !kind.isEmpty());
+        if (r.upcoming) {
+            QCOMPARE(r.upcoming->kind, kind);
+            QCOMPARE(r.upcoming->due, due);
+            QCOMPARE(r.upcoming->due.time().msec(), 0);
+        }
+    }
+
     void timerFiresWithTheClocksTime()
     {
         // The clock says the next second is 10 ms away, so the test waits only that long.

@@ -70,6 +70,63 @@ private slots:
         QCOMPARE(sound.plays(), plays);
     }
 
+    // The bell told ahead to the players is the one the engine will ring: none for a bell of the
+    // repeated hour already rung on its first pass, none inside the skipped hour.
+    void upcoming_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("lessons");
+        QTest::addColumn<int>("from");   // the first tick, in real seconds after 01:00
+        QTest::addColumn<int>("to");     // the last tick
+        QTest::addColumn<QString>("kind");   // the upcoming bell after the last tick, or empty
+        QTest::addColumn<int>("due");        // its second, in real seconds after 01:00
+
+        const QDate autumn(2026, 10, 25), spring(2026, 3, 29);
+        // 2:15 in autumn: first pass (CEST) 4500 s after 01:00, second pass (CET) 8100 s.
+        QTest::newRow("autumn first pass: told")
+            << autumn << QStringList{"2:15-2:40"} << 0 << 4497 << "begin" << 4500;
+        QTest::newRow("autumn second pass: rung on the first, not told")
+            << autumn << QStringList{"2:15-2:40"} << 0 << 8097 << "" << 0;
+        QTest::newRow("autumn second pass, started in it: not yet rung, told")
+            << autumn << QStringList{"2:15-2:40"} << 7500 << 8097 << "begin" << 8100;
+        QTest::newRow("autumn: the repeated hour's first second, seen from the first pass's last")
+            << autumn << QStringList{"2:00-2:30"} << 0 << 7198 << "" << 0;
+        // In spring 01:59:59 CET is followed by 03:00:00 CEST, 3600 s after 01:00.
+        QTest::newRow("spring: a bell inside the skipped hour is never told")
+            << spring << QStringList{"2:00-2:45"} << 0 << 3597 << "" << 0;
+        QTest::newRow("spring: a bell just after the gap is told across it")
+            << spring << QStringList{"3:00-3:45"} << 0 << 3598 << "begin" << 3600;
+    }
+    void upcoming()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QStringList, lessons);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, kind);
+        QFETCH(int, due);
+
+        zvtest::ProgramFolder folder;
+        folder.scheme("Ночь", lessons);
+        Shared shared;
+        shared.programDir = folder.path();
+        shared.sourceFolder = "local";
+        shared.schemeList.setStringList({"Ночь"});
+        shared.schemeNumber = 1;
+        QVERIFY(shared.loadScheme("Ночь").loaded);
+        BellEngine engine(shared);
+
+        const qint64 one = QDateTime(day, QTime(1, 0)).toSecsSinceEpoch();
+        TickReport r;
+        for (qint64 e = one + from; e <= one + to; ++e)
+            r = engine.tick(QDateTime::fromSecsSinceEpoch(e).addMSecs(7), {true, false});
+        QCOMPARE(r.upcoming.has_value(), !kind.isEmpty());
+        if (r.upcoming) {
+            QCOMPARE(r.upcoming->kind, kind);
+            QCOMPARE(r.upcoming->due.toSecsSinceEpoch(), one + due);
+        }
+    }
+
     void firstOccurrence()
     {
         const QDateTime cest(QDate(2026, 10, 25), QTime(2, 15));   // Qt takes the first pass

@@ -594,6 +594,59 @@ private slots:
         QCOMPARE(rig.errors, QStringList());
     }
 
+    // When the clocks go back (TZ=Europe/Berlin: 03:00 CEST to 02:00 CET on 25 October 2026), a
+    // bell of the repeated hour rings on its first pass only. The players looked ahead on their
+    // own and started it early on the second pass too, where the engine never rang it.
+    void repeatedHourStartsItsBellEarlyOnce()
+    {
+        QVERIFY2(QDateTime(QDate(2026, 7, 5), QTime(12, 0)).offsetFromUtc() == 7200
+                     && QDateTime(QDate(2026, 12, 5), QTime(12, 0)).offsetFromUtc() == 3600,
+                 "runs with TZ=Europe/Berlin");
+        SoundRig rig;
+        rig.choice.voice = false;
+        QSignalSpy warmed(rig.players.get(), &Players::warmedUp);
+        QVERIFY(warmed.wait(10000));
+        QVERIFY(rig.players->leadMs() > 0);
+        rig.folder.scheme("Ночь", {"2:15-2:40"});
+        rig.shared.sourceFolder = "local";
+        rig.shared.schemeList.setStringList({"Ночь"});
+        rig.shared.schemeNumber = 1;
+        QVERIFY(rig.shared.loadScheme("Ночь").loaded);
+
+        // The engine and its tick, wired as the school day wires them.
+        BellEngine engine(rig.shared);
+        engine.setSound(rig.players.get());
+        SecondTimer timer([&] { return rig.clock(); });
+        connect(&timer, &SecondTimer::timeout, this, [&](const QDateTime &now) {
+            rig.players->lookAhead(engine.tick(now, {true, false}).upcoming);
+        });
+        // From `from` in real time until the clock reaches `until` (seconds since the epoch).
+        const auto runFrom = [&](qint64 from, qint64 until) {
+            rig.now = QDateTime::fromSecsSinceEpoch(from);
+            rig.runClock();
+            timer.setEnabled(true);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.clock().toSecsSinceEpoch() >= until, 15000);
+            timer.setEnabled(false);
+        };
+
+        const qint64 firstPass = QDateTime(QDate(2026, 10, 25), QTime(1, 0)).toSecsSinceEpoch() + 3600;
+        const qint64 secondPass = firstPass + 3600;
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(secondPass).time(), QTime(2, 0));
+        const qint64 bell = firstPass + 15 * 60;   // 2:15 CEST
+        runFrom(bell - 3, bell + 1);
+        QCOMPARE(rig.bellSources.size(), 1);
+        QVERIFY(rig.bellTimes.first().toMSecsSinceEpoch() < bell * 1000);   // started early
+        QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > 0, 15000);
+
+        runFrom(bell + 3600 - 3, bell + 3600 + 2);   // 2:14:57 to 2:15:02 CET
+        QCOMPARE(rig.bellSources.size(), 1);
+        const QStringList entries = rig.journal().split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY2(entries.first().startsWith("2026-10-25 02:15:00\tНочь\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"),
+                 qPrintable(entries.first()));
+        QCOMPARE(rig.errors, QStringList());
+    }
+
     // A bell due while the warm-up plays cuts it short and is heard, not muted.
     void bellDuringTheWarmUpIsHeard()
     {

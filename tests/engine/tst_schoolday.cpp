@@ -48,7 +48,7 @@ private slots:
         players.setErrorSink([&](const QString &e) { errors << e; });
         windows.setPlayers(&players);
         day.setSound(&players);
-        connect(&day, &SchoolDay::secondPassed, &players, &Players::lookAhead);
+        connect(&day, &SchoolDay::upcomingBell, &players, &Players::lookAhead);
 
         QStringList bells, music;
         connect(&players, &Players::bellPlaying, this, [&](const QString &f) {

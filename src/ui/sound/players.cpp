@@ -1,7 +1,5 @@
 #include "ui/sound/players.h"
 
-#include "core/tick.h"
-
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
@@ -43,13 +41,6 @@ QByteArray silentWav()
     h += "data";
     u32(bytes);
     return h + QByteArray(bytes, '\0');
-}
-
-QDateTime wholeSecond(const QDateTime &t)
-{
-    QDateTime s = t;
-    s.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
-    return s;
 }
 } // namespace
 
@@ -256,23 +247,14 @@ void Players::stopMusic()
     playlist.stopping = 0;
 }
 
-void Players::lookAhead(const QDateTime &now)
+void Players::lookAhead(const std::optional<UpcomingBell> &bell)
 {
-    if (!s_.schemeInUse())
+    if (!bell)
         return;
-    const QDateTime second = wholeSecond(now);
-    const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
-    for (int k = 1; k <= kPrepareSeconds; ++k) {
-        const QDateTime t = second.addSecs(k);
-        const SecondOutcome o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts, false);
-        if (o.bell == Bell::None)
-            continue;
-        // The break music fades out before it, whether or not the bell sounds.
-        nextBellAt_ = t;
-        if (in_.announce && in_.announce() && in_.choice)
-            prepare(bellKind(o.bell), t);
-        return;
-    }
+    // The break music fades out before it, whether or not the bell sounds.
+    nextBellAt_ = bell->due;
+    if (in_.announce && in_.announce() && in_.choice)
+        prepare(bell->kind, bell->due);
 }
 
 void Players::prepare(const QString &kind, const QDateTime &due)
@@ -330,7 +312,9 @@ void Players::bellHeard()
 void Players::playBell(const QString &kind)
 {
     finishJournal(QStringLiteral("не подтверждено плеером"));
-    const QDateTime second = wholeSecond(clock_());
+    // Cut through the instant, as the engine cuts the bell's second: setting the wall time again
+    // could pick the other pass of the repeated autumn hour.
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(clock_().toSecsSinceEpoch());
 
     SignalPick pick;
     const bool prepared = preparedFor_ == second && preparedKind_ == kind;

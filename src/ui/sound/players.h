@@ -32,9 +32,6 @@ struct PlayerInputs {
 class Players : public QObject, public SoundOut {
     Q_OBJECT
 public:
-    // A bell is chosen this many seconds before it is due.
-    static constexpr int kPrepareSeconds = 3;
-
     // Warms the bell player at once (see warmUp).
     Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
     ~Players() override;
@@ -54,8 +51,9 @@ public:
     // next break. Emits soundStopped, so the settings window's previews stop too.
     void stopSound();
 
-    // Called every engine tick: prepares the next bell when it is a few seconds away.
-    void lookAhead(const QDateTime &now);
+    // Called every engine tick with the bell the engine will ring next, when it is a few seconds
+    // away: the bell is prepared and the break music fades out before it.
+    void lookAhead(const std::optional<zv::UpcomingBell> &bell);
     // Chooses the file of the bell `kind` due at the whole second `due` and starts it early by
     // the onset delay the player showed on earlier bells, so its sound begins at the second
     // rather than a few hundred milliseconds after it.

@@ -2,6 +2,7 @@
 // The program's windows over a temporary program folder, with a clock the test sets.
 #include "common/programfolder.h"
 #include "common/recordingsound.h"
+#include "common/widgets.h"
 #include "ui/program/programwindows.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/strip/stripwindow.h"
@@ -20,6 +21,9 @@ struct AppRig {
     zv::ProgramWindows windows{day};
     zv::StripWindow *strip = &windows.strip();
     zv::SettingsWindow *settingsWindow = &windows.settingsWindow();
+    // Their controls, found by name as a screen reader finds them.
+    SettingsControls ui{settingsWindow};
+    StripControls stripUi{strip};
 
     explicit AppRig(const QString &programDir = {})
         : day(programDir.isEmpty() ? folder.path() : programDir, [this] { return now; })

@@ -171,10 +171,10 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         StripWindow &strip = *rig.strip;
-        const QList<QAction *> items = strip.trayMenu->actions();
+        const QList<QAction *> items = rig.stripUi.trayMenu->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[3]->text(), QString("О программе"));
-        QCOMPARE(items[4], strip.exitAction);
+        QCOMPARE(items[4], rig.stripUi.exitAction);
 
         items[3]->trigger();
         AboutWindow *w = rig.windows.aboutWindow();
@@ -195,7 +195,7 @@ private slots:
 
         make(rig.folder.path(), {"journal/2026-12.txt"});
         w->close();
-        strip.aboutAction->trigger();
+        rig.stripUi.aboutAction->trigger();
         QCOMPARE(rig.windows.aboutWindow(), w);
         QCOMPARE(shown("Журнал этого месяца"), QDir::toNativeSeparators(rig.folder.file("journal/2026-12.txt")));
     }

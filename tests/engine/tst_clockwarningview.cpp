@@ -17,20 +17,20 @@ private slots:
         zvtest::AppRig rig;
         ClockWatch watch([] { return ClockReading{}; });
         ClockWarningView view(*rig.strip, watch);
-        QCOMPARE(rig.strip->trayMenu->actions().first(), view.menuLine());
+        QCOMPARE(rig.stripUi.trayMenu->actions().first(), view.menuLine());
         QVERIFY(!view.menuLine()->isVisible());
-        QCOMPARE(rig.strip->trayIcon->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла"));
 
         watch.check({1000, 1000, false});
         QVERIFY(view.menuLine()->isVisible());
         QCOMPARE(view.menuLine()->text(), unsynchronizedText());
-        QCOMPARE(rig.strip->trayIcon->toolTip(), "Кварелла\n" + unsynchronizedText());
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), "Кварелла\n" + unsynchronizedText());
         // The menu's commands are still there below it.
-        QVERIFY(rig.strip->trayMenu->actions().contains(rig.strip->exitAction));
+        QVERIFY(rig.stripUi.trayMenu->actions().contains(rig.stripUi.exitAction));
 
         watch.check({11000, 11000, true});
         QVERIFY(!view.menuLine()->isVisible());
-        QCOMPARE(rig.strip->trayIcon->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла"));
         QVERIFY(rig.messages().isEmpty());   // never a message box
     }
 };

@@ -99,7 +99,7 @@ private slots:
         f.write(toAnsi("15.12.2026 Зимние каникулы\r\nканикулы\r\n"));
         f.close();
         rig.sound.calls.clear();
-        rig.strip->refreshAction->trigger();
+        rig.stripUi.refreshAction->trigger();
         const QStringList told = rig.messages();
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].contains("строки 2:"), qPrintable(told.join('\n')));
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(rig.sound.calls, QStringList());
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nСегодня звонков нет Зимние каникулы"));
 
-        rig.strip->refreshAction->trigger();
+        rig.stripUi.refreshAction->trigger();
         QCOMPARE(rig.messages(), QStringList());
     }
 
@@ -116,7 +116,7 @@ private slots:
     {
         AppRig rig;
         school(rig, toAnsi("14.12.2026 Праздничный день\r\n"));
-        DaysOffEditor &e = *rig.settingsWindow->daysOffEditor;
+        DaysOffEditor &e = *rig.ui.daysOffEditor;
         QCOMPARE(e.periodList->count(), 1);
         const QList<QWidget *> controls{e.periodList, e.fromEdit, e.toEdit, e.textEdit, e.addButton, e.removeButton};
         for (QWidget *w : controls)

@@ -452,14 +452,14 @@ private slots:
         SoundControls &controls = *app.settingsWindow->soundControls();
         app.day.setSound(&players);
         app.start();
-        app.settingsWindow->bellVolumeBar->setValue(1000);
-        QCOMPARE(app.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 100"));
+        app.ui.bellVolumeBar->setValue(1000);
+        QCOMPARE(app.ui.bellVolumeLabel->text(), QString("Оповещение - 100"));
         QCOMPARE(players.bellPlayer->audioOutput()->volume(), 1.0f);
-        app.settingsWindow->bellVolumeBar->setValue(5);
-        QCOMPARE(app.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 0"));
+        app.ui.bellVolumeBar->setValue(5);
+        QCOMPARE(app.ui.bellVolumeLabel->text(), QString("Оповещение - 0"));
         QCOMPARE(players.bellPlayer->audioOutput()->volume(), 0.005f);
-        app.settingsWindow->musicVolumeBar->setValue(370);
-        QCOMPARE(app.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 37"));
+        app.ui.musicVolumeBar->setValue(370);
+        QCOMPARE(app.ui.musicVolumeLabel->text(), QString("Музыка - 37"));
         QCOMPARE(players.musicPlayer->audioOutput()->volume(), 0.37f);
     }
 
@@ -468,18 +468,18 @@ private slots:
     {
         PreviewRig rig;
         AppRig &app = rig.app;
-        QTest::mouseClick(app.settingsWindow->bellModeButton, Qt::LeftButton);
-        QVERIFY(app.settingsWindow->soundGroup->isVisibleTo(app.settingsWindow));
-        QVERIFY(app.settingsWindow->breakPreviewButton->isEnabled());
-        QVERIFY(!app.settingsWindow->breakVoicePicker->isEnabled() && !app.settingsWindow->breakChosenButton->isEnabled());
-        QTest::mouseClick(app.settingsWindow->breakPreviewButton, Qt::LeftButton);
+        QTest::mouseClick(app.ui.bellModeButton, Qt::LeftButton);
+        QVERIFY(app.ui.soundGroup->isVisibleTo(app.settingsWindow));
+        QVERIFY(app.ui.breakPreviewButton->isEnabled());
+        QVERIFY(!app.ui.breakVoicePicker->isEnabled() && !app.ui.breakChosenButton->isEnabled());
+        QTest::mouseClick(app.ui.breakPreviewButton, Qt::LeftButton);
         QCOMPARE(rig.controls->previewPlayer()->source().toLocalFile(), app.folder.file("sound/2/peremena.mp3"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.settingsWindow->breakPreviewButton->isEnabled(), 15000);
-        QVERIFY(!app.settingsWindow->breakVoicePicker->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(app.ui.breakPreviewButton->isEnabled(), 15000);
+        QVERIFY(!app.ui.breakVoicePicker->isEnabled());
         // Back to "Голос": the pickers as the voice modes say.
-        QTest::mouseClick(app.settingsWindow->voiceModeButton, Qt::LeftButton);
-        QVERIFY(app.settingsWindow->breakChosenButton->isEnabled());
-        QCOMPARE(app.settingsWindow->beginVoicePicker->isEnabled(), app.settingsWindow->beginChosenButton->isChecked());
+        QTest::mouseClick(app.ui.voiceModeButton, Qt::LeftButton);
+        QVERIFY(app.ui.breakChosenButton->isEnabled());
+        QCOMPARE(app.ui.beginVoicePicker->isEnabled(), app.ui.beginChosenButton->isChecked());
     }
 
     // ▶ for the break music: the first track at the music volume, stopped by a second press or
@@ -496,7 +496,7 @@ private slots:
         app.windows.setPlayers(&players);
         SoundControls &controls = *app.settingsWindow->soundControls();
         app.start();
-        app.settingsWindow->musicVolumeBar->setValue(450);
+        app.ui.musicVolumeBar->setValue(450);
         QToolButton *play = zvtest::control<QToolButton>(app.settingsWindow, "Прослушать музыку");
         QCOMPARE(play->accessibleName(), QString("Прослушать музыку"));
         QVERIFY(play->isEnabled());
@@ -505,7 +505,7 @@ private slots:
         QCOMPARE(controls.musicPreview()->source().toLocalFile(), app.folder.file("music/a.wav"));
         QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::PlayingState, 5000);
         QCOMPARE(controls.musicPreview()->audioOutput()->volume(), 0.45f);
-        app.settingsWindow->musicVolumeBar->setValue(800);   // set by ear while it plays
+        app.ui.musicVolumeBar->setValue(800);   // set by ear while it plays
         QCOMPARE(controls.musicPreview()->audioOutput()->volume(), 0.8f);
         QVERIFY(play->isChecked());
         QTest::mouseClick(play, Qt::LeftButton);
@@ -535,14 +535,14 @@ private slots:
         SoundControls &controls = *app.settingsWindow->soundControls();
         app.start();
         QTest::mouseClick(zvtest::control<QToolButton>(app.settingsWindow, "Прослушать музыку"), Qt::LeftButton);
-        QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
+        QTest::mouseClick(app.ui.beginPreviewButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::PlayingState, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(controls.previewPlayer()->playbackState(), QMediaPlayer::PlayingState, 5000);
         players.stopSound();
         QCOMPARE(controls.musicPreview()->playbackState(), QMediaPlayer::StoppedState);
         QCOMPARE(controls.previewPlayer()->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(!zvtest::control<QToolButton>(app.settingsWindow, "Прослушать музыку")->isChecked());
-        QVERIFY(app.settingsWindow->beginPreviewButton->isEnabled());   // ready for the next ▶
+        QVERIFY(app.ui.beginPreviewButton->isEnabled());   // ready for the next ▶
     }
 
     void previewDisablesPickersUntilItEnds()
@@ -550,18 +550,18 @@ private slots:
         PreviewRig rig;
         AppRig &app = rig.app;
         SoundControls &controls = *rig.controls;
-        QVERIFY(app.settingsWindow->beginPreviewButton->isEnabled());
-        app.settingsWindow->beginVoicePicker->setCurrentIndex(app.settingsWindow->beginVoicePicker->findText("Урок начинается.mp3"));
+        QVERIFY(app.ui.beginPreviewButton->isEnabled());
+        app.ui.beginVoicePicker->setCurrentIndex(app.ui.beginVoicePicker->findText("Урок начинается.mp3"));
         QSignalSpy status(controls.previewPlayer(), &QMediaPlayer::mediaStatusChanged);
-        QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
+        QTest::mouseClick(app.ui.beginPreviewButton, Qt::LeftButton);
         QCOMPARE(controls.previewPlayer()->source().toLocalFile(), app.folder.file("sound/1/begin/Урок начинается.mp3"));
-        for (QWidget *w : {static_cast<QWidget *>(app.settingsWindow->beginPreviewButton), static_cast<QWidget *>(app.settingsWindow->beginVoicePicker),
-                           static_cast<QWidget *>(app.settingsWindow->endVoicePicker)})
+        for (QWidget *w : {static_cast<QWidget *>(app.ui.beginPreviewButton), static_cast<QWidget *>(app.ui.beginVoicePicker),
+                           static_cast<QWidget *>(app.ui.endVoicePicker)})
             QVERIFY(!w->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(app.settingsWindow->beginVoicePicker->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.ui.beginVoicePicker->isEnabled(), 15000);
         QVERIFY(status.contains({QVariant::fromValue(QMediaPlayer::EndOfMedia)}));
         // All six come back, even under "Случайное".
-        QVERIFY(app.settingsWindow->endVoicePicker->isEnabled() && app.settingsWindow->endPreviewButton->isEnabled());
+        QVERIFY(app.ui.endVoicePicker->isEnabled() && app.ui.endPreviewButton->isEnabled());
     }
 
     // The first bell after start-up had no measured delay to start early by: it sounded ~200 ms
@@ -733,25 +733,25 @@ private slots:
         app.start();   // a first start: setting.ini is written with both volumes 0
         const QString note = "Громкость оповещения 0: звонков не слышно. Поднимите громкость.";
         QLabel *label = app.settingsWindow->findChild<QLabel *>("inaudibleNote");
-        QCOMPARE(app.settingsWindow->bellVolumeBar->value(), 0);
+        QCOMPARE(app.ui.bellVolumeBar->value(), 0);
         QVERIFY(label->isHidden());
-        QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));
-        QTest::mouseClick(app.settingsWindow->announceCheck, Qt::LeftButton);
-        QVERIFY(app.settingsWindow->announceCheck->isChecked());
+        QCOMPARE(app.stripUi.trayIcon->toolTip(), QString("Кварелла"));
+        QTest::mouseClick(app.ui.announceCheck, Qt::LeftButton);
+        QVERIFY(app.ui.announceCheck->isChecked());
         QVERIFY(!label->isHidden());
         QCOMPARE(label->text(), note);
         QCOMPARE(label->accessibleName(), note);
-        QCOMPARE(label->parentWidget(), app.settingsWindow->volumeGroup);
-        QVERIFY2(app.settingsWindow->volumeGroup->layout()->indexOf(label) >= 0, "the note has a place of its own in the volume group");
-        QCOMPARE(app.strip->trayIcon->toolTip(), "Кварелла\n" + note);
-        app.settingsWindow->bellVolumeBar->setValue(500);
+        QCOMPARE(label->parentWidget(), app.ui.volumeGroup);
+        QVERIFY2(app.ui.volumeGroup->layout()->indexOf(label) >= 0, "the note has a place of its own in the volume group");
+        QCOMPARE(app.stripUi.trayIcon->toolTip(), "Кварелла\n" + note);
+        app.ui.bellVolumeBar->setValue(500);
         QVERIFY(label->isHidden());
-        QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));
-        app.settingsWindow->bellVolumeBar->setValue(0);
+        QCOMPARE(app.stripUi.trayIcon->toolTip(), QString("Кварелла"));
+        app.ui.bellVolumeBar->setValue(0);
         QVERIFY(!label->isHidden());
-        QTest::mouseClick(app.settingsWindow->announceCheck, Qt::LeftButton);
+        QTest::mouseClick(app.ui.announceCheck, Qt::LeftButton);
         QVERIFY(label->isHidden());
-        QCOMPARE(app.strip->trayIcon->toolTip(), QString("Кварелла"));
+        QCOMPARE(app.stripUi.trayIcon->toolTip(), QString("Кварелла"));
     }
 
     // Previewing a missing voice showed nothing at all.
@@ -769,7 +769,7 @@ private slots:
         PreviewRig rig;
         AppRig &app = rig.app;
         SoundControls &controls = *rig.controls;
-        app.settingsWindow->beginVoicePicker->setCurrentIndex(app.settingsWindow->beginVoicePicker->findText("Урок начинается.mp3"));
+        app.ui.beginVoicePicker->setCurrentIndex(app.ui.beginVoicePicker->findText("Урок начинается.mp3"));
         const QString file = app.folder.file("sound/1/begin/Урок начинается.mp3");
         QVERIFY(QFile::remove(file));
         if (!content.isEmpty()) {
@@ -777,7 +777,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        QTest::mouseClick(app.settingsWindow->beginPreviewButton, Qt::LeftButton);
+        QTest::mouseClick(app.ui.beginPreviewButton, Qt::LeftButton);
         const auto boxShown = [] {
             const QWidgetList all = QApplication::topLevelWidgets();
             return std::any_of(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); });
@@ -786,7 +786,7 @@ private slots:
         const QStringList shown = app.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(file) && shown.first().contains(why), qPrintable(shown.first()));
-        QTRY_VERIFY(app.settingsWindow->beginVoicePicker->isEnabled() && app.settingsWindow->beginPreviewButton->isEnabled());
+        QTRY_VERIFY(app.ui.beginVoicePicker->isEnabled() && app.ui.beginPreviewButton->isEnabled());
     }
 };
 

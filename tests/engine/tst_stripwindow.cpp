@@ -42,11 +42,11 @@ private slots:
         QVERIFY(w.testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(w.stripText(), QString("Перейдите в настройки"));
         QCOMPARE(w.textColour(), StripWindow::kWhite);
-        for (QLabel *l : {w.whitePreviousArrow, w.whiteNextArrow, w.blackPreviousArrow, w.blackNextArrow})
+        for (QLabel *l : {rig.stripUi.whitePreviousArrow, rig.stripUi.whiteNextArrow, rig.stripUi.blackPreviousArrow, rig.stripUi.blackNextArrow})
             QVERIFY(l->isHidden());
         QCOMPARE(w.pos(), QPoint(-302, -36));
         QCOMPARE(rig.shared.firstTick, 1);
-        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла"));
     }
 
     // The clock warning and the stored-copy note share the tooltip: clearing one keeps the other.
@@ -56,50 +56,50 @@ private slots:
         StripWindow &w = *rig.strip;
         w.setTrayNote("clock", "Часы");
         w.setTrayNote("stored copy", "Копия");
-        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла\nЧасы\nКопия"));
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла\nЧасы\nКопия"));
         w.setTrayNote("stored copy", {});
-        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла\nЧасы"));
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла\nЧасы"));
         w.setTrayNote("clock", {});
-        QCOMPARE(w.trayIcon->toolTip(), QString("Кварелла"));
+        QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла"));
     }
 
     void trayMenu()
     {
         AppRig rig;
         QStringList captions;
-        for (QAction *a : rig.strip->trayMenu->actions())
+        for (QAction *a : rig.stripUi.trayMenu->actions())
             captions << a->text();
         QCOMPARE(captions, QStringList({"Звонки", "Расписание уроков", "Меню", "О программе", "Выход"}));
         QStringList sub;
-        for (QAction *a : rig.strip->bellsMenuAction->menu()->actions())
+        for (QAction *a : rig.stripUi.bellsMenuAction->menu()->actions())
             sub << a->text();
         QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук"}));
         QStringList byHand;
-        for (QAction *a : rig.strip->bellsMenuAction->menu()->actions()[2]->menu()->actions())
+        for (QAction *a : rig.stripUi.bellsMenuAction->menu()->actions()[2]->menu()->actions())
             byHand << a->text();
         QCOMPARE(byHand, QStringList({"Начало урока", "Перемена", "Окончание уроков"}));
         QSignalSpy handBell(rig.strip, &StripWindow::handBellClicked);
         QSignalSpy stopSound(rig.strip, &StripWindow::stopSoundClicked);
-        rig.strip->bellsMenuAction->menu()->actions()[2]->menu()->actions()[1]->trigger();
-        rig.strip->bellsMenuAction->menu()->actions()[3]->trigger();
+        rig.stripUi.bellsMenuAction->menu()->actions()[2]->menu()->actions()[1]->trigger();
+        rig.stripUi.bellsMenuAction->menu()->actions()[3]->trigger();
         QCOMPARE(handBell.size(), 1);
         QCOMPARE(handBell[0][0].toString(), QString("peremena"));
         QCOMPARE(stopSound.size(), 1);
-        for (QAction *a : {rig.strip->bellsMenuAction, rig.strip->settingsAction, rig.strip->refreshAction, rig.strip->timetableAction, rig.strip->menuPageAction, rig.strip->exitAction})
+        for (QAction *a : {rig.stripUi.bellsMenuAction, rig.stripUi.settingsAction, rig.stripUi.refreshAction, rig.stripUi.timetableAction, rig.stripUi.menuPageAction, rig.stripUi.exitAction})
             QVERIFY(!a->icon().isNull());
         rig.start();   // local: the timetable and the menu are greyed out
-        QVERIFY(!rig.strip->timetableAction->isEnabled());
-        QVERIFY(!rig.strip->menuPageAction->isEnabled());
+        QVERIFY(!rig.stripUi.timetableAction->isEnabled());
+        QVERIFY(!rig.stripUi.menuPageAction->isEnabled());
     }
 
     void settingsFromTheMenu()
     {
         AppRig rig;
         rig.start();
-        rig.settingsWindow->settingsGroup->hide();
-        rig.strip->settingsAction->trigger();
+        rig.ui.settingsGroup->hide();
+        rig.stripUi.settingsAction->trigger();
         QVERIFY(rig.settingsWindow->isVisible());
-        QVERIFY(rig.settingsWindow->settingsGroup->isVisible());
+        QVERIFY(rig.ui.settingsGroup->isVisible());
     }
 
     void refreshReloadsTheList()
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         rig.folder.scheme("A", {"8:00-8:45"});
         rig.folder.list({"A"});
-        rig.strip->refreshAction->trigger();
+        rig.stripUi.refreshAction->trigger();
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:00"));
     }
@@ -117,10 +117,10 @@ private slots:
     void popupState()
     {
         AppRig rig;
-        rig.strip->trayMenu->popup(QPoint(10, 10));
+        rig.stripUi.trayMenu->popup(QPoint(10, 10));
         QVERIFY(rig.strip->menuOpen());
         QVERIFY(rig.windows.placement().frontState().popupOpen);
-        rig.strip->trayMenu->hide();
+        rig.stripUi.trayMenu->hide();
         QVERIFY(!rig.strip->menuOpen());
     }
 
@@ -131,8 +131,8 @@ private slots:
         rig.strip->show();
         QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), rig.strip->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(rig.strip, &e);
-        QVERIFY(rig.strip->trayMenu->isVisible());
-        rig.strip->trayMenu->hide();
+        QVERIFY(rig.stripUi.trayMenu->isVisible());
+        rig.stripUi.trayMenu->hide();
     }
 
     // Clicks elsewhere go through to the taskbar under the strip. Offscreen has no tray, so the text
@@ -141,11 +141,11 @@ private slots:
     {
         AppRig rig;
         StripWindow &w = *rig.strip;
-        const QRegion text(w.textLabel->geometry());
+        const QRegion text(rig.stripUi.textLabel->geometry());
         QCOMPARE(w.inputRegion(), text);
         rig.day.showArrows();   // white text, as applied by default
-        QCOMPARE(w.inputRegion(), text + w.whitePreviousArrow->geometry() + w.whiteNextArrow->geometry());
-        QCOMPARE(w.whiteNextArrow->geometry(), QRect(287, 0, 15, 36));
+        QCOMPARE(w.inputRegion(), text + rig.stripUi.whitePreviousArrow->geometry() + rig.stripUi.whiteNextArrow->geometry());
+        QCOMPARE(rig.stripUi.whiteNextArrow->geometry(), QRect(287, 0, 15, 36));
         zv::Settings black;
         black.colour = 2;
         rig.day.applySettings(black);
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(w.inputRegion(), text + QRect(15, 0, 15, 36) + QRect(272, 0, 15, 36));
         // A wider strip with the arrows at its new edges: the clickable places follow them.
         w.setFixedSize(402, 36);
-        w.blackNextArrow->move(372, 0);
+        rig.stripUi.blackNextArrow->move(372, 0);
         QVERIFY(w.inputRegion().contains(QRect(372, 0, 15, 36)));
         QVERIFY(!w.inputRegion().contains(QPoint(280, 18)));
         rig.day.hideArrows();
@@ -180,10 +180,10 @@ private slots:
         AppRig rig;
         threeSchemes(rig);
         rig.shared.schemeNumber = from;
-        QTest::mouseClick(left ? rig.strip->whitePreviousArrow : rig.strip->whiteNextArrow, Qt::LeftButton);
+        QTest::mouseClick(left ? rig.stripUi.whitePreviousArrow : rig.stripUi.whiteNextArrow, Qt::LeftButton);
         QCOMPARE(rig.shared.schemeNumber, to);
         QCOMPARE(rig.shared.bellTable.start(1, 1), start);
-        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);   // the settings' selection stays
+        QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);   // the settings' selection stays
         rig.now = QDateTime(QDate(2026, 12, 14), QTime(7, 0));
         rig.day.tick(rig.now);
         QCOMPARE(rig.strip->stripText().section("\r\n", 0, 0), QString("ABC").mid(to - 1, 1));
@@ -251,18 +251,18 @@ private slots:
         rig.day.tick(rig.now);
         StripWindow &w = *rig.strip;
         QVERIFY2(w.stripText().contains(expected), qPrintable(w.stripText()));
-        const QFontMetrics fm(w.textLabel->font());
-        for (const QString &line : w.textLabel->text().split('\n'))
-            QVERIFY2(fm.horizontalAdvance(line) <= w.textLabel->contentsRect().width(), qPrintable(line));
+        const QFontMetrics fm(rig.stripUi.textLabel->font());
+        for (const QString &line : rig.stripUi.textLabel->text().split('\n'))
+            QVERIFY2(fm.horizontalAdvance(line) <= rig.stripUi.textLabel->contentsRect().width(), qPrintable(line));
         QVERIFY(w.width() > 302);
-        QCOMPARE(w.whitePreviousArrow->x(), 0);
-        QCOMPARE(w.whiteNextArrow->geometry().right(), w.width() - 1);
-        QCOMPARE(w.blackNextArrow->geometry().right(), w.whiteNextArrow->x() - 1);
-        QVERIFY(w.textLabel->x() >= w.blackPreviousArrow->geometry().right() && w.textLabel->geometry().right() < w.blackNextArrow->x());
+        QCOMPARE(rig.stripUi.whitePreviousArrow->x(), 0);
+        QCOMPARE(rig.stripUi.whiteNextArrow->geometry().right(), w.width() - 1);
+        QCOMPARE(rig.stripUi.blackNextArrow->geometry().right(), rig.stripUi.whiteNextArrow->x() - 1);
+        QVERIFY(rig.stripUi.textLabel->x() >= rig.stripUi.blackPreviousArrow->geometry().right() && rig.stripUi.textLabel->geometry().right() < rig.stripUi.blackNextArrow->x());
         // Back to a short text: the designed width.
         rig.day.showStripText("Идет 3 урок.\r\nДо конца 13 мин. в 10:45");
         QCOMPARE(w.width(), 302);
-        QCOMPARE(w.whiteNextArrow->x(), 287);
+        QCOMPARE(rig.stripUi.whiteNextArrow->x(), 287);
     }
 
     void placementPutsTheStripOnTheBottomEdge()
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(rig.strip->pos(), stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), QSize(302, 36)));
         QCOMPARE(rig.strip->geometry().bottom() + 1, screen->virtualGeometry().height());
         QVERIFY(rig.strip->isVisible());
-        rig.settingsWindow->stripCheck->setChecked(false);
+        rig.ui.stripCheck->setChecked(false);
         rig.strip->hide();
         placement.placeWindows();
         QVERIFY(rig.strip->isHidden());

@@ -59,7 +59,7 @@ struct School {
 // The source line of "О программе", opened from the tray menu.
 QString aboutSource(AppRig &rig)
 {
-    rig.strip->aboutAction->trigger();
+    rig.stripUi.aboutAction->trigger();
     for (QLabel *l : rig.windows.aboutWindow()->findChildren<QLabel *>())
         if (l->accessibleName() == "Источник расписаний")
             return l->text();
@@ -144,10 +144,10 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QVERIFY(!rig.settingsWindow->daysOffEditor->addButton->isEnabled());   // before the list is in, too
+        QVERIFY(!rig.ui.daysOffEditor->addButton->isEnabled());   // before the list is in, too
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Основное"}), 5000);
-        QCOMPARE(rig.settingsWindow->daysOffEditor->periodList->count(), 1);
-        QVERIFY(!rig.settingsWindow->daysOffEditor->addButton->isEnabled());
+        QCOMPARE(rig.ui.daysOffEditor->periodList->count(), 1);
+        QVERIFY(!rig.ui.daysOffEditor->addButton->isEnabled());
 
         QCOMPARE(tickAt(rig, QTime(10, 0)), QStringList());   // Monday 14 December
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nСегодня звонков нет Праздничный день"));
@@ -176,7 +176,7 @@ private slots:
         rig.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.strip->stripText(), text, 3000);
         QVERIFY(!rig.day.ringing());
-        QVERIFY(rig.strip->whitePreviousArrow->isHidden());
+        QVERIFY(rig.stripUi.whitePreviousArrow->isHidden());
     }
 
     // With the server away at start, the copy stored earlier rings and the tray says so, until the
@@ -193,14 +193,14 @@ private slots:
         rig.start();
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Копия"}));
         QVERIFY(rig.day.ringing());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.strip->trayIcon->toolTip().contains("сохраненной копии"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.stripUi.trayIcon->toolTip().contains("сохраненной копии"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Копия\r\n"), 3000);
         rig.messages();
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port() + ", звонки идут по сохраненной копии (папка server)");
 
         school.start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"С сервера"}), 3000);
-        QVERIFY(!rig.strip->trayIcon->toolTip().contains("копии"));
+        QVERIFY(!rig.stripUi.trayIcon->toolTip().contains("копии"));
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port());
         QVERIFY(rig.day.ringing());
     }
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});   // one second after the last lesson
         QVERIFY(rig.strip->stripText().startsWith("Смена\r\n"));
         if (!greetingAnswered)   // after the reply time: the same notice as a failed connection
-            QTRY_VERIFY_WITH_TIMEOUT(rig.strip->trayIcon->toolTip().contains("сохраненной копии"), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.stripUi.trayIcon->toolTip().contains("сохраненной копии"), 3000);
         QTest::qWait(1000);
         QVERIFY(rig.day.ringing());
         rig.messages();
@@ -253,7 +253,7 @@ private slots:
 
         zvtest::RawServer frozen;
         rig.shared.serverPort = frozen.portText();
-        rig.strip->refreshAction->trigger();
+        rig.stripUi.refreshAction->trigger();
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
         QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);
@@ -317,10 +317,10 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         const QByteArray before = rig.settingBytes();
-        rig.settingsWindow->serverAddressEdit->setText(ip);
-        rig.settingsWindow->serverPortEdit->setText(port);
-        rig.settingsWindow->saveSettingsButton->click();
-        QVERIFY(rig.settingsWindow->scheduleGroup->isEnabled());
+        rig.ui.serverAddressEdit->setText(ip);
+        rig.ui.serverPortEdit->setText(port);
+        rig.ui.saveSettingsButton->click();
+        QVERIFY(rig.ui.scheduleGroup->isEnabled());
         const QStringList shown = rig.messages();
         if (!saved) {
             QCOMPARE(rig.settingBytes(), before);

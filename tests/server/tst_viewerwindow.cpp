@@ -1,5 +1,6 @@
 // The viewer window with the real embedded browser, against the project's school server on loopback.
 #include "common/loopbackschool.h"
+#include "common/widgets.h"
 #include "core/shared.h"
 #include "ui/strip/stripwindow.h"
 #include "core/textfile.h"
@@ -132,6 +133,7 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     const auto clock = [] { return QDateTime::currentDateTime(); };
     SchoolDay stripDay(QString(), clock);
     StripWindow strip(stripDay);
+    const zvtest::StripControls tray(&strip);
     ViewerWindow v(shared_, link_.get());
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
     // As the program wires them.
@@ -141,20 +143,20 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     v.message = [&](const QString &t) { messages << t; };
 
     // Local mode: the items are disabled and do nothing.
-    QVERIFY(!strip.timetableAction->isEnabled() && !strip.menuPageAction->isEnabled());
+    QVERIFY(!tray.timetableAction->isEnabled() && !tray.menuPageAction->isEnabled());
     const qsizetype requests = pageRequests().size();
-    strip.timetableAction->trigger();
-    strip.menuPageAction->trigger();
+    tray.timetableAction->trigger();
+    tray.menuPageAction->trigger();
     QTest::qWait(200);
     QCOMPARE(pageRequests().size(), requests);
     QVERIFY(v.isHidden());
 
     // Server mode: the timetable opens, the missing menu gives the message and hides the viewer.
-    strip.timetableAction->setEnabled(true);
-    strip.menuPageAction->setEnabled(true);
-    strip.timetableAction->trigger();
+    tray.timetableAction->setEnabled(true);
+    tray.menuPageAction->setEnabled(true);
+    tray.timetableAction->trigger();
     QTRY_VERIFY(v.isVisible());
-    strip.menuPageAction->trigger();
+    tray.menuPageAction->trigger();
     QVERIFY(v.isHidden());
     QTRY_COMPARE(messages, QStringList{"Сервер временно недоступен"});
     QVERIFY(v.isHidden());

@@ -46,7 +46,7 @@ private slots:
         rig.start();
         rig.settingsWindow->openSettings();
         QVERIFY(QTest::qWaitForWindowExposed(rig.settingsWindow));
-        WeekGrid *g = rig.settingsWindow->weekGrid;
+        WeekGrid *g = rig.ui.weekGrid;
         QTest::mouseClick(g->clipboardButton, Qt::LeftButton);
 
         const QList<QByteArray> targets = xclip("TARGETS").split('\n');

@@ -33,9 +33,9 @@ private slots:
         rig.start();
         QCOMPARE(rig.day.settings(), zv::parseSettingLines(zvtest::localSettings()));
         QSignalSpy changed(&rig.day, &zv::SchoolDay::settingsChanged);
-        rig.settingsWindow->announceCheck->setChecked(false);
-        rig.settingsWindow->musicVolumeBar->setValue(120);
-        rig.settingsWindow->sidePanelCheck->setChecked(true);
+        rig.ui.announceCheck->setChecked(false);
+        rig.ui.musicVolumeBar->setValue(120);
+        rig.ui.sidePanelCheck->setChecked(true);
         QCOMPARE(changed.size(), 3);
         QVERIFY(!rig.day.settings().announce);
         QCOMPARE(rig.day.settings().musicVolume, 120);
@@ -44,7 +44,7 @@ private slots:
         rig.now = QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0));
         rig.day.tick(rig.now);
         QCOMPARE(rig.sound.plays(), QStringList());
-        rig.settingsWindow->announceCheck->setChecked(true);
+        rig.ui.announceCheck->setChecked(true);
         rig.day.tick(QDateTime(QDate(2026, 12, 14), QTime(8, 45, 1)));
         QCOMPARE(rig.sound.plays(), QStringList({"play end"}));
         QCOMPARE(rig.settingBytes().split('\n').value(6), QByteArray("0\r"));   // the file keeps its side panel line
@@ -66,14 +66,14 @@ private slots:
                                                 "\r\n\r\na-end.mp3\r\n0\r\n0\r\n0\r\n"));
         for (const char *folder : {"local", "server", "music"})
             QVERIFY(QFileInfo(rig.folder.file(folder)).isDir());
-        QVERIFY(rig.settingsWindow->localSourceSwitch->isChecked());   // local
+        QVERIFY(rig.ui.localSourceSwitch->isChecked());   // local
         QCOMPARE(rig.shared.sourceFolder, QString("local"));
         QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         QVERIFY(rig.strip->isHidden());
         QVERIFY(!rig.day.ringing());
-        QVERIFY(rig.settingsWindow->beginRandomButton->isChecked());
-        QVERIFY(!rig.settingsWindow->endVoicePicker->isEnabled());
-        QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 0"));
+        QVERIFY(rig.ui.beginRandomButton->isChecked());
+        QVERIFY(!rig.ui.endVoicePicker->isEnabled());
+        QCOMPARE(rig.ui.bellVolumeLabel->text(), QString("Оповещение - 0"));
         QVERIFY(rig.messages().isEmpty());
     }
 
@@ -83,23 +83,23 @@ private slots:
         rig.voice("begin", "x.mp3");
         rig.voice("begin", "y.mp3");
         rig.settings({});
-        rig.settingsWindow->blackTextButton->setChecked(true);   // the line below changes nothing
+        rig.ui.blackTextButton->setChecked(true);   // the line below changes nothing
         rig.start();
-        QVERIFY(!rig.settingsWindow->localSourceSwitch->isChecked());   // server
+        QVERIFY(!rig.ui.localSourceSwitch->isChecked());   // server
         QCOMPARE(rig.strip->stripText(), QString("Не указаны данные сервера\r\nПроверьте настройки"));
-        QVERIFY(rig.strip->timetableAction->isEnabled() && rig.strip->menuPageAction->isEnabled());
-        QVERIFY(!rig.settingsWindow->announceCheck->isChecked());
-        QVERIFY(rig.settingsWindow->bellModeButton->isChecked());
+        QVERIFY(rig.stripUi.timetableAction->isEnabled() && rig.stripUi.menuPageAction->isEnabled());
+        QVERIFY(!rig.ui.announceCheck->isChecked());
+        QVERIFY(rig.ui.bellModeButton->isChecked());
         QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);   // unchanged
         QVERIFY(rig.strip->isHidden());
-        QCOMPARE(rig.settingsWindow->bellVolumeBar->value(), 100);
-        QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), QString("Оповещение - 10"));
-        QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 10"));
-        QVERIFY(rig.settingsWindow->beginRandomButton->isChecked());
-        QCOMPARE(rig.settingsWindow->beginVoicePicker->currentText(), QString("x.mp3"));
-        QVERIFY(!rig.settingsWindow->autostartCheck->isChecked() && !rig.settingsWindow->inTurnCheck->isChecked());
-        QVERIFY(rig.settingsWindow->announceModeGroup->isHidden());
-        QVERIFY(rig.settingsWindow->soundGroup->isHidden());
+        QCOMPARE(rig.ui.bellVolumeBar->value(), 100);
+        QCOMPARE(rig.ui.bellVolumeLabel->text(), QString("Оповещение - 10"));
+        QCOMPARE(rig.ui.musicVolumeLabel->text(), QString("Музыка - 10"));
+        QVERIFY(rig.ui.beginRandomButton->isChecked());
+        QCOMPARE(rig.ui.beginVoicePicker->currentText(), QString("x.mp3"));
+        QVERIFY(!rig.ui.autostartCheck->isChecked() && !rig.ui.inTurnCheck->isChecked());
+        QVERIFY(rig.ui.announceModeGroup->isHidden());
+        QVERIFY(rig.ui.soundGroup->isHidden());
         QCOMPARE(rig.settingBytes(), QByteArray());   // reading writes nothing
     }
 
@@ -116,13 +116,13 @@ private slots:
         QCOMPARE(rig.shared.schemeNumber, 1);
         QCOMPARE(rig.shared.bellTable.start(3, 1), QString("10:00"));
         QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("8"));
-        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
+        QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное", "Суббота"}));
-        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip) && rig.strip->whiteNextArrow->isVisibleTo(rig.strip));
-        QVERIFY(rig.strip->blackPreviousArrow->isHidden() && rig.strip->blackNextArrow->isHidden());
-        QVERIFY(!rig.strip->timetableAction->isEnabled());
-        QVERIFY(rig.settingsWindow->announceModeGroup->isVisibleTo(rig.settingsWindow));
-        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow));
+        QVERIFY(rig.stripUi.whitePreviousArrow->isVisibleTo(rig.strip) && rig.stripUi.whiteNextArrow->isVisibleTo(rig.strip));
+        QVERIFY(rig.stripUi.blackPreviousArrow->isHidden() && rig.stripUi.blackNextArrow->isHidden());
+        QVERIFY(!rig.stripUi.timetableAction->isEnabled());
+        QVERIFY(rig.ui.announceModeGroup->isVisibleTo(rig.settingsWindow));
+        QVERIFY(rig.ui.soundGroup->isVisibleTo(rig.settingsWindow));
         rig.day.tick(rig.now);
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nИдет 3 урок. До конца 13 мин. в 10:45"));
     }
@@ -137,9 +137,9 @@ private slots:
         lines[19] = "1";
         rig.settings(lines);
         rig.start();
-        QCOMPARE(rig.settingsWindow->bellVolumeBar->value(), 100);
-        QCOMPARE(rig.settingsWindow->musicVolumeBar->value(), 500);
-        QVERIFY(rig.settingsWindow->inTurnCheck->isChecked());
+        QCOMPARE(rig.ui.bellVolumeBar->value(), 100);
+        QCOMPARE(rig.ui.musicVolumeBar->value(), 500);
+        QVERIFY(rig.ui.inTurnCheck->isChecked());
         QVERIFY(rig.day.ringing());   // the bells run
     }
 
@@ -162,7 +162,7 @@ private slots:
         lines[9] = line;
         rig.settings(lines);
         rig.start();
-        QCOMPARE(rig.settingsWindow->bellVolumeLabel->text(), label);
+        QCOMPARE(rig.ui.bellVolumeLabel->text(), label);
     }
 
     void soundPickers_data()
@@ -193,10 +193,10 @@ private slots:
         lines[16] = stored;
         rig.settings(lines);
         rig.start();
-        QCOMPARE(rig.settingsWindow->breakVoicePicker->currentIndex(), index);
-        QCOMPARE(rig.settingsWindow->breakVoicePicker->isEnabled(), mode == "2");
-        QCOMPARE(rig.settingsWindow->breakPreviewButton->isEnabled(), previewEnabled);
-        QCOMPARE(rig.settingsWindow->breakChosenButton->isChecked(), mode == "2");
+        QCOMPARE(rig.ui.breakVoicePicker->currentIndex(), index);
+        QCOMPARE(rig.ui.breakVoicePicker->isEnabled(), mode == "2");
+        QCOMPARE(rig.ui.breakPreviewButton->isEnabled(), previewEnabled);
+        QCOMPARE(rig.ui.breakChosenButton->isChecked(), mode == "2");
     }
 
     void saveAndReload()
@@ -208,28 +208,28 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         SettingsWindow &f = *rig.settingsWindow;
-        f.serverAddressEdit->setText("10.0.0.5");
-        f.serverPortEdit->setText("7000");
-        f.blackTextButton->setChecked(true);
-        f.zeroLessonCheck->setChecked(true);
-        f.autostartCheck->setChecked(true);
-        f.musicVolumeBar->setValue(1000);
-        f.beginChosenButton->click();
-        QTest::mouseClick(f.saveSettingsButton, Qt::LeftButton);
+        rig.ui.serverAddressEdit->setText("10.0.0.5");
+        rig.ui.serverPortEdit->setText("7000");
+        rig.ui.blackTextButton->setChecked(true);
+        rig.ui.zeroLessonCheck->setChecked(true);
+        rig.ui.autostartCheck->setChecked(true);
+        rig.ui.musicVolumeBar->setValue(1000);
+        rig.ui.beginChosenButton->click();
+        QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
         QCOMPARE(zv::readAnsiLines(f.settingPath()).lines,
                  QStringList({"0", "1", "1", "10.0.0.5", "7000", "2", "0", "1", "0", "800", "1000", "1", "2", "1", "1",
                               "a.mp3", "", "", "1", "0", "0"}));
         QCOMPARE(rig.shared.zeroLesson, 1);
         QCOMPARE(rig.shared.serverAddress, QString("10.0.0.5"));
         QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);
-        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip));
-        QVERIFY(rig.strip->whitePreviousArrow->isHidden());
-        QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - 100"));
+        QVERIFY(rig.stripUi.blackPreviousArrow->isVisibleTo(rig.strip));
+        QVERIFY(rig.stripUi.whitePreviousArrow->isHidden());
+        QCOMPARE(rig.ui.musicVolumeLabel->text(), QString("Музыка - 100"));
         QVERIFY(rig.day.ringing());
         const QString entry = autostartEntryPath(QCoreApplication::applicationFilePath());
         QVERIFY(QFile::exists(entry));
-        f.autostartCheck->setChecked(false);
-        QTest::mouseClick(f.saveSettingsButton, Qt::LeftButton);
+        rig.ui.autostartCheck->setChecked(false);
+        QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
         QVERIFY(!QFile::exists(entry));
         QVERIFY(rig.messages().isEmpty());
     }
@@ -242,7 +242,7 @@ private slots:
         rig.settings(lines);
         rig.start();
         QVERIFY(rig.sound.calls.isEmpty());
-        rig.settingsWindow->musicCheck->setChecked(false);
+        rig.ui.musicCheck->setChecked(false);
         rig.settingsWindow->onSaveSettingsClicked();
         QVERIFY(rig.sound.calls.contains("stop"));
     }
@@ -254,9 +254,9 @@ private slots:
         lines[1] = "0";
         rig.settings(lines);
         rig.start();
-        QVERIFY(rig.settingsWindow->voiceModeButton->isChecked());
-        QVERIFY(rig.settingsWindow->announceModeGroup->isHidden());
-        QVERIFY(rig.settingsWindow->soundGroup->isHidden());
+        QVERIFY(rig.ui.voiceModeButton->isChecked());
+        QVERIFY(rig.ui.announceModeGroup->isHidden());
+        QVERIFY(rig.ui.soundGroup->isHidden());
     }
 
     void unwritableFolderRunsOnDefaults()
@@ -268,7 +268,7 @@ private slots:
         AppRig rig(tmp.filePath("file/program"));   // a folder that cannot exist
         rig.start();
         QVERIFY(!QFile::exists(tmp.filePath("file/program/setting.ini")));
-        QVERIFY(rig.settingsWindow->localSourceSwitch->isChecked());
+        QVERIFY(rig.ui.localSourceSwitch->isChecked());
         QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         // One message, in Russian, naming everything that failed.
         const QStringList shown = rig.messages();
@@ -302,11 +302,11 @@ private slots:
         // The save goes through a temporary file beside setting.ini; a folder of that name blocks it.
         QVERIFY(QFile::remove(rig.folder.file("setting.ini")));
         QVERIFY(QDir(rig.folder.path()).mkdir("setting.ini"));
-        rig.settingsWindow->inTurnCheck->setChecked(true);
+        rig.ui.inTurnCheck->setChecked(true);
         rig.settingsWindow->onSaveSettingsClicked();
         QVERIFY(rig.day.ringing());
-        QVERIFY(rig.settingsWindow->inTurnCheck->isChecked());   // the user's choice is not thrown away
-        QVERIFY(rig.settingsWindow->scheduleGroup->isEnabled());
+        QVERIFY(rig.ui.inTurnCheck->isChecked());   // the user's choice is not thrown away
+        QVERIFY(rig.ui.scheduleGroup->isEnabled());
         QCOMPARE(rig.messages().size(), 1);
     }
 
@@ -318,11 +318,11 @@ private slots:
         rig.folder.list({"A"});
         rig.settings(zvtest::localSettings());   // white text
         rig.start();
-        QVERIFY(rig.strip->whitePreviousArrow->isVisibleTo(rig.strip));
-        rig.settingsWindow->blackTextButton->click();   // "Черный"
-        rig.strip->refreshAction->trigger();                // "Обновить"
-        QVERIFY(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip) && rig.strip->blackNextArrow->isVisibleTo(rig.strip));
-        QVERIFY(rig.strip->whitePreviousArrow->isHidden() && rig.strip->whiteNextArrow->isHidden());
+        QVERIFY(rig.stripUi.whitePreviousArrow->isVisibleTo(rig.strip));
+        rig.ui.blackTextButton->click();   // "Черный"
+        rig.stripUi.refreshAction->trigger();                // "Обновить"
+        QVERIFY(rig.stripUi.blackPreviousArrow->isVisibleTo(rig.strip) && rig.stripUi.blackNextArrow->isVisibleTo(rig.strip));
+        QVERIFY(rig.stripUi.whitePreviousArrow->isHidden() && rig.stripUi.whiteNextArrow->isHidden());
     }
 
     // Only an IPv4 address is kept; anything else is cleared with a word beside the field.
@@ -345,18 +345,18 @@ private slots:
         rig.settings(zvtest::localSettings());
         rig.start();
         rig.settingsWindow->openSettings();
-        QTest::keyClicks(rig.settingsWindow->serverAddressEdit, typed);
-        QTest::mouseClick(rig.settingsWindow->saveSettingsButton, Qt::LeftButton);
-        QCOMPARE(rig.settingsWindow->serverAddressEdit->text(), stored);
+        QTest::keyClicks(rig.ui.serverAddressEdit, typed);
+        QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
+        QCOMPARE(rig.ui.serverAddressEdit->text(), stored);
         QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(3), stored);
-        QCOMPARE(rig.settingsWindow->addressNotice->isVisibleTo(rig.settingsWindow), notice);
+        QCOMPARE(rig.ui.addressNotice->isVisibleTo(rig.settingsWindow), notice);
         QVERIFY(rig.messages().isEmpty());   // nothing waits for a click while bells are due
         if (!notice)
             return;
-        QVERIFY(rig.settingsWindow->addressNotice->text().contains("«" + typed + "»"));
-        QVERIFY(rig.settingsWindow->addressNotice->text().contains("IP-адрес"));
-        QTest::keyClicks(rig.settingsWindow->serverAddressEdit, "1");   // typing again puts it away
-        QVERIFY(rig.settingsWindow->addressNotice->isHidden());
+        QVERIFY(rig.ui.addressNotice->text().contains("«" + typed + "»"));
+        QVERIFY(rig.ui.addressNotice->text().contains("IP-адрес"));
+        QTest::keyClicks(rig.ui.serverAddressEdit, "1");   // typing again puts it away
+        QVERIFY(rig.ui.addressNotice->isHidden());
     }
 
     // The volume bars are reached and moved with the keyboard, after the options.
@@ -368,18 +368,18 @@ private slots:
         rig.settingsWindow->openSettings();
         QApplication::setActiveWindow(rig.settingsWindow);
         QVERIFY(QTest::qWaitForWindowActive(rig.settingsWindow));
-        rig.settingsWindow->breakInsteadCheck->setFocus();
-        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->breakInsteadCheck);
+        rig.ui.breakInsteadCheck->setFocus();
+        QCOMPARE(QApplication::focusWidget(), rig.ui.breakInsteadCheck);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->bellVolumeBar);
+        QCOMPARE(QApplication::focusWidget(), rig.ui.bellVolumeBar);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->musicVolumeBar);
-        const int volume = rig.settingsWindow->musicVolumeBar->value();
-        QTest::keyClick(rig.settingsWindow->musicVolumeBar, Qt::Key_Right);
-        QCOMPARE(rig.settingsWindow->musicVolumeBar->value(), volume + 10);
-        QCOMPARE(rig.settingsWindow->musicVolumeLabel->text(), QString("Музыка - %1").arg((volume + 10) / 10));
+        QCOMPARE(QApplication::focusWidget(), rig.ui.musicVolumeBar);
+        const int volume = rig.ui.musicVolumeBar->value();
+        QTest::keyClick(rig.ui.musicVolumeBar, Qt::Key_Right);
+        QCOMPARE(rig.ui.musicVolumeBar->value(), volume + 10);
+        QCOMPARE(rig.ui.musicVolumeLabel->text(), QString("Музыка - %1").arg((volume + 10) / 10));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), rig.settingsWindow->bellVolumeBar);
+        QCOMPARE(QApplication::focusWidget(), rig.ui.bellVolumeBar);
     }
 
     void closing_data()
@@ -409,14 +409,14 @@ private slots:
         rig.settingsWindow->openSettings();
         rig.day.setRinging(false);
         if (!names.isEmpty())
-            rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+            rig.ui.schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
         rig.day.showStripText(before);
         rig.settingsWindow->close();
         QVERIFY(rig.settingsWindow->isHidden());
         QCOMPARE(rig.strip->stripText(), after);
         QCOMPARE(rig.day.ringing(), !names.isEmpty());
-        QCOMPARE(rig.strip->blackPreviousArrow->isVisibleTo(rig.strip), !names.isEmpty());
-        QVERIFY(rig.strip->whitePreviousArrow->isHidden());
+        QCOMPARE(rig.stripUi.blackPreviousArrow->isVisibleTo(rig.strip), !names.isEmpty());
+        QVERIFY(rig.stripUi.whitePreviousArrow->isHidden());
         if (!names.isEmpty()) {
             QCOMPARE(rig.shared.schemeNumber, 2);
             QCOMPARE(rig.shared.bellTable.start(1, 1), QString("9:00"));

@@ -81,7 +81,7 @@ struct Answerer {
 };
 
 struct Rig : AppRig {
-    WeekGrid *grid() { return settingsWindow->weekGrid; }
+    WeekGrid *grid() { return ui.weekGrid; }
     explicit Rig(const QStringList &names = {"A"})
     {
         for (const QString &n : names)
@@ -175,19 +175,19 @@ private slots:
         QTest::mouseClick(g->dayButtons[2], Qt::LeftButton, {}, QPoint(8, 8));
         pick(g->boxes[1][5], "35");
         QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
-        rig.settingsWindow->inTurnCheck->setChecked(true);   // seen in setting.ini when the settings are saved
+        rig.ui.inTurnCheck->setChecked(true);   // seen in setting.ini when the settings are saved
 
         {
             Answerer answerer{QMessageBox::StandardButton(answer)};
             if (way == "close") {
                 rig.settingsWindow->close();
             } else if (way == "settings save") {
-                QTest::mouseClick(rig.settingsWindow->saveSettingsButton, Qt::LeftButton);
+                QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
             } else if (way == "choose") {
-                QTest::keyClick(rig.settingsWindow->schemeListView, Qt::Key_Down);
+                QTest::keyClick(rig.ui.schemeListView, Qt::Key_Down);
             } else if (way == "add") {
-                rig.settingsWindow->newSchemeEdit->setText("Новое");
-                QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
+                rig.ui.newSchemeEdit->setText("Новое");
+                QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
             } else {
                 rig.settingsWindow->onDeleteSchemeClicked();   // the delete question itself is answered No
             }
@@ -205,7 +205,7 @@ private slots:
             // Nothing happened: the window, the list, the settings and the edits are as they were.
             QCOMPARE(after, before);
             QVERIFY(rig.settingsWindow->isVisible());
-            QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
+            QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
             QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "B"}));
             QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(19), QString("0"));
             QCOMPARE(row(g, 1), QString("8|00|8|35|35|10"));
@@ -223,7 +223,7 @@ private slots:
         if (way == "settings save")
             QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(19), QString("1"));
         if (way == "choose")
-            QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 1);
+            QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 1);
         if (way == "add")
             QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "B", "Новое"}));
         // The grid shows what the file of its scheme holds, also after closing and opening again
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(!rig.settingsWindow->gridHasUnsavedEdits());
         if (way == "delete" && answer == QMessageBox::Yes)
             return;
-        const QString shownScheme = rig.settingsWindow->schemeListView->currentIndex().data().toString();
+        const QString shownScheme = rig.ui.schemeListView->currentIndex().data().toString();
         SchemeTable file;
         QVERIFY(loadSchemeTable(file, rig.folder.file("local/" + shownScheme + ".ini")).loaded);
         QCOMPARE(g->texts(), loadDay(file, g->shownDay(), GridTexts()));
@@ -293,18 +293,18 @@ private slots:
     void addAndRefuse()
     {
         Rig rig;
-        rig.settingsWindow->newSchemeEdit->setText("Сокращённый");
-        QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
+        rig.ui.newSchemeEdit->setText("Сокращённый");
+        QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
         QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "Сокращённый"}));
-        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 1);
-        QVERIFY(rig.settingsWindow->newSchemeEdit->text().isEmpty());
+        QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 1);
+        QVERIFY(rig.ui.newSchemeEdit->text().isEmpty());
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "Сокращённый"}));
         QCOMPARE(fileLines(rig.folder.file("local/Сокращённый.ini")), QStringList(10, QString(" :").repeated(42)));
         QCOMPARE(row(rig.grid(), 1), QString(" | | | | | "));
 
         for (const char *bad : {"A", "a/b", "..", "spisok"}) {
-            rig.settingsWindow->newSchemeEdit->setText(QString::fromUtf8(bad));
-            QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
+            rig.ui.newSchemeEdit->setText(QString::fromUtf8(bad));
+            QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
             QCOMPARE(rig.messages().size(), 1);
             QCOMPARE(rig.shared.schemeList.rowCount(), 2);
         }
@@ -317,8 +317,8 @@ private slots:
     {
         Rig rig({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
         for (const QString &name : {QString(), QString("11")}) {
-            rig.settingsWindow->newSchemeEdit->setText(name);
-            QTest::mouseClick(rig.settingsWindow->addSchemeButton, Qt::LeftButton);
+            rig.ui.newSchemeEdit->setText(name);
+            QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
             QCOMPARE(rig.messages(), QStringList{"Количество распианий должно быть не более 10"});
         }
         QCOMPARE(rig.shared.schemeList.rowCount(), 10);
@@ -327,7 +327,7 @@ private slots:
     void deleteSchemes()
     {
         Rig rig({"A", "B"});
-        rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+        rig.ui.schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
         answerNext(QMessageBox::No);
         rig.settingsWindow->onDeleteSchemeClicked();
         QCOMPARE(rig.shared.schemeList.rowCount(), 2);
@@ -338,14 +338,14 @@ private slots:
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList{"A"});
         QVERIFY(!QFile::exists(rig.folder.file("local/B.ini")));
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), QStringList{"A"});
-        QCOMPARE(rig.settingsWindow->schemeListView->currentIndex().row(), 0);
+        QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
         QVERIFY(rig.day.ringing());
 
         // The only scheme: a six-line list, the strip text hidden, the grid off.
         answerNext(QMessageBox::Yes);
         rig.settingsWindow->onDeleteSchemeClicked();
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).size(), 6);
-        QVERIFY(rig.strip->textLabel->isHidden());
+        QVERIFY(rig.stripUi.textLabel->isHidden());
         QVERIFY(!rig.grid()->isEnabled());
         QVERIFY(!rig.day.ringing());
     }
@@ -356,7 +356,7 @@ private slots:
         // A folder where the list's temporary file goes blocks the write.
         QVERIFY(QFile::remove(rig.folder.file("local/spisok.ini")));
         QVERIFY(QDir(rig.folder.path()).mkpath("local/spisok.ini"));
-        rig.settingsWindow->schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+        rig.ui.schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
         answerNext(QMessageBox::Yes);
         rig.settingsWindow->onDeleteSchemeClicked();
         QCOMPARE(rig.messages().size(), 1);
@@ -381,28 +381,28 @@ private slots:
     void serverModeLocksEditing()
     {
         Rig rig;
-        rig.settingsWindow->localSourceSwitch->setChecked(false);
+        rig.ui.localSourceSwitch->setChecked(false);
         rig.settingsWindow->applySource();
         WeekGrid *g = rig.grid();
         for (int i = 1; i <= 10; ++i)
             for (int j = 1; j <= 6; ++j)
                 QVERIFY(!g->boxes[i][j]->isEnabled());
         QVERIFY(!g->copyDayButton->isEnabled() && !g->saveSchemeButton->isEnabled());
-        QVERIFY(!rig.settingsWindow->newSchemeEdit->isEnabled() && !rig.settingsWindow->addSchemeButton->isEnabled());
-        QCOMPARE(rig.settingsWindow->schemeListView->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!rig.ui.newSchemeEdit->isEnabled() && !rig.ui.addSchemeButton->isEnabled());
+        QCOMPARE(rig.ui.schemeListView->contextMenuPolicy(), Qt::NoContextMenu);
         QVERIFY(g->clipboardButton->isEnabled());   // the clipboard copy works in both modes
 
-        rig.settingsWindow->localSourceSwitch->setChecked(true);
+        rig.ui.localSourceSwitch->setChecked(true);
         rig.settingsWindow->applySource();
         QVERIFY(g->boxes[1][1]->isEnabled() && !g->boxes[1][4]->isEnabled());
-        QCOMPARE(rig.settingsWindow->schemeListView->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(rig.ui.schemeListView->contextMenuPolicy(), Qt::CustomContextMenu);
     }
 
     void zeroLessonRenumbers()
     {
         Rig rig;
         QCOMPARE(rig.grid()->rowLabels[1]->text(), QString("1"));
-        rig.settingsWindow->zeroLessonCheck->setChecked(true);
+        rig.ui.zeroLessonCheck->setChecked(true);
         rig.settingsWindow->onSaveSettingsClicked();
         QCOMPARE(rig.grid()->rowLabels[1]->text(), QString("0"));
         QCOMPARE(rig.grid()->rowLabels[10]->text(), QString("9"));
@@ -426,9 +426,9 @@ private slots:
     void everyControlHasItsOwnName()
     {
         Rig rig;
-        if (!rig.settingsWindow->announceCheck->isChecked())
-            rig.settingsWindow->announceCheck->click();
-        QVERIFY(rig.settingsWindow->soundGroup->isVisibleTo(rig.settingsWindow));
+        if (!rig.ui.announceCheck->isChecked())
+            rig.ui.announceCheck->click();
+        QVERIFY(rig.ui.soundGroup->isVisibleTo(rig.settingsWindow));
         QStringList names;
         QStringList unnamed;
         for (QWidget *w : rig.settingsWindow->findChildren<QWidget *>()) {
@@ -449,7 +449,7 @@ private slots:
             if (names.count(n) > 1 && !twice.contains(n))
                 twice << n;
         QVERIFY2(twice.isEmpty(), qPrintable(twice.join('|')));
-        for (QLabel *arrow : {rig.strip->whitePreviousArrow, rig.strip->whiteNextArrow, rig.strip->blackPreviousArrow, rig.strip->blackNextArrow})
+        for (QLabel *arrow : {rig.stripUi.whitePreviousArrow, rig.stripUi.whiteNextArrow, rig.stripUi.blackPreviousArrow, rig.stripUi.blackNextArrow})
             QVERIFY(!arrow->accessibleName().isEmpty());
     }
 
@@ -461,26 +461,26 @@ private slots:
         const QRect available = screen->availableGeometry();
         QVERIFY2(available.height() < 710, qPrintable(QString::number(available.height())));
         QCOMPARE(rig.settingsWindow->designedSize(), QSize(890, 710));
-        QCOMPARE(rig.settingsWindow->contentScroller->widget()->size(), QSize(890, 710));
+        QCOMPARE(rig.ui.contentScroller->widget()->size(), QSize(890, 710));
         QVERIFY(available.contains(rig.settingsWindow->frameGeometry()));
-        QTRY_VERIFY(rig.settingsWindow->contentScroller->verticalScrollBar()->isVisible());
-        QVERIFY(rig.settingsWindow->weekGrid->geometry().bottom() < rig.settingsWindow->scheduleGroup->height());
+        QTRY_VERIFY(rig.ui.contentScroller->verticalScrollBar()->isVisible());
+        QVERIFY(rig.ui.weekGrid->geometry().bottom() < rig.ui.scheduleGroup->height());
         // The last control can be scrolled into view.
-        rig.settingsWindow->contentScroller->ensureWidgetVisible(rig.settingsWindow->weekGrid->saveSchemeButton);
-        const QRect save(rig.settingsWindow->weekGrid->saveSchemeButton->mapTo(rig.settingsWindow, QPoint(0, 0)),
-                         rig.settingsWindow->weekGrid->saveSchemeButton->size());
+        rig.ui.contentScroller->ensureWidgetVisible(rig.ui.weekGrid->saveSchemeButton);
+        const QRect save(rig.ui.weekGrid->saveSchemeButton->mapTo(rig.settingsWindow, QPoint(0, 0)),
+                         rig.ui.weekGrid->saveSchemeButton->size());
         QVERIFY(rig.settingsWindow->rect().contains(save));
 
         rig.settingsWindow->openSchedule();
-        QVERIFY(rig.settingsWindow->settingsGroup->isHidden());
+        QVERIFY(rig.ui.settingsGroup->isHidden());
         QCOMPARE(rig.settingsWindow->designedSize(), QSize(890, 411));
         QCoreApplication::processEvents();
-        QVERIFY(!rig.settingsWindow->contentScroller->verticalScrollBar()->isVisible());   // its height fits
-        QVERIFY(rig.settingsWindow->scheduleGroup->geometry().bottom() < 411);
+        QVERIFY(!rig.ui.contentScroller->verticalScrollBar()->isVisible());   // its height fits
+        QVERIFY(rig.ui.scheduleGroup->geometry().bottom() < 411);
         rig.settingsWindow->openSettings();
         QCOMPARE(rig.settingsWindow->designedSize(), QSize(890, 710));
         QVERIFY(rig.settingsWindow->height() <= available.height());
-        QVERIFY(rig.settingsWindow->settingsGroup->isVisible());
+        QVERIFY(rig.ui.settingsGroup->isVisible());
     }
 };
 

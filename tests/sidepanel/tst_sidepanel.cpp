@@ -35,13 +35,13 @@ private slots:
     void visibleByTheOption()
     {
         zvtest::AppRig rig;
-        rig.settingsWindow->sidePanelCheck->setChecked(true);
+        rig.ui.sidePanelCheck->setChecked(true);
         SidePanel sidePanel(rig.day);
         QVERIFY(sidePanel.isVisible());   // at creation, by the option as it is then
         rig.settings(withPanel(false));
         rig.windows.start();
         QVERIFY(!sidePanel.isVisible());  // loading
-        rig.settingsWindow->sidePanelCheck->setChecked(true);
+        rig.ui.sidePanelCheck->setChecked(true);
         QVERIFY(!sidePanel.isVisible());  // ticking alone does nothing
         QVERIFY(rig.settingsWindow->saveSettings().isEmpty());
         QVERIFY(sidePanel.isVisible());   // saving
@@ -136,8 +136,8 @@ private slots:
         rig.start();
         QTest::mouseClick(sidePanel.bellsPicture, Qt::LeftButton, {}, QPoint(44, 50));
         QVERIFY(rig.settingsWindow->isVisible());
-        QVERIFY(!rig.settingsWindow->settingsGroup->isVisible());
-        QVERIFY(rig.settingsWindow->scheduleGroup->isVisible());
+        QVERIFY(!rig.ui.settingsGroup->isVisible());
+        QVERIFY(rig.ui.scheduleGroup->isVisible());
         QCOMPARE(rig.settingsWindow->designedSize().height(), zv::SettingsWindow::kScheduleHeight);
         // At rest the click leaves it at rest after one step.
         QTRY_COMPARE(sidePanel.motion().phase(), int(SidePanelMotion::AtRest));
@@ -145,8 +145,8 @@ private slots:
         QCOMPARE(sidePanel.bellsPicture->pos(), QPoint(0, 200));
         // The tray's "Настройки" still opens the whole window.
         rig.settingsWindow->hide();
-        rig.strip->settingsAction->trigger();
-        QVERIFY(rig.settingsWindow->settingsGroup->isVisible());
+        rig.stripUi.settingsAction->trigger();
+        QVERIFY(rig.ui.settingsGroup->isVisible());
         QCOMPARE(rig.settingsWindow->designedSize().height(), zv::SettingsWindow::kFullHeight);
     }
 };

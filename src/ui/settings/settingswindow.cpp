@@ -63,69 +63,61 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     content_ = new QWidget(this);
     auto *root = new QVBoxLayout(content_);
 
-    // The settings group.
+    // The settings group in three columns, so both groups fit the designed height even in a wider
+    // fallback font: source, server and colour | the options | volume over the sounds.
     settingsGroup = new QGroupBox(QStringLiteral("Настройки"), this);
     auto *grid = new QGridLayout(settingsGroup);
+    grid->setSpacing(4);
     root->addWidget(settingsGroup);
 
     sourceGroup = new QGroupBox(QStringLiteral("Загружать расписание"), settingsGroup);
-    auto *g1 = new QHBoxLayout(sourceGroup);
+    auto *sourceRow = new QHBoxLayout(sourceGroup);
     serverSourceLabel = new QLabel(QStringLiteral("Сервер"), sourceGroup);
     localSourceSwitch = new ToggleSwitch(sourceGroup);
     localSourceSwitch->setChecked(true);
     localSourceLabel = new QLabel(QStringLiteral("Локально"), sourceGroup);
-    g1->addStretch();
-    g1->addWidget(serverSourceLabel);
-    g1->addWidget(localSourceSwitch);
-    g1->addWidget(localSourceLabel);
-    g1->addStretch();
+    sourceRow->addStretch();
+    sourceRow->addWidget(serverSourceLabel);
+    sourceRow->addWidget(localSourceSwitch);
+    sourceRow->addWidget(localSourceLabel);
+    sourceRow->addStretch();
     grid->addWidget(sourceGroup, 0, 0);
 
     serverGroup = new QGroupBox(QStringLiteral("Сервер"), settingsGroup);
-    auto *g3 = new QGridLayout(serverGroup);
+    auto *serverGrid = new QGridLayout(serverGroup);
     serverAddressEdit = new QLineEdit(serverGroup);
     serverPortEdit = new QLineEdit(serverGroup);
-    g3->addWidget(new QLabel(QStringLiteral("Адрес (IP)"), serverGroup), 0, 0);
-    g3->addWidget(serverAddressEdit, 0, 1);
-    g3->addWidget(new QLabel(QStringLiteral("Порт"), serverGroup), 1, 0);
-    g3->addWidget(serverPortEdit, 1, 1);
+    serverGrid->addWidget(new QLabel(QStringLiteral("Адрес (IP)"), serverGroup), 0, 0);
+    serverGrid->addWidget(serverAddressEdit, 0, 1);
+    serverGrid->addWidget(new QLabel(QStringLiteral("Порт"), serverGroup), 1, 0);
+    serverGrid->addWidget(serverPortEdit, 1, 1);
     addressNotice = new QLabel(serverGroup);
+    addressNotice->setObjectName(QStringLiteral("addressNotice"));   // its accessible name is its text
     addressNotice->setWordWrap(true);
     addressNotice->setStyleSheet(QStringLiteral("color: #b00000"));
     addressNotice->hide();
-    g3->addWidget(addressNotice, 2, 0, 1, 2);
+    serverGrid->addWidget(addressNotice, 2, 0, 1, 2);
     connect(serverAddressEdit, &QLineEdit::textEdited, addressNotice, &QLabel::hide);
     grid->addWidget(serverGroup, 1, 0);
 
     textColourGroup = new QGroupBox(QStringLiteral("Цвет текста на панели задач"), settingsGroup);
-    auto *gc = new QHBoxLayout(textColourGroup);
+    auto *colourRow = new QHBoxLayout(textColourGroup);
     whiteTextButton = new QRadioButton(QStringLiteral("Белый"), textColourGroup);
     blackTextButton = new QRadioButton(QStringLiteral("Черный"), textColourGroup);
     whiteTextButton->setChecked(true);
-    gc->addWidget(whiteTextButton);
-    gc->addWidget(blackTextButton);
-    grid->addWidget(textColourGroup, 2, 0);
-
-    volumeGroup = new QGroupBox(QStringLiteral("Громкость"), settingsGroup);
-    auto *gv = new QVBoxLayout(volumeGroup);
-    bellVolumeLabel = new QLabel(volumeGroup);
-    bellVolumeBar = volumeBar(volumeGroup);
-    musicVolumeLabel = new QLabel(volumeGroup);
-    musicVolumeBar = volumeBar(volumeGroup);
-    for (QWidget *w : {static_cast<QWidget *>(bellVolumeLabel), static_cast<QWidget *>(bellVolumeBar),
-                       static_cast<QWidget *>(musicVolumeLabel), static_cast<QWidget *>(musicVolumeBar)})
-        gv->addWidget(w);
-    grid->addWidget(volumeGroup, 3, 0);
+    colourRow->addWidget(whiteTextButton);
+    colourRow->addWidget(blackTextButton);
+    grid->addWidget(textColourGroup, 2, 0, Qt::AlignTop);
 
     auto *options = new QVBoxLayout;
     announceCheck = new QCheckBox(QStringLiteral("Оповещение"), settingsGroup);
     announceModeGroup = new QGroupBox(settingsGroup);
-    auto *g4 = new QHBoxLayout(announceModeGroup);
+    auto *modeRow = new QHBoxLayout(announceModeGroup);
     voiceModeButton = new QRadioButton(QStringLiteral("Голос"), announceModeGroup);
     bellModeButton = new QRadioButton(QStringLiteral("Звонок"), announceModeGroup);
     voiceModeButton->setChecked(true);
-    g4->addWidget(voiceModeButton);
-    g4->addWidget(bellModeButton);
+    modeRow->addWidget(voiceModeButton);
+    modeRow->addWidget(bellModeButton);
     announceModeGroup->hide();
     sidePanelCheck = new QCheckBox(QStringLiteral("Отображать боковую панель"), settingsGroup);
     stripCheck = new QCheckBox(QStringLiteral("Информация на панели задач"), settingsGroup);
@@ -139,34 +131,54 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     for (QCheckBox *c : {sidePanelCheck, stripCheck, musicCheck, zeroLessonCheck, autostartCheck, breakInsteadCheck})
         options->addWidget(c);
     options->addStretch();
-    grid->addLayout(options, 0, 1, 4, 1);
+    grid->addLayout(options, 0, 1, 3, 1);
 
+    // Volume: a label and its bar on one line.
+    volumeGroup = new QGroupBox(QStringLiteral("Громкость"), settingsGroup);
+    auto *volumes = new QGridLayout(volumeGroup);
+    bellVolumeLabel = new QLabel(volumeGroup);
+    bellVolumeLabel->setObjectName(QStringLiteral("bellVolumeLabel"));   // its accessible name is its text
+    bellVolumeBar = volumeBar(volumeGroup);
+    musicVolumeLabel = new QLabel(volumeGroup);
+    musicVolumeLabel->setObjectName(QStringLiteral("musicVolumeLabel"));
+    musicVolumeBar = volumeBar(volumeGroup);
+    volumes->addWidget(bellVolumeLabel, 0, 0);
+    volumes->addWidget(bellVolumeBar, 0, 1);
+    volumes->addWidget(musicVolumeLabel, 1, 0);
+    volumes->addWidget(musicVolumeBar, 1, 1);
+    volumes->setColumnStretch(1, 1);
+    grid->addWidget(volumeGroup, 0, 2);
+
+    // Each sound on one line: chosen or random, the list, the preview.
     soundGroup = new QGroupBox(QStringLiteral("Звук"), settingsGroup);
-    auto *gs = new QVBoxLayout(soundGroup);
+    auto *sounds = new QVBoxLayout(soundGroup);
     const auto soundBox = [&](const QString &title, QRadioButton *&chosen, QRadioButton *&random, QComboBox *&picker,
                               QToolButton *&preview) {
         auto *box = new QGroupBox(title, soundGroup);
-        auto *l = new QGridLayout(box);
+        auto *line = new QGridLayout(box);
         chosen = new QRadioButton(QStringLiteral("Выбранное"), box);
         random = new QRadioButton(QStringLiteral("Случайное"), box);
         picker = new QComboBox(box);
-        picker->setMinimumWidth(180);
+        picker->setMinimumWidth(100);
         preview = new QToolButton(box);
         preview->setText(QStringLiteral("▶"));
-        l->addWidget(chosen, 0, 0);
-        l->addWidget(random, 0, 1);
-        l->addWidget(picker, 1, 0);
-        l->addWidget(preview, 1, 1, Qt::AlignLeft);
-        gs->addWidget(box);
+        line->addWidget(chosen, 0, 0);
+        line->addWidget(random, 0, 1);
+        line->addWidget(picker, 0, 2);
+        line->addWidget(preview, 0, 3);
+        line->setColumnStretch(2, 1);
+        sounds->addWidget(box);
         return box;
     };
     beginSoundGroup = soundBox(QStringLiteral("Начало урока"), beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton);
     breakSoundGroup = soundBox(QStringLiteral("Перемена"), breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton);
     endSoundGroup = soundBox(QStringLiteral("Окончание уроков"), endChosenButton, endRandomButton, endVoicePicker, endPreviewButton);
-    grid->addWidget(soundGroup, 0, 2, 4, 1);
+    grid->addWidget(soundGroup, 1, 2, 2, 1);
 
     saveSettingsButton = new QPushButton(QStringLiteral("Сохранить"), settingsGroup);
-    grid->addWidget(saveSettingsButton, 4, 0, 1, 3);
+    grid->addWidget(saveSettingsButton, 3, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
 
     // The bell-schedule group.
     scheduleGroup = new QGroupBox(QStringLiteral("Расписание звонков"), this);
@@ -221,7 +233,7 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
 
     connect(&day_, &SchoolDay::listLoaded, this, &SettingsWindow::onListLoaded);
     connect(&day_, &SchoolDay::daysOffLoaded, daysOffEditor, &DaysOffEditor::showLoaded);
-    layOutWindow();
+    finishLayout();
     nameControls();
 
     for (QAbstractButton *b : findChildren<QAbstractButton *>())

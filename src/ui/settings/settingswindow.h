@@ -93,6 +93,45 @@ public:
     void setPlayers(Players *players);
     SoundControls *soundControls() const { return soundControls_.get(); }
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    // Every change of an option reaches the school day at once, saved or not.
+    void publishSettings();
+    // The list was read: its chosen scheme selected and shown in the grid.
+    void onListLoaded(int chosen, const QString &told);
+    struct SoundKind {
+        QRadioButton *chosen, *random;
+        QComboBox *picker;
+        QToolButton *preview;
+        QStringList *voices;
+        const char *folder;
+    };
+    void applySettings(const Settings &s);
+    void applySoundMode(const SoundKind &k, bool chosen);
+    void applyColour(int colour);
+    void updateVolumeLabels();
+    void updateSoundGroups();
+    bool selectScheme(int row);
+    // Margins, the keyboard order and the scroller around the content.
+    void finishLayout();
+    void connectSchemeControls();
+    void nameControls();
+    // Asks a yes/no question; tests answer it.
+    bool ask(const QString &title, const QString &text);
+    // Asks whether to save the grid's edits of scheme `name` (Да / Нет / Отмена).
+    EditsAnswer askAboutEdits(const QString &name);
+    // Writes the grid into scheme `name`'s file and hands the engine the list's first scheme.
+    bool saveGrid(const QString &name);
+    // The editor table and the grid as the file of the grid's scheme holds them.
+    void revertGridToFile();
+    void onSchemeChosen(const QModelIndex &current, const QModelIndex &previous);
+    void setDesignedSize(QSize size);
+    // Sizes the window to the desktop's available area with the frame it has now.
+    void fitToDesktop();
+
     // Settings group.
     QGroupBox *settingsGroup;
     QGroupBox *sourceGroup;
@@ -119,54 +158,16 @@ public:
     QGroupBox *scheduleGroup;
     QCheckBox *inTurnCheck;
     QTreeView *schemeListView;
-    QLineEdit *newSchemeEdit;            // name of a new scheme
+    QLineEdit *newSchemeEdit;   // name of a new scheme
     QToolButton *addSchemeButton;   // adds it
-    QMenu *schemeListMenu;            // the list's context menu
-    QAction *deleteSchemeAction;                  // "Удалить"
-    WeekGrid *weekGrid;         // the week editor "Время"
+    QMenu *schemeListMenu;   // the list's context menu
+    QAction *deleteSchemeAction;   // "Удалить"
+    WeekGrid *weekGrid;   // the week editor "Время"
     DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
     // The voice lists: full paths of the voice files of each kind.
     QStringList beginVoices, breakVoices, endVoices;
     // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
     QScrollArea *contentScroller;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    bool event(QEvent *e) override;
-
-private:
-    // Every change of an option reaches the school day at once, saved or not.
-    void publishSettings();
-    // The list was read: its chosen scheme selected and shown in the grid.
-    void onListLoaded(int chosen, const QString &told);
-    struct SoundKind {
-        QRadioButton *chosen, *random;
-        QComboBox *picker;
-        QToolButton *preview;
-        QStringList *voices;
-        const char *folder;
-    };
-    void applySettings(const Settings &s);
-    void applySoundMode(const SoundKind &k, bool chosen);
-    void applyColour(int colour);
-    void updateVolumeLabels();
-    void updateSoundGroups();
-    bool selectScheme(int row);
-    void layOutWindow();
-    void connectSchemeControls();
-    void nameControls();
-    // Asks a yes/no question; tests answer it.
-    bool ask(const QString &title, const QString &text);
-    // Asks whether to save the grid's edits of scheme `name` (Да / Нет / Отмена).
-    EditsAnswer askAboutEdits(const QString &name);
-    // Writes the grid into scheme `name`'s file and hands the engine the list's first scheme.
-    bool saveGrid(const QString &name);
-    // The editor table and the grid as the file of the grid's scheme holds them.
-    void revertGridToFile();
-    void onSchemeChosen(const QModelIndex &current, const QModelIndex &previous);
-    void setDesignedSize(QSize size);
-    // Sizes the window to the desktop's available area with the frame it has now.
-    void fitToDesktop();
 
     std::array<SoundKind, 3> kinds_;
     SchoolDay &day_;
@@ -175,8 +176,8 @@ private:
     QWidget *content_;
     QSize designedSize_;
     QMargins fittedFrame_;
-    QString gridScheme_;              // the scheme the grid shows, empty when none
-    bool restoringChoice_ = false;    // putting back the choice the user cancelled
+    QString gridScheme_;   // the scheme the grid shows, empty when none
+    bool restoringChoice_ = false;   // putting back the choice the user cancelled
 };
 
 } // namespace zv

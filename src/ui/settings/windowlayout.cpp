@@ -1,4 +1,5 @@
-// The settings window's size, font and the names its controls give to screen readers.
+// The settings window's margins, keyboard order, size, font and the names its controls give to
+// screen readers.
 #include "ui/common/windowsystem.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/settings/toggleswitch.h"
@@ -44,58 +45,8 @@ QFont SettingsWindow::windowFont()
     return f;
 }
 
-void SettingsWindow::layOutWindow()
+void SettingsWindow::finishLayout()
 {
-    // Three columns, so both groups fit the designed height even in a wider fallback font:
-    // source, server and colour | the options | volume over the sounds.
-    auto *grid = qobject_cast<QGridLayout *>(settingsGroup->layout());
-    QLayoutItem *options = nullptr;
-    for (int i = 0; i < grid->count(); ++i)
-        if (grid->itemAt(i)->layout())
-            options = grid->itemAt(i);
-    for (QWidget *w : {static_cast<QWidget *>(sourceGroup), static_cast<QWidget *>(serverGroup),
-                       static_cast<QWidget *>(textColourGroup), static_cast<QWidget *>(volumeGroup),
-                       static_cast<QWidget *>(soundGroup), static_cast<QWidget *>(saveSettingsButton)})
-        grid->removeWidget(w);
-    grid->removeItem(options);
-    grid->addWidget(sourceGroup, 0, 0);
-    grid->addWidget(serverGroup, 1, 0);
-    grid->addWidget(textColourGroup, 2, 0, Qt::AlignTop);
-    grid->addItem(options, 0, 1, 3, 1);
-    grid->addWidget(volumeGroup, 0, 2);
-    grid->addWidget(soundGroup, 1, 2, 2, 1);
-    grid->addWidget(saveSettingsButton, 3, 0, 1, 3);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setSpacing(4);
-    grid->setContentsMargins(6, 4, 6, 6);
-
-    for (QComboBox *picker : {beginVoicePicker, breakVoicePicker, endVoicePicker})
-        picker->setMinimumWidth(100);
-
-    // Volume: a label and its bar on one line.
-    delete volumeGroup->layout();
-    auto *volume = new QGridLayout(volumeGroup);
-    volume->addWidget(bellVolumeLabel, 0, 0);
-    volume->addWidget(bellVolumeBar, 0, 1);
-    volume->addWidget(musicVolumeLabel, 1, 0);
-    volume->addWidget(musicVolumeBar, 1, 1);
-    volume->setColumnStretch(1, 1);
-
-    // Each sound on one line: chosen or random, the list, the preview.
-    for (QGroupBox *box : {beginSoundGroup, breakSoundGroup, endSoundGroup}) {
-        auto *l = qobject_cast<QGridLayout *>(box->layout());
-        QList<QWidget *> parts;
-        while (l->count() > 0)
-            if (QLayoutItem *it = l->takeAt(0)) {
-                if (it->widget())
-                    parts << it->widget();
-                delete it;
-            }
-        for (int i = 0; i < parts.size(); ++i)
-            l->addWidget(parts[i], 0, i);
-        l->setColumnStretch(2, 1);
-    }
     for (QGroupBox *g : findChildren<QGroupBox *>())
         if (g != weekGrid && g->layout())
             g->layout()->setContentsMargins(6, 2, 6, 2);

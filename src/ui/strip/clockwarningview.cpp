@@ -3,21 +3,18 @@
 #include "core/clocksanity.h"
 #include "ui/strip/stripwindow.h"
 
-#include <QMenu>
+#include <QAction>
 #include <QStyle>
 
 namespace zv {
 
 ClockWarningView::ClockWarningView(StripWindow &strip, ClockWatch &watch) : strip_(strip)
 {
-    QMenu *menu = strip.trayMenu;
-    QAction *first = menu->actions().value(0);
-    line_ = new QAction(strip.style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), menu);
+    line_ = new QAction(strip.style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this);
     // A message, not a command: it does nothing, but stays enabled so it reads as clearly as the rest.
-    separator_ = new QAction(menu);
+    separator_ = new QAction(this);
     separator_->setSeparator(true);
-    menu->insertAction(first, line_);
-    menu->insertAction(first, separator_);
+    strip.putAtTopOfMenu({line_, separator_});
     connect(&watch, &ClockWatch::warningChanged, this, &ClockWarningView::show);
     connect(&watch, &ClockWatch::trouble, this, &ClockWarningView::notify);
     show(watch.warning());

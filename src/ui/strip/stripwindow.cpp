@@ -43,6 +43,11 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     blackPreviousArrow = picture(15, true, Qt::black);
     blackNextArrow = picture(272, false, Qt::black);
     whiteNextArrow = picture(287, false, kWhite);
+    // One pair shows at a time, so both pairs have the same accessible names.
+    whitePreviousArrow->setObjectName(QStringLiteral("whitePreviousArrow"));
+    whiteNextArrow->setObjectName(QStringLiteral("whiteNextArrow"));
+    blackPreviousArrow->setObjectName(QStringLiteral("blackPreviousArrow"));
+    blackNextArrow->setObjectName(QStringLiteral("blackNextArrow"));
     for (ClickLabel *l : {whitePreviousArrow, blackPreviousArrow})
         l->setAccessibleName(QStringLiteral("Предыдущее расписание"));
     for (ClickLabel *l : {whiteNextArrow, blackNextArrow})
@@ -53,6 +58,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
         connect(l, &ClickLabel::clicked, this, &StripWindow::onNextSchemeClicked);
 
     textLabel = new QLabel(this);
+    textLabel->setObjectName(QStringLiteral("stripText"));   // its accessible name is its text
     textLabel->setGeometry(30, 0, 242, 36);
     textLabel->setAlignment(Qt::AlignCenter);
     textLabel->setAttribute(Qt::WA_TranslucentBackground);
@@ -68,6 +74,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
         l->installEventFilter(this);
 
     trayMenu = new QMenu(this);
+    trayMenu->setObjectName(QStringLiteral("trayMenu"));
     QMenu *bells = trayMenu->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
     bellsMenuAction = bells->menuAction();
     settingsAction = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::settingsRequested);
@@ -85,8 +92,8 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     // The server's pages exist only with the server source.
     for (QAction *a : {timetableAction, menuPageAction})
         a->setEnabled(day_.serverPagesOn());
-    connect(trayMenu, &QMenu::aboutToShow, this, [this] { trayMenuOpen = 1; });
-    connect(trayMenu, &QMenu::aboutToHide, this, [this] { trayMenuOpen = 0; });
+    connect(trayMenu, &QMenu::aboutToShow, this, [this] { trayMenuOpen_ = true; });
+    connect(trayMenu, &QMenu::aboutToHide, this, [this] { trayMenuOpen_ = false; });
 
     trayIcon = new QSystemTrayIcon(programIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Кварелла"));
@@ -116,7 +123,6 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
 
     // Out of sight until the placement routine puts the strip in its place.
     move(-width(), -height());
-    trayMenuOpen = 0;
 }
 
 void StripWindow::setStripText(const QString &text)
@@ -170,7 +176,7 @@ void StripWindow::showArrows(SchoolDay::Arrows arrows)
 
 bool StripWindow::menuOpen() const
 {
-    return trayMenuOpen == 1 || QApplication::activePopupWidget() != nullptr;
+    return trayMenuOpen_ || QApplication::activePopupWidget() != nullptr;
 }
 
 void StripWindow::bringBack()
@@ -267,6 +273,11 @@ void StripWindow::showServerNotice(LinkTrouble kind, const QString &text)
     if (QMessageBox *old = noticeBoxes_.value(int(kind)))
         old->close();
     noticeBoxes_[int(kind)] = showErrorBriefly(text);
+}
+
+void StripWindow::putAtTopOfMenu(const QList<QAction *> &lines)
+{
+    trayMenu->insertActions(trayMenu->actions().value(0), lines);
 }
 
 bool StripWindow::trayMessage(const QString &title, const QString &text, int msecs)

@@ -48,6 +48,8 @@ public:
     // program keep a note there (the clock, a stored copy of the server's schedule), so each sets
     // or clears only its own, by key.
     void setTrayNote(const QString &key, const QString &text);
+    // Lines at the top of the tray menu, above its items (the clock's warning).
+    void putAtTopOfMenu(const QList<QAction *> &lines);
     // A balloon from the tray icon; false where there is no tray that shows one.
     bool trayMessage(const QString &title, const QString &text, int msecs = 10000);
 
@@ -63,14 +65,6 @@ public:
     void onPreviousSchemeClicked();
     void onNextSchemeClicked();
     void onExitClicked();
-
-    QLabel *textLabel;
-    ClickLabel *whitePreviousArrow, *whiteNextArrow, *blackPreviousArrow, *blackNextArrow;
-    QSystemTrayIcon *trayIcon;
-    QMenu *trayMenu;
-    QAction *bellsMenuAction, *settingsAction, *refreshAction, *timetableAction, *menuPageAction, *exitAction;
-    QAction *aboutAction;
-    int trayMenuOpen = 0;
 
 signals:
     // The tray menu's items that open another window or act on the source.
@@ -99,6 +93,13 @@ private:
     void showServerNotice(LinkTrouble kind, const QString &text);
     // Widens the strip to its longer line, the arrows at its edges, so no text is cut.
     void fitText();
+    QLabel *textLabel;
+    ClickLabel *whitePreviousArrow, *whiteNextArrow, *blackPreviousArrow, *blackNextArrow;
+    QSystemTrayIcon *trayIcon;
+    QMenu *trayMenu;
+    QAction *bellsMenuAction, *settingsAction, *refreshAction, *timetableAction, *menuPageAction, *exitAction;
+    QAction *aboutAction;
+    bool trayMenuOpen_ = false;
     SchoolDay &day_;
     QString text_;
     QMap<QString, QString> trayNotes_;

@@ -77,6 +77,38 @@ inline QAction *menuItem(const QObject *root, const QString &text)
     return nullptr;
 }
 
+// The week grid's boxes, day selectors and buttons, looked up by name; 1-based as the grid's rows,
+// fields and weekdays.
+struct WeekGridControls {
+    explicit WeekGridControls(const zv::WeekGrid *g)
+        : copyDayButton(needed<QToolButton>(g, "Копировать день")),
+          clipboardButton(needed<QToolButton>(g, "Копировать в буфер обмена")),
+          saveSchemeButton(needed<QPushButton>(g, "Сохранить расписание")),
+          copyDayMenu(needed<QMenu>(g, "Копировать день")),
+          todayLabel(byObjectName<QLabel>(g->window(), "today"))
+    {
+        for (int i = 1; i <= zv::kRows; ++i) {
+            rowLabels[i] = byObjectName<QLabel>(g, QStringLiteral("row%1").arg(i));
+            for (int j = 1; j <= zv::kFieldsPerDay; ++j)
+                boxes[i][j] = needed<QComboBox>(g, zv::WeekGrid::boxName(i, j));
+        }
+        for (int d = 1; d <= zv::kDays; ++d) {
+            dayButtons[d] = needed<QRadioButton>(g, zv::WeekGrid::dayName(d));
+            for (QAction *a : copyDayMenu->actions())
+                if (a->text() == zv::WeekGrid::dayName(d))
+                    copyDayActions[d] = a;
+        }
+    }
+    std::array<std::array<QComboBox *, zv::kFieldsPerDay + 1>, zv::kRows + 1> boxes{};
+    std::array<QLabel *, zv::kRows + 1> rowLabels{};
+    std::array<QRadioButton *, zv::kDays + 1> dayButtons{};
+    std::array<QAction *, zv::kDays + 1> copyDayActions{};
+    QToolButton *copyDayButton, *clipboardButton;
+    QPushButton *saveSchemeButton;
+    QMenu *copyDayMenu;
+    QLabel *todayLabel;
+};
+
 // The settings window's controls, looked up once.
 struct SettingsControls {
     explicit SettingsControls(const QWidget *w)

@@ -117,28 +117,28 @@ private slots:
         AppRig rig;
         school(rig, toAnsi("14.12.2026 Праздничный день\r\n"));
         DaysOffEditor &e = *rig.ui.daysOffEditor;
-        QCOMPARE(e.periodList->count(), 1);
-        const QList<QWidget *> controls{e.periodList, e.fromEdit, e.toEdit, e.textEdit, e.addButton, e.removeButton};
+        QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->count(), 1);
+        const QList<QWidget *> controls{zvtest::needed<QListWidget>(&e, "Список дней без звонков"), zvtest::needed<QDateEdit>(&e, "Первый день"), zvtest::needed<QDateEdit>(&e, "Последний день"), zvtest::needed<QLineEdit>(&e, "Текст"), zvtest::needed<QPushButton>(&e, "Добавить дни без звонков"), zvtest::needed<QPushButton>(&e, "Удалить выбранные дни без звонков")};
         for (QWidget *w : controls)
             QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
 
-        e.fromEdit->setDate(QDate(2026, 12, 29));
-        e.toEdit->setDate(QDate(2027, 1, 11));
-        e.textEdit->setText("Зимние каникулы");
-        e.addButton->click();
+        zvtest::needed<QDateEdit>(&e, "Первый день")->setDate(QDate(2026, 12, 29));
+        zvtest::needed<QDateEdit>(&e, "Последний день")->setDate(QDate(2027, 1, 11));
+        zvtest::needed<QLineEdit>(&e, "Текст")->setText("Зимние каникулы");
+        zvtest::needed<QPushButton>(&e, "Добавить дни без звонков")->click();
         QFile f(rig.folder.file("local/kanikuly.ini"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), toAnsi("14.12.2026 Праздничный день\r\n29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         f.close();
-        QCOMPARE(e.periodList->count(), 2);
+        QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->count(), 2);
         QVERIFY(dayOffOn(rig.shared.daysOff, QDate(2027, 1, 5)));
 
         // A period cannot end before it begins.
-        e.fromEdit->setDate(QDate(2027, 3, 9));
-        QCOMPARE(e.toEdit->date(), QDate(2027, 3, 9));
+        zvtest::needed<QDateEdit>(&e, "Первый день")->setDate(QDate(2027, 3, 9));
+        QCOMPARE(zvtest::needed<QDateEdit>(&e, "Последний день")->date(), QDate(2027, 3, 9));
 
-        e.periodList->setCurrentRow(0);
-        e.removeButton->click();
+        zvtest::needed<QListWidget>(&e, "Список дней без звонков")->setCurrentRow(0);
+        zvtest::needed<QPushButton>(&e, "Удалить выбранные дни без звонков")->click();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         f.close();
@@ -149,10 +149,10 @@ private slots:
         QVERIFY(writeAnsiLines(rig.folder.file("server/kanikuly.ini"), {"01.06.2027-31.08.2027 Летние каникулы"}).isEmpty());
         rig.shared.sourceFolder = "server";
         rig.day.loadDaysOff();
-        QCOMPARE(e.periodList->count(), 1);
-        QCOMPARE(e.periodList->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));
+        QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->count(), 1);
+        QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));
         for (QWidget *w : controls)
-            QCOMPARE(w->isEnabled(), w == e.periodList);
+            QCOMPARE(w->isEnabled(), w == zvtest::needed<QListWidget>(&e, "Список дней без звонков"));
     }
 };
 

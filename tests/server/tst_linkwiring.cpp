@@ -144,10 +144,10 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QVERIFY(!rig.ui.daysOffEditor->addButton->isEnabled());   // before the list is in, too
+        QVERIFY(!zvtest::needed<QPushButton>(rig.ui.daysOffEditor, "Добавить дни без звонков")->isEnabled());   // before the list is in, too
         QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Основное"}), 5000);
-        QCOMPARE(rig.ui.daysOffEditor->periodList->count(), 1);
-        QVERIFY(!rig.ui.daysOffEditor->addButton->isEnabled());
+        QCOMPARE(zvtest::needed<QListWidget>(rig.ui.daysOffEditor, "Список дней без звонков")->count(), 1);
+        QVERIFY(!zvtest::needed<QPushButton>(rig.ui.daysOffEditor, "Добавить дни без звонков")->isEnabled());
 
         QCOMPARE(tickAt(rig, QTime(10, 0)), QStringList());   // Monday 14 December
         QCOMPARE(rig.strip->stripText(), QString("Основное\r\nСегодня звонков нет Праздничный день"));

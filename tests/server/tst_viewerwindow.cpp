@@ -89,20 +89,20 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QVERIFY(!v.browser());   // nothing started before the first page
 
     {
-        const QSignalBlocker quiet(v.datePicker);
-        v.datePicker->setDate(QDate(2020, 1, 1));
+        const QSignalBlocker quiet(zvtest::needed<QDateEdit>(&v, "Дата"));
+        zvtest::needed<QDateEdit>(&v, "Дата")->setDate(QDate(2020, 1, 1));
     }
     v.open(ViewerMode::Timetable);
     QTRY_VERIFY(v.isVisible());
     QCOMPARE(v.windowTitle(), "Расписание уроков ");
-    QCOMPARE(v.datePicker->date(), QDate::currentDate());
+    QCOMPARE(zvtest::needed<QDateEdit>(&v, "Дата")->date(), QDate::currentDate());
     QCOMPARE(opening.count(), 1);   // the program hides the settings window on it
     QVERIFY(pageRequests().last().contains(" GET " + todayPath("/raspisanie") + " 200"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v, "document.querySelector('td').textContent + '|' + "
                                            "document.getElementById('end').textContent"),
                               "Алгебра|Конец", 30000);
     QCOMPARE(v.size(), QSize(986, 614));
-    QCOMPARE(v.dateBar->height(), 41);
+    QCOMPARE(zvtest::needed<QWidget>(&v, "Выбор даты")->height(), 41);
     // Local files stay out of reach of the page.
     QVERIFY(!qobject_cast<QWebEngineView *>(v.browser())->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
 
@@ -112,7 +112,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп\nКаша", 30000);   // a plain-text menu keeps its lines
 
     // A date with no page: an empty page, no message, the window stays.
-    v.datePicker->setDate(QDate::currentDate().addDays(-1));
+    zvtest::needed<QDateEdit>(&v, "Дата")->setDate(QDate::currentDate().addDays(-1));
     QTRY_VERIFY(!v.fetch.running());
     QVERIFY(pageRequests().last().contains(" 404"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), QString(), 30000);
@@ -120,7 +120,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
     QVERIFY(messages.isEmpty());
 
     // Back to a date with a page.
-    v.datePicker->setDate(QDate::currentDate());
+    zvtest::needed<QDateEdit>(&v, "Дата")->setDate(QDate::currentDate());
     QTRY_COMPARE_WITH_TIMEOUT(shownText(v), "Суп\nКаша", 30000);   // a plain-text menu keeps its lines
     v.close();
     QVERIFY(v.isHidden());

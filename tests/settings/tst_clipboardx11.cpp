@@ -1,5 +1,6 @@
 // The day's table on the real X11 clipboard, read by another program (xclip) while the window runs.
 #include "common/apprig.h"
+#include "common/widgets.h"
 #include "core/rtftable.h"
 #include "ui/settings/weekgrid.h"
 
@@ -47,7 +48,7 @@ private slots:
         rig.settingsWindow->openSettings();
         QVERIFY(QTest::qWaitForWindowExposed(rig.settingsWindow));
         WeekGrid *g = rig.ui.weekGrid;
-        QTest::mouseClick(g->clipboardButton, Qt::LeftButton);
+        QTest::mouseClick(zvtest::WeekGridControls(g).clipboardButton, Qt::LeftButton);
 
         const QList<QByteArray> targets = xclip("TARGETS").split('\n');
         for (const char *t : {"text/rtf", "application/rtf", "UTF8_STRING"})

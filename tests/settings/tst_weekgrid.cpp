@@ -1,5 +1,6 @@
 // The week editor and the scheme list driven through the real settings window.
 #include "common/apprig.h"
+#include "common/widgets.h"
 #include "ui/common/qttranslations.h"
 #include "core/rtftable.h"
 #include "ui/settings/toggleswitch.h"
@@ -37,9 +38,10 @@ void pick(QComboBox *c, const QString &text)
 
 QString row(WeekGrid *g, int i)
 {
+    const zvtest::WeekGridControls c(g);
     QStringList cells;
     for (int j = 1; j <= 6; ++j)
-        cells << g->boxes[i][j]->currentText();
+        cells << c.boxes[i][j]->currentText();
     return cells.join('|');
 }
 
@@ -82,6 +84,7 @@ struct Answerer {
 
 struct Rig : AppRig {
     WeekGrid *grid() { return ui.weekGrid; }
+    zvtest::WeekGridControls gridUi() { return zvtest::WeekGridControls(grid()); }
     explicit Rig(const QStringList &names = {"A"})
     {
         for (const QString &n : names)
@@ -109,35 +112,36 @@ private slots:
     {
         Rig rig;
         const int today = QDate::currentDate().dayOfWeek();
-        QVERIFY(rig.grid()->dayButtons[today]->isChecked());
+        QVERIFY(rig.gridUi().dayButtons[today]->isChecked());
         QCOMPARE(rig.grid()->shownDay(), today);
         QCOMPARE(row(rig.grid(), 1), QString("8|00|8|45|45|10"));
         QCOMPARE(row(rig.grid(), 2), QString(" | | | | | "));
-        QVERIFY(!rig.grid()->boxes[1][3]->isEnabled() && rig.grid()->boxes[1][5]->isEnabled());
-        QCOMPARE(rig.grid()->todayLabel->text(), "сегодня " + weekdayName(today));
+        QVERIFY(!rig.gridUi().boxes[1][3]->isEnabled() && rig.gridUi().boxes[1][5]->isEnabled());
+        QCOMPARE(rig.gridUi().todayLabel->text(), "сегодня " + weekdayName(today));
     }
 
     void editSwitchDaysSaveAndReload()
     {
         Rig rig;
         WeekGrid *g = rig.grid();
-        QTest::mouseClick(g->dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
+        const zvtest::WeekGridControls c(g);
+        QTest::mouseClick(c.dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(g->shownDay(), 1);
-        pick(g->boxes[1][1], "8");
-        pick(g->boxes[1][2], "30");
-        pick(g->boxes[1][5], "35");
+        pick(c.boxes[1][1], "8");
+        pick(c.boxes[1][2], "30");
+        pick(c.boxes[1][5], "35");
         QCOMPARE(row(g, 1), QString("8|30|9|05|35|10"));
         QCOMPARE(row(g, 2), QString("9|15| | | | "));
-        pick(g->boxes[2][5], "45");
+        pick(c.boxes[2][5], "45");
         QCOMPARE(row(g, 2), QString("9|15|10|00|45| "));
         // Tuesday, with the right button: Monday's edits go into the table, Tuesday is shown.
-        QTest::mouseClick(g->dayButtons[2], Qt::RightButton, {}, QPoint(8, 8));
+        QTest::mouseClick(c.dayButtons[2], Qt::RightButton, {}, QPoint(8, 8));
         QCOMPARE(g->shownDay(), 2);
-        QVERIFY(g->dayButtons[2]->isChecked());   // so a day copy lands on the day shown
+        QVERIFY(c.dayButtons[2]->isChecked());   // so a day copy lands on the day shown
         QCOMPARE(row(g, 2), QString(" | | | | | "));
-        QTest::mouseClick(g->dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(c.dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(row(g, 2), QString("9|15|10|00|45| "));
-        QTest::mouseClick(g->saveSchemeButton, Qt::LeftButton);
+        QTest::mouseClick(c.saveSchemeButton, Qt::LeftButton);
         QVERIFY(rig.messages().isEmpty());
         // Row 3 has no end hour: the break of row 2 is blanked; Tuesday is written as stored.
         const QStringList lines = fileLines(rig.folder.file("local/A.ini"));
@@ -167,13 +171,14 @@ private slots:
         QFETCH(int, answer);
         Rig rig({"A", "B"});
         WeekGrid *g = rig.grid();
+        const zvtest::WeekGridControls c(g);
         const QString fileA = rig.folder.file("local/A.ini");
         const QStringList before = fileLines(fileA);
         // Monday edited and stored by going to Tuesday, Tuesday edited and only shown.
-        QTest::mouseClick(g->dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(g->boxes[1][5], "40");
-        QTest::mouseClick(g->dayButtons[2], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(g->boxes[1][5], "35");
+        QTest::mouseClick(c.dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(c.boxes[1][5], "40");
+        QTest::mouseClick(c.dayButtons[2], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(c.boxes[1][5], "35");
         QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
         rig.ui.inTurnCheck->setChecked(true);   // seen in setting.ini when the settings are saved
 
@@ -252,15 +257,16 @@ private slots:
     {
         Rig rig;
         WeekGrid *g = rig.grid();
-        QTest::mouseClick(g->dayButtons[3], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(g->boxes[1][5], "20");   // not stored: the copy replaces it
+        const zvtest::WeekGridControls c(g);
+        QTest::mouseClick(c.dayButtons[3], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(c.boxes[1][5], "20");   // not stored: the copy replaces it
         rig.shared.schemeTable.at(1, 1) = "9";
-        g->copyDayActions[1]->trigger();
+        c.copyDayActions[1]->trigger();
         QCOMPARE(g->shownDay(), 3);
         QCOMPARE(row(g, 1), QString("9|00|8|45|45|10"));
         QCOMPARE(rig.shared.schemeTable.at(1, 13), QString("9"));
         QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("9"));
-        QCOMPARE(g->copyDayActions[7]->text(), QString("воскресенье"));
+        QCOMPARE(c.copyDayActions[7]->text(), QString("воскресенье"));
     }
 
     // The copy menu says which way the copy goes: onto the day shown.
@@ -279,15 +285,16 @@ private slots:
         QFETCH(QString, title);
         Rig rig;
         WeekGrid *g = rig.grid();
-        QTest::mouseClick(g->dayButtons[shown], Qt::LeftButton, {}, QPoint(8, 8));
-        QTest::mouseClick(g->copyDayButton, Qt::LeftButton);
-        QTRY_VERIFY(g->copyDayMenu->isVisible());
-        const QList<QAction *> actions = g->copyDayMenu->actions();
+        const zvtest::WeekGridControls c(g);
+        QTest::mouseClick(c.dayButtons[shown], Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(c.copyDayButton, Qt::LeftButton);
+        QTRY_VERIFY(c.copyDayMenu->isVisible());
+        const QList<QAction *> actions = c.copyDayMenu->actions();
         QCOMPARE(actions.first()->text(), title);
         QVERIFY(!actions.first()->isEnabled());
         QVERIFY(actions.at(1)->isSeparator());
-        QCOMPARE(actions.mid(2), (QList<QAction *>(g->copyDayActions.begin() + 1, g->copyDayActions.end())));
-        g->copyDayMenu->close();
+        QCOMPARE(actions.mid(2), (QList<QAction *>(c.copyDayActions.begin() + 1, c.copyDayActions.end())));
+        c.copyDayMenu->close();
     }
 
     void addAndRefuse()
@@ -374,7 +381,7 @@ private slots:
         const QStringList shown = rig.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains("spisok"), qPrintable(shown.first()));
-        QTest::mouseClick(rig.grid()->saveSchemeButton, Qt::LeftButton);
+        QTest::mouseClick(rig.gridUi().saveSchemeButton, Qt::LeftButton);
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "spisok"}));
     }
 
@@ -384,36 +391,38 @@ private slots:
         rig.ui.localSourceSwitch->setChecked(false);
         rig.settingsWindow->applySource();
         WeekGrid *g = rig.grid();
+        const zvtest::WeekGridControls c(g);
         for (int i = 1; i <= 10; ++i)
             for (int j = 1; j <= 6; ++j)
-                QVERIFY(!g->boxes[i][j]->isEnabled());
-        QVERIFY(!g->copyDayButton->isEnabled() && !g->saveSchemeButton->isEnabled());
+                QVERIFY(!c.boxes[i][j]->isEnabled());
+        QVERIFY(!c.copyDayButton->isEnabled() && !c.saveSchemeButton->isEnabled());
         QVERIFY(!rig.ui.newSchemeEdit->isEnabled() && !rig.ui.addSchemeButton->isEnabled());
         QCOMPARE(rig.ui.schemeListView->contextMenuPolicy(), Qt::NoContextMenu);
-        QVERIFY(g->clipboardButton->isEnabled());   // the clipboard copy works in both modes
+        QVERIFY(c.clipboardButton->isEnabled());   // the clipboard copy works in both modes
 
         rig.ui.localSourceSwitch->setChecked(true);
         rig.settingsWindow->applySource();
-        QVERIFY(g->boxes[1][1]->isEnabled() && !g->boxes[1][4]->isEnabled());
+        QVERIFY(c.boxes[1][1]->isEnabled() && !c.boxes[1][4]->isEnabled());
         QCOMPARE(rig.ui.schemeListView->contextMenuPolicy(), Qt::CustomContextMenu);
     }
 
     void zeroLessonRenumbers()
     {
         Rig rig;
-        QCOMPARE(rig.grid()->rowLabels[1]->text(), QString("1"));
+        QCOMPARE(rig.gridUi().rowLabels[1]->text(), QString("1"));
         rig.ui.zeroLessonCheck->setChecked(true);
         rig.settingsWindow->onSaveSettingsClicked();
-        QCOMPARE(rig.grid()->rowLabels[1]->text(), QString("0"));
-        QCOMPARE(rig.grid()->rowLabels[10]->text(), QString("9"));
+        QCOMPARE(rig.gridUi().rowLabels[1]->text(), QString("0"));
+        QCOMPARE(rig.gridUi().rowLabels[10]->text(), QString("9"));
     }
 
     void clipboard()
     {
         Rig rig;
         WeekGrid *g = rig.grid();
-        pick(g->boxes[2][6], "5");   // unsaved: copied as shown
-        QTest::mouseClick(g->clipboardButton, Qt::LeftButton);
+        const zvtest::WeekGridControls c(g);
+        pick(c.boxes[2][6], "5");   // unsaved: copied as shown
+        QTest::mouseClick(c.clipboardButton, Qt::LeftButton);
         const QMimeData *m = QApplication::clipboard()->mimeData();
         QVERIFY(m);
         const QByteArray rtf = rtfBytes(dayTable(lessonNumbers(0), g->texts()));
@@ -466,9 +475,9 @@ private slots:
         QTRY_VERIFY(rig.ui.contentScroller->verticalScrollBar()->isVisible());
         QVERIFY(rig.ui.weekGrid->geometry().bottom() < rig.ui.scheduleGroup->height());
         // The last control can be scrolled into view.
-        rig.ui.contentScroller->ensureWidgetVisible(rig.ui.weekGrid->saveSchemeButton);
-        const QRect save(rig.ui.weekGrid->saveSchemeButton->mapTo(rig.settingsWindow, QPoint(0, 0)),
-                         rig.ui.weekGrid->saveSchemeButton->size());
+        QPushButton *saveScheme = rig.gridUi().saveSchemeButton;
+        rig.ui.contentScroller->ensureWidgetVisible(saveScheme);
+        const QRect save(saveScheme->mapTo(rig.settingsWindow, QPoint(0, 0)), saveScheme->size());
         QVERIFY(rig.settingsWindow->rect().contains(save));
 
         rig.settingsWindow->openSchedule();

@@ -61,13 +61,13 @@ private slots:
         QVERIFY(sidePanel.isVisible());
         QCOMPARE(sidePanel.pos(), restingPlace());
         QCOMPARE(sidePanel.size(), QSize(105, 300));
-        hover(sidePanel.menuPagePicture);
+        hover(zvtest::needed<zv::PanelImage>(&sidePanel, "Меню"));
         QVERIFY(sidePanel.animationTimer.isActive());
         QCOMPARE(sidePanel.animationTimer.interval(), 1);
         QTRY_COMPARE(sidePanel.motion().phase(), int(SidePanelMotion::Out));
         QCOMPARE(sidePanel.size(), QSize(202, 300));
-        QCOMPARE(sidePanel.timetablePicture->geometry(), QRect(97, 0, 105, 100));
-        QCOMPARE(sidePanel.bellsPicture->geometry(), QRect(97, 200, 105, 100));
+        QCOMPARE(zvtest::needed<zv::PanelImage>(&sidePanel, "Расписание уроков")->geometry(), QRect(97, 0, 105, 100));
+        QCOMPARE(zvtest::needed<zv::PanelImage>(&sidePanel, "Расписание звонков")->geometry(), QRect(97, 200, 105, 100));
         QVERIFY(!sidePanel.animationTimer.isActive());
         QVERIFY(sidePanel.stayOutTimer.isActive());
         QCOMPARE(sidePanel.stayOutTimer.interval(), 800);
@@ -77,11 +77,11 @@ private slots:
         QCOMPARE(sidePanel.pos(), QPoint(5, 5));
         const int left = sidePanel.stayOutTimer.remainingTime();
         QTest::qWait(30);
-        hover(sidePanel.timetablePicture);
+        hover(zvtest::needed<zv::PanelImage>(&sidePanel, "Расписание уроков"));
         QVERIFY(sidePanel.stayOutTimer.remainingTime() < left);
         QTRY_COMPARE(sidePanel.motion().phase(), int(SidePanelMotion::AtRest));
         QCOMPARE(sidePanel.size(), QSize(105, 300));
-        QCOMPARE(sidePanel.menuPagePicture->pos(), QPoint(0, 100));
+        QCOMPARE(zvtest::needed<zv::PanelImage>(&sidePanel, "Меню")->pos(), QPoint(0, 100));
         QVERIFY(!sidePanel.animationTimer.isActive());
         QVERIFY(!sidePanel.stayOutTimer.isActive());
         rig.windows.placement().placeWindows();
@@ -119,7 +119,7 @@ private slots:
         sidePanel.hover();
         for (int i = 0; i < 3; ++i)
             sidePanel.animationStep();
-        QTest::mouseClick(picture == 1 ? sidePanel.timetablePicture : sidePanel.menuPagePicture, Qt::LeftButton, {}, QPoint(44, 50));
+        QTest::mouseClick(picture == 1 ? zvtest::needed<zv::PanelImage>(&sidePanel, "Расписание уроков") : zvtest::needed<zv::PanelImage>(&sidePanel, "Меню"), Qt::LeftButton, {}, QPoint(44, 50));
         QCOMPARE(asked.count(), 1);
         QVERIFY(rig.windows.viewer().isHidden());   // the local source has no server pages
         QCOMPARE(sidePanel.motion().dx(), -1);
@@ -134,7 +134,7 @@ private slots:
         rig.settings(withPanel(true));
         SidePanel &sidePanel = rig.windows.sidePanel();
         rig.start();
-        QTest::mouseClick(sidePanel.bellsPicture, Qt::LeftButton, {}, QPoint(44, 50));
+        QTest::mouseClick(zvtest::needed<zv::PanelImage>(&sidePanel, "Расписание звонков"), Qt::LeftButton, {}, QPoint(44, 50));
         QVERIFY(rig.settingsWindow->isVisible());
         QVERIFY(!rig.ui.settingsGroup->isVisible());
         QVERIFY(rig.ui.scheduleGroup->isVisible());
@@ -142,7 +142,7 @@ private slots:
         // At rest the click leaves it at rest after one step.
         QTRY_COMPARE(sidePanel.motion().phase(), int(SidePanelMotion::AtRest));
         QCOMPARE(sidePanel.size(), QSize(105, 300));
-        QCOMPARE(sidePanel.bellsPicture->pos(), QPoint(0, 200));
+        QCOMPARE(zvtest::needed<zv::PanelImage>(&sidePanel, "Расписание звонков")->pos(), QPoint(0, 200));
         // The tray's "Настройки" still opens the whole window.
         rig.settingsWindow->hide();
         rig.stripUi.settingsAction->trigger();

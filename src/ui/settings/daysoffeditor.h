@@ -20,6 +20,7 @@ public:
     // edited only in the local source.
     void showLoaded();
 
+private:
     QListWidget *periodList;
     QDateEdit *fromEdit;
     QDateEdit *toEdit;
@@ -27,7 +28,6 @@ public:
     QPushButton *addButton;
     QPushButton *removeButton;
 
-private:
     void onAddClicked();
     void onRemoveClicked();
     bool save(const QList<DayOffPeriod> &periods);

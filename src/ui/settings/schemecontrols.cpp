@@ -42,7 +42,7 @@ void SettingsWindow::connectSchemeControls()
     connect(schemeListView->selectionModel(), &QItemSelectionModel::currentChanged, this, &SettingsWindow::onSchemeChosen);
     connect(addSchemeButton, &QToolButton::clicked, this, &SettingsWindow::onAddSchemeClicked);
     connect(newSchemeEdit, &QLineEdit::returnPressed, this, &SettingsWindow::onAddSchemeClicked);
-    connect(weekGrid->saveSchemeButton, &QPushButton::clicked, this, &SettingsWindow::onSaveSchemeClicked);
+    connect(weekGrid, &WeekGrid::saveClicked, this, &SettingsWindow::onSaveSchemeClicked);
 }
 
 void SettingsWindow::applyListMode(bool local)
@@ -73,11 +73,9 @@ LoadStatus SettingsWindow::showChosenScheme(const QString &told)
     const QModelIndex current = schemeListView->currentIndex();
     if (!current.isValid())
         return {};
-    const int d = weekGrid->shownDay();
-    weekGrid->dayButtons[d]->setChecked(true);
     gridScheme_ = current.data().toString();
     const LoadStatus st = loadSchemeTable(gridScheme_, told);
-    weekGrid->loadDay(d);
+    weekGrid->showDay(weekGrid->shownDay());
     return st;
 }
 

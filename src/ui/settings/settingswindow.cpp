@@ -207,7 +207,7 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     gl->addLayout(add);
     daysOffEditor = new DaysOffEditor(s_, scheduleGroup);
     gl->addWidget(daysOffEditor);
-    gl->addWidget(weekGrid->todayLabel);
+    gl->addWidget(weekGrid->todayLine());
     auto *scheduleRow = new QHBoxLayout(scheduleGroup);
     scheduleRow->addLayout(gl);
     scheduleRow->addWidget(weekGrid, 0, Qt::AlignTop);

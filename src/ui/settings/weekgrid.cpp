@@ -65,12 +65,13 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
             c->setGeometry(j * 60 - 30, i * h + 30, 50, h);
             c->setEnabled(j != kEndH && j != kEndM);
             c->setCurrentIndex(0);
-            c->setAccessibleName(QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[j - 1])).arg(i));
+            c->setAccessibleName(boxName(i, j));
             // A user's pick, never a selection made here.
             connect(c, &QComboBox::activated, this, &WeekGrid::recomputeTimes);
             boxes[i][j] = c;
             if (j == 1) {
                 rowLabels[i] = new QLabel(QString::number(i), this);
+                rowLabels[i]->setObjectName(QStringLiteral("row%1").arg(i));   // its name follows the numbering
                 rowLabels[i]->setGeometry(8, i * h + 30 + 5, 20, h - 8);
             }
         }
@@ -97,7 +98,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         b->setToolTip(QString());
         b->setProperty("hint", d);
         b->setGeometry(42 * d, selTop, 17, 17);
-        b->setAccessibleName(QString::fromUtf8(kDayNames[d - 1]));
+        b->setAccessibleName(dayName(d));
         b->installEventFilter(this);
         // The keyboard's choice as well as any mouse button's.
         connect(b, &QRadioButton::clicked, this, [this, d] { onDayClicked(d); });
@@ -110,6 +111,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     const int weekday = QDate::currentDate().dayOfWeek();
     shownDay_ = weekday;
     todayLabel = new QLabel(QStringLiteral("сегодня ") + weekdayName(weekday));
+    todayLabel->setObjectName(QStringLiteral("today"));   // its accessible name is its text
 
     copyDayMenu = new QMenu(this);
     copyDayMenu->setAccessibleName(QStringLiteral("Копировать день"));
@@ -121,7 +123,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
                                .arg(QString::fromUtf8(kDaysOnto[shownDay() - 1])));
     });
     for (int d = 1; d <= kDays; ++d) {
-        copyDayActions[d] = copyDayMenu->addAction(QString::fromUtf8(kDayNames[d - 1]));
+        copyDayActions[d] = copyDayMenu->addAction(dayName(d));
         copyDayActions[d]->setData(d);
         connect(copyDayActions[d], &QAction::triggered, this, [this, d] { copyDayFrom(d); });
     }
@@ -130,6 +132,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     saveSchemeButton = new QPushButton(QStringLiteral("Сохранить"), this);
     saveSchemeButton->setAccessibleName(QStringLiteral("Сохранить расписание"));
     saveSchemeButton->setGeometry(right, selTop + 4, 104, 28);
+    connect(saveSchemeButton, &QPushButton::clicked, this, &WeekGrid::saveClicked);
     copyDayButton = new QToolButton(this);
     copyDayButton->setIcon(buttonPicture(false));
     copyDayButton->setToolTip(QStringLiteral("Копировать день"));
@@ -144,6 +147,16 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     connect(clipboardButton, &QToolButton::clicked, this, &WeekGrid::onClipboardClicked);
 
     setFixedSize(right + 104 + 10, selTop + 17 + 16 + 10);
+}
+
+QString WeekGrid::boxName(int row, int field)
+{
+    return QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[field - 1])).arg(row);
+}
+
+QString WeekGrid::dayName(int weekday)
+{
+    return QString::fromUtf8(kDayNames[weekday - 1]);
 }
 
 GridTexts WeekGrid::texts() const

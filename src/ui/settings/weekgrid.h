@@ -5,10 +5,10 @@
 #include "core/editorgrid.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <array>
 
 class QComboBox;
-class QLabel;
 class QMenu;
 class QAction;
 class QPushButton;
@@ -42,24 +42,33 @@ public:
     // Local source: the free columns and the copy-day and save buttons can be used; server: none.
     void setEditable(bool local);
 
-    // boxes[i][j], rowLabels[i], dayButtons[d], dayLabels[d] are 1-based as the rows and weekdays.
-    std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> boxes{};
-    std::array<QLabel *, kRows + 1> rowLabels{};
-    std::array<QRadioButton *, kDays + 1> dayButtons{};
-    std::array<QLabel *, kDays + 1> dayLabels{};
-    QLabel *todayLabel;   // "сегодня " and the weekday's name; the settings window places it
-    QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
-    QToolButton *copyDayButton;   // copy a day
-    QToolButton *clipboardButton;   // the day's table to the clipboard
-    QPushButton *saveSchemeButton;  // "Сохранить": the settings window saves the scheme
-    QMenu *copyDayMenu;
-    QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
-    std::array<QAction *, kDays + 1> copyDayActions{};
+    // The accessible names of a box (row and field 1-based) and of a weekday's selector.
+    static QString boxName(int row, int field);
+    static QString dayName(int weekday);
+    // "сегодня " and the weekday's name; the settings window places it under the list.
+    QWidget *todayLine() const { return todayLabel; }
+
+signals:
+    // "Сохранить": the settings window saves the scheme.
+    void saveClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // boxes[i][j], rowLabels[i], dayButtons[d], dayLabels[d] are 1-based as the rows and weekdays.
+    std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> boxes{};
+    std::array<QLabel *, kRows + 1> rowLabels{};
+    std::array<QRadioButton *, kDays + 1> dayButtons{};
+    std::array<QLabel *, kDays + 1> dayLabels{};
+    QLabel *todayLabel;
+    QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
+    QToolButton *copyDayButton;   // copy a day
+    QToolButton *clipboardButton;   // the day's table to the clipboard
+    QPushButton *saveSchemeButton;
+    QMenu *copyDayMenu;
+    QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
+    std::array<QAction *, kDays + 1> copyDayActions{};
     int shownDay_ = 1;
     Shared &s_;
 };

@@ -49,7 +49,6 @@ public:
 
     const SidePanelMotion &motion() const { return motion_; }
 
-    PanelImage *timetablePicture, *menuPagePicture, *bellsPicture;
     QTimer animationTimer;   // one animation step per tick
     QTimer stayOutTimer;   // the time the panel stays out
 
@@ -66,6 +65,7 @@ private:
     // Shows the motion's state: width, picture offsets, the clickable shape and the timers.
     void follow();
     SidePanelMotion motion_;
+    PanelImage *timetablePicture, *menuPagePicture, *bellsPicture;
 };
 
 } // namespace zv

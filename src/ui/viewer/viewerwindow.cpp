@@ -26,7 +26,6 @@ QString defaultBrowserPluginPath()
 ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), s_(shared), link_(link)
 {
-    setWindowTitle(QStringLiteral("Form2"));
     QFont f(QStringLiteral("Segoe UI"));
     f.setPixelSize(12);
     setFont(f);
@@ -37,7 +36,7 @@ ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *parent)
     layout->setSpacing(0);
     dateBar = new QWidget(this);
     dateBar->setFixedHeight(kBarHeight);
-    dateBar->setAccessibleName(QStringLiteral("Panel1"));
+    dateBar->setAccessibleName(QStringLiteral("Выбор даты"));
     layout->addWidget(dateBar);
     layout->addStretch(1);   // the browser takes this place once it exists
 

@@ -33,9 +33,6 @@ public:
     // The browser's widget, once the first page made it.
     QWidget *browser() const { return pageBrowser_ ? pageBrowser_->widget() : nullptr; }
 
-    QWidget *dateBar;
-    QLabel *dateLabel;
-    QDateEdit *datePicker;
     PageFetch fetch;
     // Shows "Сервер временно недоступен"; by default a message that does not stop the bells.
     std::function<void(const QString &)> message;
@@ -46,6 +43,9 @@ signals:
     void opening();
 
 private:
+    QWidget *dateBar;
+    QLabel *dateLabel;
+    QDateEdit *datePicker;
     void fetchPage(ViewerMode mode);
     void fetched(const FetchResult &result);
     // TextToWebBrowser: makes the text the browser's page; false when there is no browser.

@@ -1,6 +1,8 @@
 #include "day/schoolday.h"
 
 #include "core/journal.h"
+#include "core/schemes.h"
+#include "core/textfile.h"
 #include "link/serverlink.h"
 
 namespace zv {
@@ -115,6 +117,75 @@ void SchoolDay::ringFromFirstScheme()
     if (!st.error.isEmpty())
         emit problem(st.error);
     setRinging(true);
+}
+
+namespace {
+// The file a scheme may be written to or deleted as: inside the source folder, never the list.
+QString writableFile(const Shared &s, const QString &name)
+{
+    return namesListFile(name) || namesDaysOffFile(name) ? QString() : s.schemeFile(name);
+}
+} // namespace
+
+QString SchoolDay::addScheme(const QString &name)
+{
+    const QString path = writableFile(shared_, name);
+    QString err = path.isEmpty() ? schemeNameProblem(name) : createSchemeFile(path);
+    if (!err.isEmpty())
+        return QStringLiteral("Расписание не создано.\n") + err;
+    const QStringList names = shared_.schemeList.stringList() << name;
+    err = writeAnsiLines(shared_.schemeListFile(), schemeListLines(shared_.listTexts, names));
+    if (!err.isEmpty()) {
+        deleteSchemeFile(path);
+        return QStringLiteral("Расписание не создано.\n") + err;
+    }
+    shared_.listTexts.fillDefaults();
+    const int row = shared_.schemeList.rowCount();
+    shared_.schemeList.insertRows(row, 1);
+    shared_.schemeList.setData(shared_.schemeList.index(row), name);
+    return {};
+}
+
+QString SchoolDay::saveScheme(const QString &name)
+{
+    const QString path = writableFile(shared_, name);
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, shared_.schemeTable);
+    if (!err.isEmpty())
+        return QStringLiteral("Расписание не сохранено.\n") + err;
+    ringFromFirstScheme();
+    return {};
+}
+
+QString SchoolDay::deleteScheme(int row)
+{
+    QStringList names = shared_.schemeList.stringList();
+    if (row < 0 || row >= names.size())
+        return {};
+    const QString name = names.takeAt(row);
+    setRinging(false);
+    // The list first: if it cannot be written, nothing is deleted.
+    const QString err = writeAnsiLines(shared_.schemeListFile(), schemeListLines(shared_.listTexts, names));
+    if (!err.isEmpty()) {
+        if (shared_.schemeInUse())
+            setRinging(true);
+        return QStringLiteral("Расписание не удалено.\n") + err;
+    }
+    shared_.listTexts.fillDefaults();
+    if (names.isEmpty()) {
+        hideArrows();
+        setStripTextShown(false);
+    }
+    if (const QString path = writableFile(shared_, name); !path.isEmpty())
+        if (const QString e = deleteSchemeFile(path); !e.isEmpty())
+            emit problem(e);
+    shared_.schemeList.removeRows(row, 1);
+    shared_.schemeTable.fill(QString());
+    return {};
+}
+
+QString SchoolDay::writableSchemeFile(const QString &name) const
+{
+    return writableFile(shared_, name);
 }
 
 void SchoolDay::resumeWith(int row)

@@ -62,6 +62,19 @@ public:
     void loadDaysOff();
     // The list's first scheme in use again, as after a scheme's file was written or deleted.
     void ringFromFirstScheme();
+
+    // The schemes of the local source. Each returns what went wrong, for the user, or empty.
+    // A new scheme: its empty file first, then the list that names it; a failure leaves both as
+    // they were. Appended to the list's end.
+    QString addScheme(const QString &name);
+    // Writes the editor table into scheme `name`'s file; the list's first scheme then rings.
+    QString saveScheme(const QString &name);
+    // Removes the scheme at `row` from the list, then deletes its file; if the list cannot be
+    // written, nothing is deleted and the bells go on as they were.
+    QString deleteScheme(int row);
+    // The file scheme `name` is written to and deleted as; empty for a name that would reach
+    // outside the source folder or be the list or days-off file.
+    QString writableSchemeFile(const QString &name) const;
     // The settings window closed: the scheme chosen in its list (`row`, or -1 to keep the one in
     // use) rings; an empty list says so on the strip.
     void resumeWith(int row);

@@ -1,5 +1,6 @@
 #include "common/apprig.h"
 #include "ui/program/placementroutine.h"
+#include "ui/viewer/viewerwindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -112,6 +113,19 @@ private slots:
         rig.stripUi.refreshAction->trigger();
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:00"));
+    }
+
+    // One window in front of the other would hide it: opening one puts the other away.
+    void settingsAndPageTakeTurns()
+    {
+        AppRig rig;
+        zv::ViewerWindow &viewer = rig.windows.viewer();
+        viewer.show();
+        rig.stripUi.settingsAction->trigger();
+        QVERIFY(rig.settingsWindow->isVisible());
+        QVERIFY(viewer.isHidden());
+        emit viewer.opening();   // a page arrived
+        QVERIFY(rig.settingsWindow->isHidden());
     }
 
     void popupState()

@@ -1,7 +1,6 @@
 // The settings window's scheme list: choosing, adding, saving and deleting schemes, and the
 // local or server mode of its controls.
 #include "ui/common/errors.h"
-#include "core/textfile.h"
 #include "core/schemes.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/settings/weekgrid.h"
@@ -16,15 +15,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
-namespace zv {
+#include <utility>
 
-namespace {
-// The file a scheme may be written to or deleted as: inside the source folder, never the list.
-QString writableFile(const Shared &s, const QString &name)
-{
-    return namesListFile(name) || namesDaysOffFile(name) ? QString() : s.schemeFile(name);
-}
-} // namespace
+namespace zv {
 
 void SettingsWindow::connectSchemeControls()
 {
@@ -83,7 +76,7 @@ bool SettingsWindow::gridHasUnsavedEdits() const
 {
     if (s_.sourceFolder != QLatin1String("local") || gridScheme_.isEmpty() || !s_.schemeList.stringList().contains(gridScheme_))
         return false;
-    const QString path = writableFile(s_, gridScheme_);
+    const QString path = day_.writableSchemeFile(gridScheme_);
     if (path.isEmpty())
         return false;
     SchemeTable file;
@@ -124,7 +117,7 @@ void SettingsWindow::revertGridToFile()
 {
     SchemeTable file;
     file.fill(GridTexts::blank());
-    if (const QString path = writableFile(s_, gridScheme_); !path.isEmpty())
+    if (const QString path = day_.writableSchemeFile(gridScheme_); !path.isEmpty())
         zv::loadSchemeTable(file, path);
     s_.schemeTable = file;
     // Boxes blank first: a stored text that is no entry must not leave an edit showing.
@@ -132,20 +125,10 @@ void SettingsWindow::revertGridToFile()
     weekGrid->loadDay(weekGrid->shownDay());
 }
 
-bool SettingsWindow::createScheme(const QString &name)
-{
-    const QString path = writableFile(s_, name);
-    const QString err = path.isEmpty() ? schemeNameProblem(name) : zv::createSchemeFile(path);
-    if (!err.isEmpty())
-        showError(QStringLiteral("Расписание не создано.\n") + err);
-    return err.isEmpty();
-}
-
 void SettingsWindow::onAddSchemeClicked()
 {
-    QStringList names = s_.schemeList.stringList();
     const QString name = newSchemeEdit->text();
-    const AddCheck check = checkAdd(names, name);
+    const AddCheck check = checkAdd(s_.schemeList.stringList(), name);
     if (!check.add) {
         if (!check.message.isEmpty())
             showError(check.message);
@@ -154,22 +137,12 @@ void SettingsWindow::onAddSchemeClicked()
     // The new scheme will be shown: the grid's edits are settled first.
     if (!settleGridEdits())
         return;
-    // The scheme file first, then the list that names it: a failure leaves both as they were.
-    if (!createScheme(name))
-        return;
-    names << name;
-    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, names));
-    if (!err.isEmpty()) {
-        deleteSchemeFile(writableFile(s_, name));
-        showError(QStringLiteral("Расписание не создано.\n") + err);
+    if (const QString err = day_.addScheme(name); !err.isEmpty()) {
+        showError(err);
         return;
     }
-    s_.listTexts.fillDefaults();
-    const int row = s_.schemeList.rowCount();
-    s_.schemeList.insertRows(row, 1);
-    s_.schemeList.setData(s_.schemeList.index(row), name);
     schemeListView->setFocus();
-    selectScheme(row);
+    selectScheme(s_.schemeList.rowCount() - 1);
     showChosenScheme();
     newSchemeEdit->clear();
     newSchemeEdit->setFocus();
@@ -186,14 +159,10 @@ void SettingsWindow::onSaveSchemeClicked()
 bool SettingsWindow::saveGrid(const QString &name)
 {
     saveDay(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts());
-    const QString path = writableFile(s_, name);
-    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, s_.schemeTable);
-    if (!err.isEmpty()) {
-        showError(QStringLiteral("Расписание не сохранено.\n") + err);
-        return false;
-    }
-    day_.ringFromFirstScheme();
-    return true;
+    const QString err = day_.saveScheme(name);
+    if (!err.isEmpty())
+        showError(err);
+    return err.isEmpty();
 }
 
 bool SettingsWindow::ask(const QString &title, const QString &text)
@@ -209,41 +178,24 @@ void SettingsWindow::onDeleteSchemeClicked()
     if (!current.isValid())
         return;
     const QString name = current.data().toString();
-    const int row = current.row();
     if (!settleGridEdits() || !ask(deleteTitle(), deleteQuestion(name)))
         return;
-    day_.setRinging(false);
-    // The list first: if it cannot be written, nothing is deleted.
-    QStringList names = s_.schemeList.stringList();
-    names.removeAt(row);
-    const QString err = writeAnsiLines(s_.schemeListFile(), schemeListLines(s_.listTexts, names));
-    if (!err.isEmpty()) {
-        showError(QStringLiteral("Расписание не удалено.\n") + err);
-        if (s_.schemeInUse())
-            day_.setRinging(true);
+    // The grid's scheme may be going: nothing of it is left to save.
+    const QString shown = std::exchange(gridScheme_, QString());
+    if (const QString err = day_.deleteScheme(current.row()); !err.isEmpty()) {
+        gridScheme_ = shown;
+        showError(err);
         return;
     }
-    s_.listTexts.fillDefaults();
-    if (s_.schemeList.rowCount() == 1) {
-        weekGrid->setEnabled(false);
-        weekGrid->resetBoxes();
-        day_.hideArrows();
-        day_.setStripTextShown(false);
-    }
-    // The grid's scheme may be going: nothing of it is left to save.
-    gridScheme_.clear();
-    if (const QString path = writableFile(s_, name); !path.isEmpty())
-        if (const QString e = deleteSchemeFile(path); !e.isEmpty())
-            showError(e);
-    s_.schemeList.removeRows(row, 1);
-    s_.schemeTable.fill(QString());
     weekGrid->resetBoxes();
-    if (s_.schemeList.rowCount() > 0) {
-        schemeListView->setFocus();
-        selectScheme(0);
-        showChosenScheme();
-        day_.ringFromFirstScheme();
+    if (s_.schemeList.rowCount() == 0) {
+        weekGrid->setEnabled(false);
+        return;
     }
+    schemeListView->setFocus();
+    selectScheme(0);
+    showChosenScheme();
+    day_.ringFromFirstScheme();
 }
 
 } // namespace zv

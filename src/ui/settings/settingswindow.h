@@ -74,7 +74,6 @@ public:
     void onAddSchemeClicked();
     void onSaveSchemeClicked();
     void onDeleteSchemeClicked();
-    bool createScheme(const QString &name);
     // Local source: the list's editing controls work; server source: they are off or detached.
     void applyListMode(bool local);
 

@@ -4,14 +4,32 @@
 
 namespace zv {
 
-QString weekdayName(int i)
+namespace {
+// Every form of a weekday's name the program shows, Monday first.
+struct WeekdayWords {
+    const char *name;       // the strip's and the settings window's own spelling
+    const char *plain;      // in a sentence
+    const char *shortName;
+    const char *onto;       // after "на"
+};
+constexpr WeekdayWords kWeekdays[7] = {
+    {"Понедельник", "понедельник", "пн", "понедельник"}, {"Вториник", "вторник", "вт", "вторник"},
+    {"Среда", "среда", "ср", "среду"},                    {"Четверг", "четверг", "чт", "четверг"},
+    {"Пятница", "пятница", "пт", "пятницу"},              {"Суббота", "суббота", "сб", "субботу"},
+    {"Воскресенье", "воскресенье", "вс", "воскресенье"},
+};
+QString word(int i, const char *WeekdayWords::*form)
 {
-    static const char *const names[] = {"Понедельник", "Вториник", "Среда", "Четверг",
-                                        "Пятница", "Суббота", "Воскресенье"};
     if (i < 1 || i > 7)
         return {};
-    return QString::fromUtf8(names[i - 1]);
+    return QString::fromUtf8(kWeekdays[i - 1].*form);
 }
+} // namespace
+
+QString weekdayName(int i) { return word(i, &WeekdayWords::name); }
+QString weekdayPlain(int i) { return word(i, &WeekdayWords::plain); }
+QString weekdayShort(int i) { return word(i, &WeekdayWords::shortName); }
+QString weekdayOnto(int i) { return word(i, &WeekdayWords::onto); }
 
 namespace {
 // Takes the text before the first colon; the rest keeps what follows it.

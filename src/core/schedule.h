@@ -40,6 +40,10 @@ private:
 
 // Weekday name, 1 = "Понедельник" .. 7 = "Воскресенье"; anything else gives "".
 QString weekdayName(int i);
+// The same in a sentence ("вторник"), short ("вт"), and after "на" ("среду").
+QString weekdayPlain(int i);
+QString weekdayShort(int i);
+QString weekdayOnto(int i);
 
 struct LoadStatus {
     bool loaded = false;   // false: no such file, or it could not be read

@@ -46,10 +46,6 @@ QIcon buttonPicture(bool clipboard)
     return QIcon(pm);
 }
 
-const char *const kShortDays[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
-const char *const kDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
-// The same, as the object of "скопировать на".
-const char *const kDaysOnto[] = {"понедельник", "вторник", "среду", "четверг", "пятницу", "субботу", "воскресенье"};
 } // namespace
 
 WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), s_(shared)
@@ -103,7 +99,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         // The keyboard's choice as well as any mouse button's.
         connect(b, &QRadioButton::clicked, this, [this, d] { onDayClicked(d); });
         dayButtons[d] = b;
-        auto *l = new QLabel(QString::fromUtf8(kShortDays[d - 1]), this);
+        auto *l = new QLabel(weekdayShort(d), this);
         l->setGeometry(42 * d, selTop + 17, 24, 16);
         dayLabels[d] = l;
     }
@@ -120,7 +116,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
     copyDayMenu->addSeparator();
     connect(copyDayMenu, &QMenu::aboutToShow, this, [this] {
         copyTitle->setText(QStringLiteral("Скопировать на %1 расписание дня:")
-                               .arg(QString::fromUtf8(kDaysOnto[shownDay() - 1])));
+                               .arg(weekdayOnto(shownDay())));
     });
     for (int d = 1; d <= kDays; ++d) {
         copyDayActions[d] = copyDayMenu->addAction(dayName(d));
@@ -156,7 +152,7 @@ QString WeekGrid::boxName(int row, int field)
 
 QString WeekGrid::dayName(int weekday)
 {
-    return QString::fromUtf8(kDayNames[weekday - 1]);
+    return weekdayPlain(weekday);
 }
 
 GridTexts WeekGrid::texts() const

@@ -11,13 +11,13 @@ namespace zv {
 inline QString programCaption() { return QStringLiteral("Информер \" Кварелла\" v. 1.0.5"); }
 
 struct AboutFacts {
-    QString caption;         // the program's name and version
-    QString version;         // the build's version number
-    QString qtVersion;       // the Qt library the program runs on
-    QString programDir;      // every file is resolved against it
-    QDate today;             // picks the journal of the month
-    QString source;          // "local", "server", or empty before a source is applied
-    QString serverAddress;   // "address:port" of the school server
+    QString caption;             // the program's name and version
+    QString version;             // the build's version number
+    QString qtVersion;           // the Qt library the program runs on
+    QString programDir;          // every file is resolved against it
+    QDate today;                 // picks the journal of the month
+    QString source;              // "local", "server", or empty before a source is applied
+    QString serverAddress;       // "address:port" of the school server
     bool onStoredCopy = false;   // the server is away and its stored list rings
 };
 

@@ -19,7 +19,7 @@ public:
     virtual ~SoundOut() = default;
     virtual void stopMusic() = 0;
     virtual void playBell(const QString &kind) = 0;   // "begin", "peremena" or "end"
-    virtual void startMusicDelay() = 0;                 // break music starts a little later
+    virtual void startMusicDelay() = 0;               // break music starts a little later
 };
 
 struct EngineOptions {
@@ -35,9 +35,9 @@ struct UpcomingBell {
 };
 
 struct TickReport {
-    std::optional<QString> text;   // new strip text; the strip is brought back when it may be
-    QStringList errors;            // problems to show the user; the engine keeps running
-    std::optional<QString> silentDay;   // today is a day without bells: why, for the journal, once a day
+    std::optional<QString> text;            // new strip text; the strip is brought back when it may be
+    QStringList errors;                     // problems to show the user; the engine keeps running
+    std::optional<QString> silentDay;       // today is a day without bells: why, for the journal, once a day
     std::optional<UpcomingBell> upcoming;   // the first bell due within kUpcomingSeconds after the tick's second
 };
 

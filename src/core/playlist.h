@@ -33,10 +33,10 @@ public:
     // A new break: every track gets its chance again.
     void newBreak() { failures_ = 0; }
 
-    QStringList tracks;          // the playlist: one full path a line
-    int trackCount = 0;        // number of tracks
-    int currentTrack = -1;       // index of the track started last; -1 before the first
-    int stopping = 1;       // 1 while the program itself stops the music, and until the settings are loaded
+    QStringList tracks;      // the playlist: one full path a line
+    int trackCount = 0;      // number of tracks
+    int currentTrack = -1;   // index of the track started last; -1 before the first
+    int stopping = 1;        // 1 while the program itself stops the music, and until the settings are loaded
 
 private:
     int failures_ = 0;

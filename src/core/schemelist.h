@@ -10,9 +10,9 @@ constexpr int kMaxSchemes = 10;
 constexpr int kMaxNameChars = 100;
 
 struct ListTexts {
-    QString afterLessons = defaultAfter();    // shown after the day's last lesson
-    QString afterLessonsSpare = defaultAfter();    // stored and written back only
-    QString beforeLessons = defaultBefore();   // shown before the day's first lesson
+    QString afterLessons = defaultAfter();          // shown after the day's last lesson
+    QString afterLessonsSpare = defaultAfter();     // stored and written back only
+    QString beforeLessons = defaultBefore();        // shown before the day's first lesson
     QString beforeLessonsSpare = defaultBefore();   // stored and written back only
 
     static QString defaultAfter() { return QStringLiteral("Уроки закончились."); }

@@ -10,18 +10,18 @@
 namespace zv {
 
 struct Shared {
-    QString programDir;                   // every file is resolved against it: the executable's folder or --folder
-    BellTable bellTable;                            // bell table of the scheme in use
-    SchemeTable schemeTable;                          // editor table of the selected scheme
-    SchemeListModel schemeList;               // the scheme list, shown by the settings window's list view
-    int schemeNumber = 1;                     // 1-based position of the scheme in use in the list
-    QString sourceFolder;                     // "local" or "server"; empty until a source is applied
-    ListTexts listTexts;                  // strip texts before and after the lessons
-    int zeroLesson = 0;                       // 1 when the school has a zero lesson
-    int firstTick = 1;                   // 1 until the end of the first engine tick
-    QString schemeToReselect;                     // scheme to select again after a reload
-    QList<DayOffPeriod> daysOff;         // days without bells of the source in use
-    QString serverAddress;                      // school server address and port, from the settings
+    QString programDir;            // every file is resolved against it: the executable's folder or --folder
+    BellTable bellTable;           // bell table of the scheme in use
+    SchemeTable schemeTable;       // editor table of the selected scheme
+    SchemeListModel schemeList;    // the scheme list, shown by the settings window's list view
+    int schemeNumber = 1;          // 1-based position of the scheme in use in the list
+    QString sourceFolder;          // "local" or "server"; empty until a source is applied
+    ListTexts listTexts;           // strip texts before and after the lessons
+    int zeroLesson = 0;            // 1 when the school has a zero lesson
+    int firstTick = 1;             // 1 until the end of the first engine tick
+    QString schemeToReselect;      // scheme to select again after a reload
+    QList<DayOffPeriod> daysOff;   // days without bells of the source in use
+    QString serverAddress;         // school server address and port, from the settings
     QString serverPort;
 
     // The caption of scheme schemeNumber, or empty when schemeNumber lies outside the list.

@@ -4,8 +4,8 @@ namespace zv {
 
 namespace {
 constexpr int kOut = -SidePanelMotion::kRestLeft;              // 97: offset of a picture fully out
-constexpr int kFourSteps = 4 * SidePanelMotion::kStepPixels;    // 80: the next picture starts beyond it
-constexpr int kNearHome = kOut - kFourSteps;             // 17: likewise on the way in
+constexpr int kFourSteps = 4 * SidePanelMotion::kStepPixels;   // 80: the next picture starts beyond it
+constexpr int kNearHome = kOut - kFourSteps;                   // 17: likewise on the way in
 } // namespace
 
 QPoint SidePanelMotion::restingPlace(int screenHeight)

@@ -12,9 +12,9 @@ public:
     static constexpr int kPictureHeight = 100;
     static constexpr int kPictures = 3;
     static constexpr int kHeight = kPictures * kPictureHeight;
-    static constexpr int kRestLeft = -97;   // left edge at rest; -kRestLeft is the pictures' offset when out
+    static constexpr int kRestLeft = -97;    // left edge at rest; -kRestLeft is the pictures' offset when out
     static constexpr int kStepPixels = 20;   // pixels per tick
-    static constexpr int kStepMs = 1;      // animationTimer
+    static constexpr int kStepMs = 1;        // animationTimer
     static constexpr int kStayOutMs = 800; // stayOutTimer
 
     enum Phase { AtRest = 0, Moving = 1, Reached = 2, Out = 3 };

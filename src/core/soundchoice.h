@@ -32,9 +32,9 @@ struct VoiceChoice {
 
 struct SoundChoice {
     QString programDir;
-    bool voice = true;             // "Голос", else "Звонок"
-    bool breakInstead = false;     // "Перемена вместо окончания уроков"
-    int schemeNumber = 1;               // scheme in use, 1-based
+    bool voice = true;           // "Голос", else "Звонок"
+    bool breakInstead = false;   // "Перемена вместо окончания уроков"
+    int schemeNumber = 1;        // scheme in use, 1-based
     int schemeCount = 1;
     std::array<VoiceChoice, 3> kinds;
 };

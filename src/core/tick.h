@@ -16,8 +16,8 @@ enum class Bell { None, Begin, Break, End };
 QString bellKind(Bell b);
 
 struct TickTexts {
-    QString caption;    // name of the scheme in use: the strip's first line
-    QString afterLessons;   // after the last lesson
+    QString caption;         // name of the scheme in use: the strip's first line
+    QString afterLessons;    // after the last lesson
     QString beforeLessons;   // before the first lesson
     int zeroLesson = 0;
 };

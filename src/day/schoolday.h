@@ -142,7 +142,7 @@ private:
     SecondTimer timer_;
     ServerLink *link_;
     TroubleMemory troubles_;
-    QString daysOffNote_;   // the last problem told about the days-off file
+    QString daysOffNote_;                                           // the last problem told about the days-off file
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied
     bool textShown_ = true;
     Arrows arrows_ = Arrows::Hidden;

@@ -51,17 +51,17 @@ public:
     const ServerReply &credentials() const { return reply_; }
 
 signals:
-    void noServerData();                       // address or port empty: nothing is tried
-    void waiting();                            // cannot connect and no list: the bells wait
-    void listMissing();                        // the list cannot be downloaded and no list yet
-    void refreshing();                         // a new list is about to be loaded: remember the scheme in use
-    void listStored(const QStringList &refused);   // server/ holds a fresh list: load it
-    void storedCopyLoaded();                   // ring from the list stored earlier in server/
-    void storedCopyInUse(const QDateTime &when);   // the server is away: the stored list rings
+    void noServerData();                                       // address or port empty: nothing is tried
+    void waiting();                                            // cannot connect and no list: the bells wait
+    void listMissing();                                        // the list cannot be downloaded and no list yet
+    void refreshing();                                         // a new list is about to be loaded: remember the scheme in use
+    void listStored(const QStringList &refused);               // server/ holds a fresh list: load it
+    void storedCopyLoaded();                                   // ring from the list stored earlier in server/
+    void storedCopyInUse(const QDateTime &when);               // the server is away: the stored list rings
     void trouble(zv::LinkTrouble kind, const QString &text);   // a refresh failed; loaded schemes ring on
-    void troubleGone();                        // the server answered and served the list
-    void problem(const QString &text);         // something the user should know (no secrets)
-    void stateChanged(zv::ServerLink::State state);   // for timing the exchange from outside
+    void troubleGone();                                        // the server answered and served the list
+    void problem(const QString &text);                         // something the user should know (no secrets)
+    void stateChanged(zv::ServerLink::State state);            // for timing the exchange from outside
 
 private:
     void connectToServer();

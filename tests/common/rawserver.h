@@ -109,11 +109,11 @@ public:
 
     QTcpServer server;
     Mode mode;
-    QByteArray location;            // Redirect: where to
+    QByteArray location;                       // Redirect: where to
     QByteArray body = QByteArray(4000, 'x');   // SlowBody: what is sent in all
-    int pieceMs = 100;              // SlowBody: the pause between pieces
-    qint64 sent = 0;                // bytes the client's side accepted from this server
-    QList<QByteArray> requests;     // every request's head
+    int pieceMs = 100;                         // SlowBody: the pause between pieces
+    qint64 sent = 0;                           // bytes the client's side accepted from this server
+    QList<QByteArray> requests;                // every request's head
 
 private:
     static constexpr qsizetype kPiece = 64 * 1024;

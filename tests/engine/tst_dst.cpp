@@ -76,8 +76,8 @@ private slots:
     {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QStringList>("lessons");
-        QTest::addColumn<int>("from");   // the first tick, in real seconds after 01:00
-        QTest::addColumn<int>("to");     // the last tick
+        QTest::addColumn<int>("from");       // the first tick, in real seconds after 01:00
+        QTest::addColumn<int>("to");         // the last tick
         QTest::addColumn<QString>("kind");   // the upcoming bell after the last tick, or empty
         QTest::addColumn<int>("due");        // its second, in real seconds after 01:00
 

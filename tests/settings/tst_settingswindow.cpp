@@ -319,8 +319,8 @@ private slots:
         rig.settings(zvtest::localSettings());   // white text
         rig.start();
         QVERIFY(rig.stripUi.whitePreviousArrow->isVisibleTo(rig.strip));
-        rig.ui.blackTextButton->click();   // "Черный"
-        rig.stripUi.refreshAction->trigger();                // "Обновить"
+        rig.ui.blackTextButton->click();        // "Черный"
+        rig.stripUi.refreshAction->trigger();   // "Обновить"
         QVERIFY(rig.stripUi.blackPreviousArrow->isVisibleTo(rig.strip) && rig.stripUi.blackNextArrow->isVisibleTo(rig.strip));
         QVERIFY(rig.stripUi.whitePreviousArrow->isHidden() && rig.stripUi.whiteNextArrow->isHidden());
     }

@@ -157,11 +157,11 @@ private:
     QGroupBox *scheduleGroup;
     QCheckBox *inTurnCheck;
     QTreeView *schemeListView;
-    QLineEdit *newSchemeEdit;   // name of a new scheme
+    QLineEdit *newSchemeEdit;       // name of a new scheme
     QToolButton *addSchemeButton;   // adds it
-    QMenu *schemeListMenu;   // the list's context menu
-    QAction *deleteSchemeAction;   // "Удалить"
-    WeekGrid *weekGrid;   // the week editor "Время"
+    QMenu *schemeListMenu;          // the list's context menu
+    QAction *deleteSchemeAction;    // "Удалить"
+    WeekGrid *weekGrid;             // the week editor "Время"
     DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
     // The voice lists: full paths of the voice files of each kind.
     QStringList beginVoices, breakVoices, endVoices;
@@ -175,7 +175,7 @@ private:
     QWidget *content_;
     QSize designedSize_;
     QMargins fittedFrame_;
-    QString gridScheme_;   // the scheme the grid shows, empty when none
+    QString gridScheme_;             // the scheme the grid shows, empty when none
     bool restoringChoice_ = false;   // putting back the choice the user cancelled
 };
 

@@ -63,7 +63,7 @@ private:
     std::array<QLabel *, kDays + 1> dayLabels{};
     QLabel *todayLabel;
     QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
-    QToolButton *copyDayButton;   // copy a day
+    QToolButton *copyDayButton;     // copy a day
     QToolButton *clipboardButton;   // the day's table to the clipboard
     QPushButton *saveSchemeButton;
     QMenu *copyDayMenu;

@@ -50,7 +50,7 @@ public:
     const SidePanelMotion &motion() const { return motion_; }
 
     QTimer animationTimer;   // one animation step per tick
-    QTimer stayOutTimer;   // the time the panel stays out
+    QTimer stayOutTimer;     // the time the panel stays out
 
 signals:
     void timetableRequested();

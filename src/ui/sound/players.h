@@ -141,10 +141,10 @@ private:
     bool bellErrorShown_ = false;
     int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
     QString musicFile_;
-    QTimer musicFade_;              // applies the fade envelope while the break music plays
+    QTimer musicFade_;                  // applies the fade envelope while the break music plays
     bool musicFadeInPending_ = false;   // the break's music has not sounded yet
-    QDateTime musicStartedAt_;      // the break's music first sounded (the fade-in's start)
-    QDateTime nextBellAt_;          // the next bell's second, once it is a few seconds away
+    QDateTime musicStartedAt_;          // the break's music first sounded (the fade-in's start)
+    QDateTime nextBellAt_;              // the next bell's second, once it is a few seconds away
     bool musicErrorHandled_ = false;
     bool musicSkipReported_ = false;   // one skipped-track message a break
     bool journalErrorShown_ = false;

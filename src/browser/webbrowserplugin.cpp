@@ -61,7 +61,7 @@ public:
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         setPage(page_);
-        setAccessibleName(QStringLiteral("WebBrowser1"));
+        setAccessibleName(QStringLiteral("Страница"));
     }
     ~WebPageBrowser() override
     {

@@ -9,6 +9,24 @@
 
 using namespace zv;
 
+namespace {
+// A program folder whose one scheme, "Ночь", holds these lessons, in use.
+struct Night {
+    zvtest::ProgramFolder folder;
+    Shared shared;
+    bool loaded = false;
+    explicit Night(const QStringList &lessons)
+    {
+        folder.scheme("Ночь", lessons);
+        shared.programDir = folder.path();
+        shared.sourceFolder = "local";
+        shared.schemeList.setStringList({"Ночь"});
+        shared.schemeNumber = 1;
+        loaded = shared.loadScheme("Ночь").loaded;
+    }
+};
+} // namespace
+
 class TstDst : public QObject {
     Q_OBJECT
 private slots:
@@ -50,16 +68,10 @@ private slots:
         QFETCH(int, from);
         QFETCH(QStringList, plays);
 
-        zvtest::ProgramFolder folder;
-        folder.scheme("Ночь", lessons);
-        Shared shared;
-        shared.programDir = folder.path();
-        shared.sourceFolder = "local";
-        shared.schemeList.setStringList({"Ночь"});
-        shared.schemeNumber = 1;
-        QVERIFY(shared.loadScheme("Ночь").loaded);
+        Night night(lessons);
+        QVERIFY(night.loaded);
         zvtest::RecordingSound sound;
-        BellEngine engine(shared);
+        BellEngine engine(night.shared);
         engine.setSound(&sound);
 
         // 01:00 is unambiguous on both days; two real hours later it is 02:00 CET in autumn.
@@ -106,15 +118,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, due);
 
-        zvtest::ProgramFolder folder;
-        folder.scheme("Ночь", lessons);
-        Shared shared;
-        shared.programDir = folder.path();
-        shared.sourceFolder = "local";
-        shared.schemeList.setStringList({"Ночь"});
-        shared.schemeNumber = 1;
-        QVERIFY(shared.loadScheme("Ночь").loaded);
-        BellEngine engine(shared);
+        Night night(lessons);
+        QVERIFY(night.loaded);
+        BellEngine engine(night.shared);
 
         const qint64 one = QDateTime(day, QTime(1, 0)).toSecsSinceEpoch();
         TickReport r;

@@ -76,17 +76,16 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         auto *l = new QLabel(QString::fromUtf8(text), this);
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(left, top, width, 16);
-        return l;
     };
     const int row1 = h + 30;
-    startHeading = heading("Начало", 30, row1 - 34, 110);
-    endHeading = heading("Окончание", 150, row1 - 34, 110);
-    durationHeading = heading("Длит.", 270, row1 - 34, 50);
-    breakHeading = heading("Перемена", 322, row1 - 34, 66);
-    startHourHeading = heading("час.", 30, row1 - 18, 50);
-    startMinuteHeading = heading("мин.", 90, row1 - 18, 50);
-    endHourHeading = heading("час.", 150, row1 - 18, 50);
-    endMinuteHeading = heading("мин.", 210, row1 - 18, 50);
+    heading("Начало", 30, row1 - 34, 110);
+    heading("Окончание", 150, row1 - 34, 110);
+    heading("Длит.", 270, row1 - 34, 50);
+    heading("Перемена", 322, row1 - 34, 66);
+    heading("час.", 30, row1 - 18, 50);
+    heading("мин.", 90, row1 - 18, 50);
+    heading("час.", 150, row1 - 18, 50);
+    heading("мин.", 210, row1 - 18, 50);
 
     const int selTop = rowLabels[kRows]->y() + 30;
     for (int d = 1; d <= kDays; ++d) {
@@ -101,7 +100,6 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         dayButtons[d] = b;
         auto *l = new QLabel(weekdayShort(d), this);
         l->setGeometry(42 * d, selTop + 17, 24, 16);
-        dayLabels[d] = l;
     }
 
     const int weekday = QDate::currentDate().dayOfWeek();

@@ -56,13 +56,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // boxes[i][j], rowLabels[i], dayButtons[d], dayLabels[d] are 1-based as the rows and weekdays.
+    // boxes[i][j], rowLabels[i], dayButtons[d] are 1-based as the rows and weekdays.
     std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> boxes{};
     std::array<QLabel *, kRows + 1> rowLabels{};
     std::array<QRadioButton *, kDays + 1> dayButtons{};
-    std::array<QLabel *, kDays + 1> dayLabels{};
     QLabel *todayLabel;
-    QLabel *startHeading, *endHeading, *durationHeading, *breakHeading, *startHourHeading, *startMinuteHeading, *endHourHeading, *endMinuteHeading;
     QToolButton *copyDayButton;     // copy a day
     QToolButton *clipboardButton;   // the day's table to the clipboard
     QPushButton *saveSchemeButton;

@@ -76,9 +76,8 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     trayMenu = new QMenu(this);
     trayMenu->setObjectName(QStringLiteral("trayMenu"));
     QMenu *bells = trayMenu->addMenu(menuIcon(MenuIcon::Bells), QStringLiteral("Звонки"));
-    bellsMenuAction = bells->menuAction();
-    settingsAction = bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::settingsRequested);
-    refreshAction = bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::refreshRequested);
+    bells->addAction(menuIcon(MenuIcon::Settings), QStringLiteral("Настройки"), this, &StripWindow::settingsRequested);
+    bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::refreshRequested);
     QMenu *handBell = bells->addMenu(QStringLiteral("Подать звонок"));
     for (const HandBell &b : kHandBells) {
         const QString kind = QString::fromLatin1(b.kind);
@@ -87,8 +86,8 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     bells->addAction(QStringLiteral("Остановить звук"), this, &StripWindow::stopSoundClicked);
     timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
     menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
-    aboutAction = trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);
-    exitAction = trayMenu->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::onExitClicked);
+    trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);
+    trayMenu->addAction(menuIcon(MenuIcon::Exit), QStringLiteral("Выход"), this, &StripWindow::onExitClicked);
     // The server's pages exist only with the server source.
     for (QAction *a : {timetableAction, menuPageAction})
         a->setEnabled(day_.serverPagesOn());

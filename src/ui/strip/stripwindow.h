@@ -97,8 +97,7 @@ private:
     ClickLabel *whitePreviousArrow, *whiteNextArrow, *blackPreviousArrow, *blackNextArrow;
     QSystemTrayIcon *trayIcon;
     QMenu *trayMenu;
-    QAction *bellsMenuAction, *settingsAction, *refreshAction, *timetableAction, *menuPageAction, *exitAction;
-    QAction *aboutAction;
+    QAction *timetableAction, *menuPageAction;   // on with the server source only
     bool trayMenuOpen_ = false;
     SchoolDay &day_;
     QString text_;

@@ -31,6 +31,17 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+QString linesOf(const QByteArray &bytes, QStringList &lines)
+{
+    if (bytes.size() > kMaxFileBytes)
+        return QStringLiteral("он больше %1 КБ").arg(kMaxFileBytes / 1024);
+    lines = splitLines(fromAnsi(bytes));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > kMaxLineChars)
+            return QStringLiteral("строка %1 длиннее %2 знаков").arg(i + 1).arg(kMaxLineChars);
+    return {};
+}
+
 ReadResult readAnsiLines(const QString &path)
 {
     ReadResult r;
@@ -45,9 +56,8 @@ ReadResult readAnsiLines(const QString &path)
         r.error = QStringLiteral("Не удалось прочитать файл %1: это не обычный файл").arg(where);
         return r;
     }
-    const QString tooLarge = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
     if (info.size() > kMaxFileBytes) {
-        r.error = tooLarge;
+        r.error = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
         return r;
     }
     QFile f(path);
@@ -55,22 +65,14 @@ ReadResult readAnsiLines(const QString &path)
         r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(where, f.errorString());
         return r;
     }
-    // The file may grow after the size check: read no more than the cap allows.
+    // The file may grow after the size check: read no more than the cap allows (linesOf refuses more).
     const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        r.error = tooLarge;
+    const QString error = linesOf(bytes, r.lines);
+    if (!error.isEmpty()) {
+        r.lines.clear();
+        r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(where, error);
         return r;
     }
-    const QStringList lines = splitLines(fromAnsi(bytes));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].size() > kMaxLineChars) {
-            r.error = QStringLiteral("Не удалось прочитать файл %1: строка %2 длиннее %3 знаков")
-                          .arg(where)
-                          .arg(i + 1)
-                          .arg(kMaxLineChars);
-            return r;
-        }
-    r.lines = lines;
     r.ok = true;
     return r;
 }

@@ -21,6 +21,10 @@ constexpr qsizetype kMaxLineChars = 4096;
 // read; anything else (a FIFO, a device, a huge file) exists but is reported as unreadable.
 ReadResult readAnsiLines(const QString &path);
 
+// The lines of a file's bytes by the same rules; returns why they are not a file the program
+// reads (too big, a line too long), or empty.
+QString linesOf(const QByteArray &bytes, QStringList &lines);
+
 // Splits decoded text into lines, accepting CR LF and LF.
 QStringList splitLines(const QString &text);
 

@@ -205,6 +205,13 @@ void ServerLink::fetched(const FetchResult &r)
         }
         listBytes_ = storedBytes(r.body, r.contentType);
         const ListNames list = screenList(listBytes_);
+        if (!list.readable) {
+            // Stored, it would be unreadable and no scheme would ring: the copy in server/ stays.
+            FetchResult refused = r;
+            refused.trouble = LinkTrouble::TooLarge;
+            listFailed(refused);
+            return;
+        }
         refused_ = list.refused;
         pending_ = list.accepted;
     } else if (r.ok()) {

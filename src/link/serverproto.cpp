@@ -142,9 +142,13 @@ QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType)
 ListNames screenList(const QByteArray &stored)
 {
     ListNames r;
+    QStringList lines;
+    if (!linesOf(stored, lines).isEmpty())
+        return r;
+    r.readable = true;
     // The names as the program's list reader sees them.
     SchemeListFile f;
-    schemeListFromLines(f, splitLines(fromAnsi(stored)), {});
+    schemeListFromLines(f, lines, {});
     r.accepted = f.names;
     r.refused = f.refused;
     return r;

@@ -60,10 +60,12 @@ std::optional<QString> declaredText(const QByteArray &body, const QByteArray &co
 QByteArray storedBytes(const QByteArray &body, const QByteArray &contentType);
 
 struct ListNames {
+    bool readable = false;  // the program could read these bytes as its stored list
     QStringList accepted;   // names to download, in list order
     QStringList refused;    // "«name»: reason" for each refused name
 };
 // Reads the names of a list as the program reads its stored list (Windows-1251, lines 7 to 16).
+// Bytes the list reader would refuse (too big, a line too long) are not readable and name nothing.
 ListNames screenList(const QByteArray &stored);
 
 // The settings window's checks of the server address and port.

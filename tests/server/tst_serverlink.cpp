@@ -286,6 +286,39 @@ private slots:
         QCOMPARE(problem.size(), 2);
     }
 
+    // A list the program could not read once stored (a line over its limit, too many bytes with the
+    // line end added) is refused like a failed download: the copy in server/ rings on.
+    void unreadableListKeepsTheStoredCopy_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("a line over 4096 characters") << QByteArray(5000, 'x') + "\r\n" + listBytes({"Один"});
+        QByteArray full = listBytes({"Один"});
+        full += QByteArray(1024 * 1024 - full.size(), '\n');   // as much as a body may be
+        QTest::newRow("1 MiB, over the limit with the line end added") << full;
+    }
+    void unreadableListKeepsTheStoredCopy()
+    {
+        QFETCH(QByteArray, list);
+        School school;
+        school.schemes({"Один"});
+        school.start();
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        QSignalSpy trouble(&link, &ServerLink::trouble);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        const QByteArray good = readFile(serverDir() + "/spisok.ini");
+        QVERIFY(readAnsiLines(serverDir() + "/spisok.ini").ok);
+
+        school.file("zvonok/spisok.ini", list);
+        link.start("127.0.0.1", school.port(), true);   // "Обновить"
+        QVERIFY(trouble.wait(5000));
+        QCOMPARE(trouble.first().first().value<LinkTrouble>(), LinkTrouble::TooLarge);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(readFile(serverDir() + "/spisok.ini"), good);
+    }
+
     // A list the server cannot serve: the next try waits for the refresh, not the short retry.
     void listFailureWaitsForRefresh()
     {

@@ -215,9 +215,13 @@ void ServerLink::fetched(const FetchResult &r)
         refused_ = list.refused;
         pending_ = list.accepted;
     } else if (r.ok()) {
-        schemes_ << qMakePair(fetching_, storedBytes(r.body, r.contentType));
+        const QByteArray bytes = storedBytes(r.body, r.contentType);
+        QStringList lines;
+        if (linesOf(bytes, lines).isEmpty())
+            schemes_ << qMakePair(fetching_, bytes);
     }
-    // A scheme that cannot be downloaded is skipped; a copy stored earlier stays in use.
+    // A scheme that cannot be downloaded, or could not be read once stored, is skipped; a copy
+    // stored earlier stays in use.
     nextScheme();
 }
 

@@ -319,6 +319,25 @@ private slots:
         QCOMPARE(readFile(serverDir() + "/spisok.ini"), good);
     }
 
+    // The same for a scheme: the list comes in, the scheme's earlier copy stays.
+    void unreadableSchemeKeepsItsStoredCopy()
+    {
+        School school;
+        school.schemes({"Один"});
+        school.start();
+        ServerLink link(prog.path());
+        link.setTiming(quick());
+        QSignalSpy stored(&link, &ServerLink::listStored);
+        link.start("127.0.0.1", school.port());
+        QVERIFY(stored.wait(5000));
+        const QByteArray good = readFile(serverDir() + "/Один.ini");
+
+        school.file("zvonok/Один.ini", QByteArray(5000, '8') + "\r\n");
+        link.start("127.0.0.1", school.port(), true);
+        QVERIFY(stored.wait(5000));
+        QCOMPARE(readFile(serverDir() + "/Один.ini"), good);
+    }
+
     // A list the server cannot serve: the next try waits for the refresh, not the short retry.
     void listFailureWaitsForRefresh()
     {

@@ -120,6 +120,25 @@ tray_icon() {
     for w in $(xdotool search --all --pid "$prog_pid" --class zvonok 2>/dev/null); do
         xwininfo -id "$w" | grep -q 'Width: 2[0-9]$' && { echo "$w"; return; }
     done
+    # Once the search missed an icon the panel showed. tint2 logs each icon it docks, and the
+    # tests run one program at a time: the newest docked icon that still exists is the program's.
+    for w in $(sed -n 's/.*add_icon: \([0-9]*\) .*/\1/p' "$tmp/tint2.log" 2>/dev/null | tac); do
+        xwininfo -id "$w" >/dev/null 2>&1 && { echo "$w"; return; }
+    done
+}
+
+# What the program has on the display and what the panel docked, for a failure's report.
+describe_windows() {
+    local w
+    echo "program pid $prog_pid:"
+    ps -o pid,ppid,stat,etime,args --ppid "${faketime_pid:-0}" 2>/dev/null
+    for w in $(xdotool search --class zvonok 2>/dev/null); do
+        echo "zvonok window $w: $(xprop -id "$w" _NET_WM_PID 2>/dev/null)"
+    done
+    for w in $(xdotool search --all --pid "$prog_pid" --class zvonok 2>/dev/null); do
+        xwininfo -id "$w" | awk '/Window id/ {id = $4} /Width/ {wd = $2} /Height/ {print "window", id, wd "x" $2}'
+    done
+    grep -a 'add_icon\|remove_icon' "$tmp/tint2.log" 2>/dev/null | tail -n 4
 }
 
 # Right-clicks the program's tray icon, which opens its menu; the case letter $1 names a failure.

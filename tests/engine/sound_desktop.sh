@@ -124,6 +124,7 @@ start_program() {
     if ! wait_for 15 has_tray_icon; then
         problem "the program's tray icon did not appear within 15 s"
         tail -n 20 "$tmp/$2.log" >&2
+        describe_windows >&2
         return 1
     fi
     say "$2: the program's tray icon after $(since "$launched" "$(now)") s"

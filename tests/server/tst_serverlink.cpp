@@ -286,19 +286,23 @@ private slots:
         QCOMPARE(problem.size(), 2);
     }
 
-    // A list the program could not read once stored (a line over its limit, too many bytes with the
-    // line end added) is refused like a failed download: the copy in server/ rings on.
-    void unreadableListKeepsTheStoredCopy_data()
+    // A download the program could not read once stored (a line over its limit, too many bytes
+    // with the line end added) is refused: the copy in server/ rings on. For the list it is a
+    // failed download; a scheme is skipped and the list comes in.
+    void unreadableDownloadKeepsTheStoredCopy_data()
     {
-        QTest::addColumn<QByteArray>("list");
-        QTest::newRow("a line over 4096 characters") << QByteArray(5000, 'x') + "\r\n" + listBytes({"Один"});
+        QTest::addColumn<QString>("file");   // the file of the server's folder that goes bad
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("list: a line over 4096 characters") << "spisok.ini" << QByteArray(5000, 'x') + "\r\n" + listBytes({"Один"});
         QByteArray full = listBytes({"Один"});
         full += QByteArray(1024 * 1024 - full.size(), '\n');   // as much as a body may be
-        QTest::newRow("1 MiB, over the limit with the line end added") << full;
+        QTest::newRow("list: 1 MiB, over the limit with the line end added") << "spisok.ini" << full;
+        QTest::newRow("scheme: a line over 4096 characters") << "Один.ini" << QByteArray(5000, '8') + "\r\n";
     }
-    void unreadableListKeepsTheStoredCopy()
+    void unreadableDownloadKeepsTheStoredCopy()
     {
-        QFETCH(QByteArray, list);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
         School school;
         school.schemes({"Один"});
         school.start();
@@ -308,34 +312,20 @@ private slots:
         QSignalSpy trouble(&link, &ServerLink::trouble);
         link.start("127.0.0.1", school.port());
         QVERIFY(stored.wait(5000));
-        const QByteArray good = readFile(serverDir() + "/spisok.ini");
-        QVERIFY(readAnsiLines(serverDir() + "/spisok.ini").ok);
+        const QString copy = serverDir() + "/" + file;
+        const QByteArray good = readFile(copy);
+        QVERIFY(readAnsiLines(copy).ok);
 
-        school.file("zvonok/spisok.ini", list);
+        school.file("zvonok/" + file, bytes);
         link.start("127.0.0.1", school.port(), true);   // "Обновить"
-        QVERIFY(trouble.wait(5000));
-        QCOMPARE(trouble.first().first().value<LinkTrouble>(), LinkTrouble::TooLarge);
-        QCOMPARE(stored.size(), 1);
-        QCOMPARE(readFile(serverDir() + "/spisok.ini"), good);
-    }
-
-    // The same for a scheme: the list comes in, the scheme's earlier copy stays.
-    void unreadableSchemeKeepsItsStoredCopy()
-    {
-        School school;
-        school.schemes({"Один"});
-        school.start();
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(stored.wait(5000));
-        const QByteArray good = readFile(serverDir() + "/Один.ini");
-
-        school.file("zvonok/Один.ini", QByteArray(5000, '8') + "\r\n");
-        link.start("127.0.0.1", school.port(), true);
-        QVERIFY(stored.wait(5000));
-        QCOMPARE(readFile(serverDir() + "/Один.ini"), good);
+        if (file == "spisok.ini") {
+            QVERIFY(trouble.wait(5000));
+            QCOMPARE(trouble.first().first().value<LinkTrouble>(), LinkTrouble::TooLarge);
+            QCOMPARE(stored.size(), 1);
+        } else {
+            QVERIFY(stored.wait(5000));
+        }
+        QCOMPARE(readFile(copy), good);
     }
 
     // A list the server cannot serve: the next try waits for the refresh, not the short retry.

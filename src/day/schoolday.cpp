@@ -9,6 +9,9 @@ namespace zv {
 
 namespace {
 const QString kStoredCopyNote = QStringLiteral("stored copy");
+// The strip's texts while the server source has no schemes.
+const QString kNoServerData = QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки");
+const QString kWaitingForServer = QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки");
 }
 
 SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
@@ -46,6 +49,8 @@ SoundChoice SchoolDay::soundChoice() const
 {
     SoundChoice c = soundChoice_;
     c.programDir = shared_.programDir;
+    c.voice = settings_.voice;
+    c.breakInstead = settings_.breakInstead;
     c.schemeNumber = shared_.schemeNumber;
     c.schemeCount = shared_.schemeList.rowCount();
     return c;
@@ -202,9 +207,7 @@ void SchoolDay::resumeWith(int row)
         return;
     }
     hideArrows();
-    static const QStringList kept{QStringLiteral("Ожидание подключения ..."),
-                                  QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"),
-                                  QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")};
+    const QStringList kept{QStringLiteral("Ожидание подключения ..."), kNoServerData, kWaitingForServer};
     if (!kept.contains(stripText_))
         showStripText(QStringLiteral("Список звонков пуст"));
 }
@@ -282,9 +285,9 @@ void SchoolDay::wireLink()
 {
     connect(link_, &ServerLink::noServerData, this, [this] {
         hideArrows();
-        showStripText(QStringLiteral("Не указаны данные сервера\r\nПроверьте настройки"));
+        showStripText(kNoServerData);
     });
-    connect(link_, &ServerLink::waiting, this, [this] { waitWithout(QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки")); });
+    connect(link_, &ServerLink::waiting, this, [this] { waitWithout(kWaitingForServer); });
     connect(link_, &ServerLink::listMissing, this, [this] { waitWithout(QStringLiteral("Список звонков отсутствует на сервере")); });
     // The scheme in use is selected again in the new list.
     connect(link_, &ServerLink::refreshing, this,

@@ -40,7 +40,8 @@ public:
     // strip takes its text colour, the zero lesson and the server's address take effect.
     void applySettings(const Settings &settings);
 
-    // The voice choice of the settings window; the scheme number and count are those in use now.
+    // The voice choice of the settings window (the kinds' pickers); the voice mode and the break
+    // option are those of the options, the scheme number and count those in use now.
     SoundChoice soundChoice() const;
     void setSoundChoice(const SoundChoice &choice) { soundChoice_ = choice; }
 

@@ -214,6 +214,7 @@ void ServerLink::fetched(const FetchResult &r)
         }
         refused_ = list.refused;
         pending_ = list.accepted;
+        listNamesSchemes_ = !list.accepted.isEmpty();
     } else if (r.ok()) {
         const QByteArray bytes = storedBytes(r.body, r.contentType);
         QStringList lines;
@@ -261,7 +262,7 @@ void ServerLink::storeAll()
     const QString err = writeFileAtomically(paths_.listFile(kSource), listBytes_);
     const bool hadList = hasList_;
     if (err.isEmpty()) {
-        hasList_ = !screenList(listBytes_).accepted.isEmpty();
+        hasList_ = listNamesSchemes_;
         fresh_ = true;
         emit refreshing();
         emit listStored(refused_);

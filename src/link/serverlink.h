@@ -94,6 +94,7 @@ private:
     quint16 httpPort_ = 0;
     QString fetching_;      // the scheme asked for; empty while the list is
     QByteArray listBytes_;
+    bool listNamesSchemes_ = false;   // the downloaded list, as screened, names a scheme
     QList<QPair<QString, QByteArray>> schemes_;   // downloaded, not yet stored
     // The days without bells, fetched after the schemes: stored, removed (the server has none) or
     // left as stored earlier (the server could not be asked).

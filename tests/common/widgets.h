@@ -93,9 +93,9 @@ struct WeekGridControls {
                 boxes[i][j] = needed<QComboBox>(g, zv::WeekGrid::boxName(i, j));
         }
         for (int d = 1; d <= zv::kDays; ++d) {
-            dayButtons[d] = needed<QRadioButton>(g, zv::WeekGrid::dayName(d));
+            dayButtons[d] = needed<QRadioButton>(g, zv::weekdayPlain(d));
             for (QAction *a : copyDayMenu->actions())
-                if (a->text() == zv::WeekGrid::dayName(d))
+                if (a->text() == zv::weekdayPlain(d))
                     copyDayActions[d] = a;
         }
     }

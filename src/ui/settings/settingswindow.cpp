@@ -264,8 +264,6 @@ void SettingsWindow::publishSettings()
 {
     day_.setSettings(controlsSettings());
     SoundChoice c;
-    c.voice = voiceModeButton->isChecked();
-    c.breakInstead = breakInsteadCheck->isChecked();
     for (int i = 0; i < 3; ++i) {
         const SoundKind &k = kinds_[i];
         c.kinds[i] = {k.chosen->isChecked(), k.random->isChecked(), k.picker->currentIndex(), k.picker->currentText(), *k.voices};

@@ -93,7 +93,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
         b->setToolTip(QString());
         b->setProperty("hint", d);
         b->setGeometry(42 * d, selTop, 17, 17);
-        b->setAccessibleName(dayName(d));
+        b->setAccessibleName(weekdayPlain(d));
         b->installEventFilter(this);
         // The keyboard's choice as well as any mouse button's.
         connect(b, &QRadioButton::clicked, this, [this, d] { onDayClicked(d); });
@@ -117,7 +117,7 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
                                .arg(weekdayOnto(shownDay())));
     });
     for (int d = 1; d <= kDays; ++d) {
-        copyDayActions[d] = copyDayMenu->addAction(dayName(d));
+        copyDayActions[d] = copyDayMenu->addAction(weekdayPlain(d));
         copyDayActions[d]->setData(d);
         connect(copyDayActions[d], &QAction::triggered, this, [this, d] { copyDayFrom(d); });
     }
@@ -146,11 +146,6 @@ WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("
 QString WeekGrid::boxName(int row, int field)
 {
     return QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[field - 1])).arg(row);
-}
-
-QString WeekGrid::dayName(int weekday)
-{
-    return weekdayPlain(weekday);
 }
 
 GridTexts WeekGrid::texts() const

@@ -42,9 +42,9 @@ public:
     // Local source: the free columns and the copy-day and save buttons can be used; server: none.
     void setEditable(bool local);
 
-    // The accessible names of a box (row and field 1-based) and of a weekday's selector.
+    // The accessible name of a box (row and field 1-based); a weekday's selector is named by
+    // weekdayPlain.
     static QString boxName(int row, int field);
-    static QString dayName(int weekday);
     // "сегодня " and the weekday's name; the settings window places it under the list.
     QWidget *todayLine() const { return todayLabel; }
 

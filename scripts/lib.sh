@@ -58,9 +58,17 @@ start_xvfb() {
     export DISPLAY
 }
 
-# Configures and builds everything into $BUILD_DIR.
+# Configures $BUILD_DIR and builds the given targets into it, or everything (tests, benchmarks,
+# packaging) without any.
 build_all() {
     echo "Building into $BUILD_DIR"
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# Only what the demo runs: the program, its browser plugin and the demo folder beside them.
+build_program() {
+    build_all zvonok
 }

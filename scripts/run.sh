@@ -10,13 +10,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 if [ -n "${DISPLAY:-}" ]; then
     ensure_packages "${BUILD_PACKAGES[@]}"
-    build_all
+    build_program
     bash "$ROOT/scripts/demo-scheme.sh" "$BUILD_DIR/demo"
     exec "$BUILD_DIR/demo/zvonok"
 fi
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth trayer xcompmgr imagemagick x11-utils fonts-dejavu-core
-build_all
+build_program
 
 run_seconds=${ZVONOK_RUN_SECONDS:-}
 if [ -n "$run_seconds" ] && ! [[ $run_seconds =~ ^[0-9]+$ ]]; then

@@ -69,8 +69,9 @@ int main(int argc, char *argv[])
 
     windows.start();
     players.playlist.stopping = 0;
-    // Without a tray and with the strip off nothing would be on screen: show the settings.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && windows.strip().isHidden())
+    // Without a tray and with the strip's option off (the first start) the settings come first;
+    // the strip stays on screen as the way back to the menu.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && !day.settings().strip)
         windows.settingsWindow().openSettings();
 
     // Warns, without blocking, when the computer's clock is not to be trusted.

@@ -44,9 +44,14 @@ WindowFit fitWindow(QSize designed, QSize available, QMargins frame, int scrollB
     return {wanted.boundedTo(room), true};
 }
 
+bool stripShown(bool option, bool trayAvailable)
+{
+    return option || !trayAvailable;
+}
+
 bool stripMayComeForward(const FrontState &s)
 {
-    return !s.settingsVisible && !s.viewerVisible && !s.popupOpen && s.stripOption;
+    return !s.settingsVisible && !s.viewerVisible && !s.popupOpen && stripShown(s.stripOption, s.trayAvailable);
 }
 
 bool viewerComesForward(const FrontState &s)

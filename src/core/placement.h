@@ -31,10 +31,14 @@ struct FrontState {
     bool viewerVisible = false;     // the timetable or menu viewer is open
     bool popupOpen = false;         // the tray menu is open
     bool stripOption = false;       // "Информация на панели задач"
+    bool trayAvailable = true;      // a system tray shows the program's icon and menu
 };
 
-// The strip is shown and brought to the front only when no other window of the program and no
-// menu is open and the strip option is on.
+// Whether the strip is on screen at all: as its option says, and always where there is no tray,
+// since its text then opens the program's menu: without it nothing would lead back.
+bool stripShown(bool option, bool trayAvailable);
+// The strip is brought to the front only when it is shown and no other window of the program
+// and no menu is open.
 bool stripMayComeForward(const FrontState &s);
 // An open viewer is brought to the front, except while a menu is open.
 bool viewerComesForward(const FrontState &s);

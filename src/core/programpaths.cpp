@@ -21,6 +21,11 @@ QString ProgramPaths::settingsFile() const
     return QDir(folder_).filePath(QStringLiteral("setting.ini"));
 }
 
+QString ProgramPaths::passwordFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("password.ini"));
+}
+
 QString ProgramPaths::journalDir() const
 {
     return QDir(folder_).filePath(QStringLiteral("journal"));

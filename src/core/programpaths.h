@@ -13,6 +13,7 @@ public:
     const QString &folder() const { return folder_; }
 
     QString settingsFile() const;                       // setting.ini
+    QString passwordFile() const;                       // password.ini, beside setting.ini
     QString journalDir() const;                         // journal
     QString journalFile(QDate month) const;             // journal/<yyyy-MM>.txt
     QString soundDir() const;                           // sound

@@ -15,7 +15,7 @@ const QString kWaitingForServer = QStringLiteral("Ожидание подклю�
 }
 
 SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), clock_(clock), timer_(std::move(clock))
+    : QObject(parent), clock_(clock), timer_(std::move(clock)), passwordGuard_(ProgramPaths(programDir).passwordFile())
 {
     shared_.programDir = programDir;
     link_ = new ServerLink(programDir, this);

@@ -6,6 +6,7 @@
 #include "core/settingsfile.h"
 #include "core/shared.h"
 #include "core/soundchoice.h"
+#include "day/passwordguard.h"
 #include "link/linktrouble.h"
 
 #include <QObject>
@@ -35,6 +36,8 @@ public:
 
     // The options in force: those of the settings window's controls, saved or not yet.
     const Settings &settings() const { return settings_; }
+    // The options as last saved or loaded, which unsaved changes can go back to.
+    const Settings &appliedSettings() const { return applied_; }
     void setSettings(const Settings &settings);
     // The options as saved or loaded: the strip and the side panel show or hide by them, the
     // strip takes its text colour, the zero lesson and the server's address take effect.
@@ -48,6 +51,9 @@ public:
     // Where the bells go: the real players, or a recorder in tests.
     void setSound(SoundOut *sound) { engine_.setSound(sound); }
     SoundOut *sound() const { return engine_.sound(); }
+
+    // The password that guards quitting, the settings and whatever changes today's bells.
+    PasswordGuard &passwordGuard() { return passwordGuard_; }
 
     // The tick runs while a scheme is in use and stops while the list or a scheme is reloaded.
     void setRinging(bool on) { timer_.setEnabled(on); }
@@ -142,6 +148,7 @@ private:
     BellEngine engine_{shared_};
     SecondTimer timer_;
     ServerLink *link_;
+    PasswordGuard passwordGuard_;
     TroubleMemory troubles_;
     QString daysOffNote_;                                           // the last problem told about the days-off file
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied

@@ -2,6 +2,8 @@
 // day (no bell, no break music), the strip and the journal say why, the next school day rings,
 // "Обновить" reads the file again, and the settings window's editor writes it.
 #include "common/apprig.h"
+#include "common/modals.h"
+#include "ui/common/qttranslations.h"
 #include "ui/settings/daysoffeditor.h"
 
 #include <QDateEdit>
@@ -53,6 +55,8 @@ const QStringList kSchoolDay{"stop", "play begin", "stop", "play peremena", "del
 class TstDaysOff : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(installQtTranslations()); }
+
     void holidayMondaySilentTuesdayRings_data()
     {
         QTest::addColumn<QByteArray>("daysOff");
@@ -153,6 +157,44 @@ private slots:
         QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));
         for (QWidget *w : controls)
             QCOMPARE(w->isEnabled(), w == zvtest::needed<QListWidget>(&e, "Список дней без звонков"));
+    }
+
+    // The editor's fields start at today: a period that takes today's bells asks first.
+    void addingTodayAsksFirst_data()
+    {
+        QTest::addColumn<int>("fromDays");   // from today
+        QTest::addColumn<int>("toDays");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("today as the fields start: Нет") << 0 << 0 << int(QMessageBox::No) << true << false;
+        QTest::newRow("today: Да") << 0 << 0 << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("a week around today: Нет") << -3 << 3 << int(QMessageBox::No) << true << false;
+        QTest::newRow("from tomorrow: nothing asked") << 1 << 5 << 0 << false << true;
+    }
+    void addingTodayAsksFirst()
+    {
+        QFETCH(int, fromDays);
+        QFETCH(int, toDays);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, added);
+        AppRig rig;
+        school(rig, std::nullopt);
+        DaysOffEditor &e = *rig.ui.daysOffEditor;
+        const QDate today = QDate::currentDate();
+        zvtest::needed<QDateEdit>(&e, "Первый день")->setDate(today.addDays(fromDays));
+        zvtest::needed<QDateEdit>(&e, "Последний день")->setDate(today.addDays(toDays));
+        zvtest::ModalAnswerer answerer;
+        if (answer)
+            answerer.answers.push_back(zvtest::ModalAnswerer::button(QMessageBox::StandardButton(answer)));
+        zvtest::needed<QPushButton>(&e, "Добавить дни без звонков")->click();
+        QCOMPARE(answerer.questions(), asked ? QStringList{"Сегодня звонков не будет. Добавить?"} : QStringList{});
+        if (asked)
+            QCOMPARE(answerer.asked[0].defaultButton, QString("Нет"));
+        QCOMPARE(QFileInfo::exists(rig.folder.file("local/kanikuly.ini")), added);
+        QCOMPARE(rig.shared.daysOff.size(), added ? 1 : 0);
+        QCOMPARE(dayOffOn(rig.shared.daysOff, today).has_value(), added && fromDays <= 0);
     }
 };
 

@@ -1,4 +1,7 @@
 #include "common/apprig.h"
+#include "common/modals.h"
+#include "ui/common/qttranslations.h"
+#include "ui/sidepanel/sidepanel.h"
 #include "ui/program/placementroutine.h"
 #include "ui/viewer/viewerwindow.h"
 
@@ -29,6 +32,7 @@ void threeSchemes(AppRig &rig)
 class TstStripWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(installQtTranslations()); }
     void asCreated()
     {
         AppRig rig;
@@ -101,6 +105,128 @@ private slots:
         rig.stripUi.settingsAction->trigger();
         QVERIFY(rig.settingsWindow->isVisible());
         QVERIFY(rig.ui.settingsGroup->isVisible());
+    }
+
+    // What can silence or change today's bells asks first: "Выход" always, the rest when a password
+    // is set. A pupil at the tray without the password changes nothing.
+    void guardedActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QStringList>("asked");
+        const QString exitQuestion = "Завершить программу? Звонки перестанут звучать.";
+        QTest::newRow("Выход: Нет") << "Выход" << false << QStringList{"Нет"} << false << QStringList{exitQuestion};
+        QTest::newRow("Выход: Да") << "Выход" << false << QStringList{"Да"} << true << QStringList{exitQuestion};
+        QTest::newRow("Выход with the password") << "Выход" << true << QStringList{"Да", "пароль"} << true
+                                                  << QStringList{exitQuestion, "passwordPrompt"};
+        QTest::newRow("Выход with a wrong password") << "Выход" << true << QStringList{"Да", "не тот", "отмена"} << false
+                                                      << QStringList{exitQuestion, "passwordPrompt", "passwordPrompt"};
+        for (const char *action : {"Настройки", "Звонки на боковой панели", "Следующее расписание", "Подать звонок", "Остановить звук"}) {
+            QTest::addRow("%s without a password", action) << action << false << QStringList{} << true << QStringList{};
+            QTest::addRow("%s with the password", action) << action << true << QStringList{"пароль"} << true << QStringList{"passwordPrompt"};
+            QTest::addRow("%s cancelled", action) << action << true << QStringList{"отмена"} << false << QStringList{"passwordPrompt"};
+        }
+    }
+    void guardedActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, password);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, done);
+        QFETCH(QStringList, asked);
+        AppRig rig;
+        threeSchemes(rig);
+        const QString secret = "учитель";
+        if (password) {
+            zv::PasswordGuard setter(rig.folder.file("password.ini"));
+            QCOMPARE(setter.setPassword(secret), QString());
+        }
+        rig.strip->show();
+        zvtest::ModalAnswerer answerer;
+        for (const QString &a : std::as_const(answers))
+            answerer.answers.push_back(a == "Да"       ? zvtest::ModalAnswerer::button(QMessageBox::Yes)
+                                       : a == "Нет"    ? zvtest::ModalAnswerer::button(QMessageBox::No)
+                                       : a == "отмена" ? zvtest::ModalAnswerer::cancel()
+                                       : a == "пароль" ? zvtest::ModalAnswerer::password(secret)
+                                                       : zvtest::ModalAnswerer::password(a));
+        QSignalSpy handBells(rig.strip, &StripWindow::handBellClicked);
+        QSignalSpy stops(rig.strip, &StripWindow::stopSoundClicked);
+        const QMenu *bells = rig.stripUi.bellsMenuAction->menu();
+        if (action == "Выход")
+            rig.stripUi.exitAction->trigger();
+        else if (action == "Настройки")
+            rig.stripUi.settingsAction->trigger();
+        else if (action == "Звонки на боковой панели")
+            emit rig.windows.sidePanel().bellsRequested();
+        else if (action == "Следующее расписание")
+            QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
+        else if (action == "Подать звонок")
+            bells->actions()[2]->menu()->actions()[0]->trigger();
+        else
+            bells->actions()[3]->trigger();
+
+        QCOMPARE(answerer.questions(), asked);
+        if (action == "Выход") {
+            QCOMPARE(rig.strip->isHidden(), done);
+            QCOMPARE(answerer.asked[0].buttons, QStringList({"Да", "Нет"}));
+            QCOMPARE(answerer.asked[0].defaultButton, QString("Нет"));
+            if (asked.size() == 3)
+                QCOMPARE(answerer.asked[2].message, QString("Неверный пароль."));
+        } else if (action == "Настройки" || action == "Звонки на боковой панели") {
+            QCOMPARE(rig.settingsWindow->isVisible(), done);
+        } else if (action == "Следующее расписание") {
+            QCOMPARE(rig.shared.schemeNumber, done ? 2 : 1);
+        } else if (action == "Подать звонок") {
+            QCOMPARE(handBells.size(), done ? 1 : 0);
+        } else {
+            QCOMPARE(stops.size(), done ? 1 : 0);
+        }
+    }
+
+    // The right password keeps the guarded actions open a while: one prompt for several arrows.
+    void passwordOpensForAWhile()
+    {
+        AppRig rig;
+        threeSchemes(rig);
+        QVERIFY(zv::PasswordGuard(rig.folder.file("password.ini")).setPassword("учитель").isEmpty());
+        zvtest::ModalAnswerer answerer{zvtest::ModalAnswerer::password("учитель")};
+        QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
+        QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
+        QCOMPARE(answerer.questions(), QStringList({"passwordPrompt"}));
+        QCOMPARE(rig.shared.schemeNumber, 3);
+    }
+
+    // Three wrong tries: the prompt says how long to wait and takes no try until then.
+    void threeWrongTriesWait()
+    {
+        AppRig rig;
+        threeSchemes(rig);
+        QVERIFY(zv::PasswordGuard(rig.folder.file("password.ini")).setPassword("учитель").isEmpty());
+        {
+            using A = zvtest::ModalAnswerer;
+            A answerer{A::password("a"), A::password("b"), A::password("c"), A::cancel()};
+            QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
+            QCOMPARE(answerer.questions(), QStringList(4, "passwordPrompt"));
+            QCOMPARE(answerer.asked[3].message, QString("Неверный пароль. Следующая попытка через 30 с."));
+        }
+        QCOMPARE(rig.shared.schemeNumber, 1);
+        // Opened again at once: still waiting, its OK button resting.
+        QString message;
+        bool okEnabled = true;
+        QTimer::singleShot(300, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            message = d->findChild<QLabel *>("passwordMessage")->text();
+            okEnabled = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+            d->reject();
+        });
+        QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
+        QVERIFY2(message.startsWith("Неверный пароль. Следующая попытка через "), qPrintable(message));
+        QVERIFY(!okEnabled);
+        QCOMPARE(rig.shared.schemeNumber, 1);
     }
 
     void refreshReloadsTheList()
@@ -293,7 +419,8 @@ private slots:
         rig.ui.stripCheck->setChecked(false);
         rig.strip->hide();
         placement.placeWindows();
-        QVERIFY(rig.strip->isHidden());
+        // Offscreen has no tray: the strip's text is the way back to the menu, so it stays.
+        QVERIFY(rig.strip->isVisible());
     }
 };
 

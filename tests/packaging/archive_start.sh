@@ -22,6 +22,7 @@ trap cleanup EXIT
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$tmp/out" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack failed"; }
 archive=$(ls "$tmp"/out/zvonok-*.tar.gz 2>/dev/null | head -n1)
 [ -n "$archive" ] || fail "no archive made"
+echo "$name: the archive is $(du -k "$archive" | cut -f1) KiB"
 mkdir "$tmp/unpacked"
 tar -xzf "$archive" -C "$tmp/unpacked" || fail "archive does not unpack"
 prog=$(ls -d "$tmp"/unpacked/zvonok-* | head -n1)
@@ -36,6 +37,9 @@ grep -qx 'Icon=zvonok' "$prog/zvonok.desktop" || fail "the desktop entry names n
 for binary in zvonok plugins/zvonok-browser.so; do
     if readelf -d "$prog/$binary" | grep -E 'RPATH|RUNPATH' | grep -q "$build"; then
         fail "the library path of $binary points into the build folder"
+    fi
+    if readelf -S "$prog/$binary" | grep -q '\.debug_'; then
+        fail "$binary carries debug information ($(du -k "$prog/$binary" | cut -f1) KiB)"
     fi
     if ldd "$prog/$binary" | grep -q 'not found'; then
         ldd "$prog/$binary"

@@ -1,5 +1,8 @@
 #include "common/apprig.h"
+#include "common/modals.h"
 #include "core/autostart.h"
+#include "ui/common/qttranslations.h"
+#include "ui/program/placementroutine.h"
 #include "ui/settings/toggleswitch.h"
 
 #include <QCheckBox>
@@ -50,7 +53,11 @@ private slots:
         QCOMPARE(rig.settingBytes().split('\n').value(6), QByteArray("0\r"));   // the file keeps its side panel line
     }
 
-    void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        QVERIFY(installQtTranslations());
+    }
     void cleanup() { QDir(config.path()).removeRecursively(); }
 
     void firstStart()
@@ -69,7 +76,7 @@ private slots:
         QVERIFY(rig.ui.localSourceSwitch->isChecked());   // local
         QCOMPARE(rig.shared.sourceFolder, QString("local"));
         QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
-        QVERIFY(rig.strip->isHidden());
+        QVERIFY(rig.strip->isVisible());   // the strip's option is off, but without a tray it is the way back
         QVERIFY(!rig.day.ringing());
         QVERIFY(rig.ui.beginRandomButton->isChecked());
         QVERIFY(!rig.ui.endVoicePicker->isEnabled());
@@ -91,7 +98,7 @@ private slots:
         QVERIFY(!rig.ui.announceCheck->isChecked());
         QVERIFY(rig.ui.bellModeButton->isChecked());
         QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);   // unchanged
-        QVERIFY(rig.strip->isHidden());
+        QVERIFY(rig.strip->isVisible());   // no tray here
         QCOMPARE(rig.ui.bellVolumeBar->value(), 100);
         QCOMPARE(rig.ui.bellVolumeLabel->text(), QString("Оповещение - 10"));
         QCOMPARE(rig.ui.musicVolumeLabel->text(), QString("Музыка - 10"));
@@ -421,6 +428,78 @@ private slots:
             QCOMPARE(rig.shared.schemeNumber, 2);
             QCOMPARE(rig.shared.bellTable.start(1, 1), QString("9:00"));
         }
+    }
+
+    // Options changed and not saved are not lost silently with the window's ×: the same question
+    // as for the schedule, and "Нет" puts the controls back to what is in effect.
+    void closingWithUnsavedOptions_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("announce");   // "Оповещение" in effect afterwards
+        QTest::newRow("nothing changed: nothing asked") << false << 0 << true << true;
+        QTest::newRow("Да saves") << true << int(QMessageBox::Yes) << true << false;
+        QTest::newRow("Нет goes back") << true << int(QMessageBox::No) << true << true;
+        QTest::newRow("Отмена stays") << true << int(QMessageBox::Cancel) << false << false;
+    }
+    void closingWithUnsavedOptions()
+    {
+        QFETCH(bool, change);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, announce);
+        AppRig rig;
+        rig.folder.scheme("A", {"8:00-8:45"});
+        rig.folder.list({"A"});
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        const QByteArray saved = rig.settingBytes();
+        rig.settingsWindow->openSettings();
+        if (change)
+            rig.ui.announceCheck->setChecked(false);
+        zvtest::ModalAnswerer answerer;
+        if (answer)
+            answerer.answers.push_back(zvtest::ModalAnswerer::button(QMessageBox::StandardButton(answer)));
+        rig.settingsWindow->close();
+        QCOMPARE(answerer.questions(), change ? QStringList{"Сохранить изменения настроек?"} : QStringList{});
+        if (change) {
+            QCOMPARE(answerer.asked[0].buttons.size(), 3);
+            for (const char *text : {"Да", "Нет", "Отмена"})
+                QVERIFY(answerer.asked[0].buttons.contains(QString::fromUtf8(text)));
+            QCOMPARE(answerer.asked[0].defaultButton, QString("Да"));
+        }
+        QCOMPARE(rig.settingsWindow->isHidden(), closed);
+        QCOMPARE(rig.ui.announceCheck->isChecked(), announce);
+        QCOMPARE(rig.day.settings().announce, announce);
+        QCOMPARE(rig.settingBytes().split('\n').value(1), QByteArray(answer == QMessageBox::Yes ? "0\r" : "1\r"));
+        if (answer != QMessageBox::Yes)
+            QCOMPARE(rig.settingBytes(), saved);
+        if (!closed)
+            return;
+        // Reopened, the window shows the options in effect and closes without a question.
+        rig.settingsWindow->openSettings();
+        QCOMPARE(rig.ui.announceCheck->isChecked(), rig.day.appliedSettings().announce);
+        rig.settingsWindow->close();
+        QCOMPARE(answerer.asked.size(), change ? 1 : 0);
+    }
+
+    // Without a tray the strip is the way back to the menu: closing the first-start window (the
+    // strip's option off) leaves the strip on screen, not a program nobody can reach.
+    void closingWithoutATrayLeavesTheStrip()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());   // offscreen has none
+        AppRig rig;
+        QStringList lines = zvtest::localSettings();
+        lines[7] = "0";   // "Информация на панели задач" off
+        rig.settings(lines);
+        rig.start();
+        rig.settingsWindow->openSettings();
+        rig.settingsWindow->close();
+        QVERIFY(rig.settingsWindow->isHidden());
+        rig.windows.placement().placeWindows();
+        QVERIFY(rig.strip->isVisible());
+        QVERIFY(rig.strip->inputRegion().contains(rig.stripUi.textLabel->geometry().center()));   // its text opens the menu
     }
 
     void listNameOutsideTheFolderIsNotRead()

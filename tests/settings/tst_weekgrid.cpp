@@ -201,7 +201,10 @@ private slots:
             QCOMPARE(answerer.firstButtons.size(), 3);
             for (const char *text : {"Да", "Нет", "Отмена"})
                 QVERIFY2(answerer.firstButtons.contains(QString::fromUtf8(text)), qPrintable(answerer.firstButtons.join(',')));
-            QCOMPARE(answerer.asked.size(), way == "delete" && answer != QMessageBox::Cancel ? 2 : 1);
+            // Deleting asks its own question next; closing asks about the ticked option (answered No).
+            QCOMPARE(answerer.asked.size(), (way == "delete" || way == "close") && answer != QMessageBox::Cancel ? 2 : 1);
+            if (way == "close" && answer != QMessageBox::Cancel)
+                QCOMPARE(answerer.asked[1], QString("Сохранить изменения настроек?"));
         }
         QVERIFY(rig.messages().isEmpty());
 

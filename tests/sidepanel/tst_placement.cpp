@@ -106,14 +106,18 @@ private slots:
         QTest::addColumn<bool>("viewer");
         QTest::addColumn<bool>("popup");
         QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("tray");
         QTest::addColumn<bool>("forward");
         QTest::addColumn<bool>("viewerForward");
-        QTest::newRow("nothing in the way") << false << false << false << true << true << false;
-        QTest::newRow("option off") << false << false << false << false << false << false;
-        QTest::newRow("settings open") << true << false << false << true << false << false;
-        QTest::newRow("viewer open") << false << true << false << true << false << true;
-        QTest::newRow("tray menu open") << false << false << true << true << false << false;
-        QTest::newRow("viewer open, tray menu open") << false << true << true << true << false << false;
+        QTest::newRow("nothing in the way") << false << false << false << true << true << true << false;
+        QTest::newRow("option off") << false << false << false << false << true << false << false;
+        // Without a tray the strip's text is the only way back to the menu.
+        QTest::newRow("option off, no tray") << false << false << false << false << false << true << false;
+        QTest::newRow("no tray, settings open") << true << false << false << false << false << false << false;
+        QTest::newRow("settings open") << true << false << false << true << true << false << false;
+        QTest::newRow("viewer open") << false << true << false << true << true << false << true;
+        QTest::newRow("tray menu open") << false << false << true << true << true << false << false;
+        QTest::newRow("viewer open, tray menu open") << false << true << true << true << true << false << false;
     }
     void comesForward()
     {
@@ -121,10 +125,11 @@ private slots:
         QFETCH(bool, viewer);
         QFETCH(bool, popup);
         QFETCH(bool, option);
+        QFETCH(bool, tray);
         QFETCH(bool, forward);
         QFETCH(bool, viewerForward);
-        QCOMPARE(stripMayComeForward({settings, viewer, popup, option}), forward);
-        QCOMPARE(viewerComesForward({settings, viewer, popup, option}), viewerForward);
+        QCOMPARE(stripMayComeForward({settings, viewer, popup, option, tray}), forward);
+        QCOMPARE(viewerComesForward({settings, viewer, popup, option, tray}), viewerForward);
     }
 };
 

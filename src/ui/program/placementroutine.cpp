@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 namespace zv {
 
@@ -25,6 +26,7 @@ FrontState PlacementRoutine::frontState() const
     st.viewerVisible = viewer_.isVisible();
     st.popupOpen = strip_.menuOpen();
     st.stripOption = day_.settings().strip;
+    st.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     return st;
 }
 
@@ -38,6 +40,8 @@ void PlacementRoutine::placeWindows()
     const FrontState front = frontState();
     if (stripMayComeForward(front))
         strip_.bringBack();
+    else if (!stripShown(front.stripOption, front.trayAvailable))
+        strip_.hide();   // a tray has come since: the option holds again
     if (viewerComesForward(front))
         viewer_.raise();
     sidePanel_.placeAtRest();

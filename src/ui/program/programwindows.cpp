@@ -1,6 +1,7 @@
 #include "ui/program/programwindows.h"
 
 #include "ui/about/aboutwindow.h"
+#include "ui/common/passwordprompt.h"
 #include "ui/program/placementroutine.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/sidepanel/sidepanel.h"
@@ -57,17 +58,21 @@ void ProgramWindows::start()
     settingsWindow_->loadSettings();
 }
 
-void ProgramWindows::openSettings()
+bool ProgramWindows::openSettings()
 {
+    // The settings change everything about the bells: an open window was unlocked already.
+    if (!settingsWindow_->isVisible() && !passwordAllows(nullptr, day_.passwordGuard()))
+        return false;
     viewer_->hide();
     settingsWindow_->openSettings();
+    return true;
 }
 
 void ProgramWindows::openBellSchedule()
 {
-    openSettings();
-    // Then only the bell-schedule part of the settings window.
-    settingsWindow_->openSchedule();
+    // Then only the bell-schedule part of the settings window, the days without bells with it.
+    if (openSettings())
+        settingsWindow_->openSchedule();
 }
 
 void ProgramWindows::showAbout()

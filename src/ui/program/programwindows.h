@@ -40,7 +40,8 @@ public:
     void start();
 
 private:
-    void openSettings();
+    // Asks for the password first when one is set; false when the window stays closed.
+    bool openSettings();
     void openBellSchedule();
     void showAbout();
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace zv {
@@ -93,8 +94,18 @@ void DaysOffEditor::onAddClicked()
 {
     // A line break in the text would split the period's line in the file.
     const QString text = textEdit->text().simplified();
+    const DayOffPeriod added{fromEdit->date(), std::max(fromEdit->date(), toEdit->date()), text};
+    // The fields start at today: one click would silence the school for the rest of the day.
+    const QDate today = QDate::currentDate();
+    if (added.from <= today && today <= added.to) {
+        QMessageBox question(QMessageBox::Question, title(), QStringLiteral("Сегодня звонков не будет. Добавить?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return;
+    }
     QList<DayOffPeriod> periods = s_.daysOff;
-    periods << DayOffPeriod{fromEdit->date(), std::max(fromEdit->date(), toEdit->date()), text};
+    periods << added;
     if (save(periods))
         textEdit->clear();
 }

@@ -89,7 +89,7 @@ bool SettingsWindow::settleGridEdits()
 {
     if (!gridHasUnsavedEdits())
         return true;
-    switch (askAboutEdits(gridScheme_)) {
+    switch (askToSave(QStringLiteral("Сохранить изменения в расписании «%1»?").arg(gridScheme_))) {
     case EditsAnswer::Save:
         return saveGrid(gridScheme_);
     case EditsAnswer::Drop:
@@ -101,10 +101,9 @@ bool SettingsWindow::settleGridEdits()
     return false;
 }
 
-SettingsWindow::EditsAnswer SettingsWindow::askAboutEdits(const QString &name)
+SettingsWindow::EditsAnswer SettingsWindow::askToSave(const QString &question)
 {
-    const auto answer = QMessageBox::question(this, windowTitle(),
-                                              QStringLiteral("Сохранить изменения в расписании «%1»?").arg(name),
+    const auto answer = QMessageBox::question(this, windowTitle(), question,
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return EditsAnswer::Save;

@@ -11,6 +11,7 @@
 #include "ui/settings/toggleswitch.h"
 #include "core/voicefiles.h"
 #include "ui/settings/daysoffeditor.h"
+#include "ui/settings/passwordbox.h"
 #include "ui/settings/weekgrid.h"
 
 #include <QCheckBox>
@@ -107,7 +108,12 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     whiteTextButton->setChecked(true);
     colourRow->addWidget(whiteTextButton);
     colourRow->addWidget(blackTextButton);
-    grid->addWidget(textColourGroup, 2, 0, Qt::AlignTop);
+    passwordBox = new PasswordBox(day_.passwordGuard(), settingsGroup);
+    auto *lowerLeft = new QVBoxLayout;
+    lowerLeft->addWidget(textColourGroup);
+    lowerLeft->addWidget(passwordBox);
+    lowerLeft->addStretch();
+    grid->addLayout(lowerLeft, 2, 0);
 
     auto *options = new QVBoxLayout;
     announceCheck = new QCheckBox(QStringLiteral("Оповещение"), settingsGroup);
@@ -373,6 +379,12 @@ void SettingsWindow::loadSettings()
 
 void SettingsWindow::applySettings(const Settings &s)
 {
+    showSettings(s);
+    day_.applySettings(controlsSettings());
+}
+
+void SettingsWindow::showSettings(const Settings &s)
+{
     announceCheck->setChecked(s.announce);
     (s.voice ? voiceModeButton : bellModeButton)->setChecked(true);
     updateSoundGroups();
@@ -401,7 +413,6 @@ void SettingsWindow::applySettings(const Settings &s)
     inTurnCheck->setChecked(s.inTurn);
     breakInsteadCheck->setChecked(s.breakInstead);
     updateVolumeLabels();
-    day_.applySettings(controlsSettings());
     localSourceSwitch->setChecked(s.local);
 }
 
@@ -442,17 +453,17 @@ void SettingsWindow::updateSoundGroups()
     }
 }
 
-void SettingsWindow::onSaveSettingsClicked()
+bool SettingsWindow::onSaveSettingsClicked()
 {
     const std::optional<qint64> port = wholeNumber(serverPortEdit->text());
     if (!port) {
         serverPortEdit->clear();
     } else if (*port < 1 || *port > 65535) {
         showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
-        return;
+        return false;
     }
     if (!settleGridEdits())
-        return;
+        return false;
     // Only an IPv4 address is kept; a host name would be lost without a word.
     const bool notAnAddress = !serverAddressEdit->text().isEmpty() && !isIpv4Address(serverAddressEdit->text());
     addressNotice->setVisible(notAnAddress);
@@ -472,6 +483,25 @@ void SettingsWindow::onSaveSettingsClicked()
             day_.setRinging(true);   // nothing changed: the bells go on
     }
     scheduleGroup->setEnabled(true);
+    return err.isEmpty();
+}
+
+bool SettingsWindow::settleOptionEdits()
+{
+    if (controlsSettings() == day_.appliedSettings())
+        return true;
+    switch (askToSave(QStringLiteral("Сохранить изменения настроек?"))) {
+    case EditsAnswer::Save:
+        return onSaveSettingsClicked();
+    case EditsAnswer::Drop:
+        // Back to the options in effect, so reopening shows what the bells follow.
+        showSettings(day_.appliedSettings());
+        publishSettings();
+        return true;
+    case EditsAnswer::Stay:
+        break;
+    }
+    return false;
 }
 
 void SettingsWindow::applySource()
@@ -519,6 +549,7 @@ bool SettingsWindow::selectScheme(int row)
 
 void SettingsWindow::openSettings()
 {
+    passwordBox->showState();
     weekGrid->showDay(QDate::currentDate().dayOfWeek());
     settingsGroup->show();
     setDesignedSize(QSize(kWindowWidth, kFullHeight));
@@ -537,7 +568,7 @@ void SettingsWindow::onClosed()
 
 void SettingsWindow::closeEvent(QCloseEvent *e)
 {
-    if (!settleGridEdits()) {
+    if (!settleGridEdits() || !settleOptionEdits()) {
         e->ignore();
         return;
     }

@@ -26,6 +26,7 @@ class QModelIndex;
 namespace zv {
 
 class DaysOffEditor;
+class PasswordBox;
 class Players;
 class SoundControls;
 class ToggleSwitch;
@@ -51,7 +52,8 @@ public:
     QString saveSettings();
     // Reads setting.ini into the controls and applies everything, ending with the source switch.
     void loadSettings();
-    void onSaveSettingsClicked();
+    // "Сохранить": true when the options were written and are in effect.
+    bool onSaveSettingsClicked();
 
     // The source as the controls say, its list read again ("Обновить" too): unsaved edits of the
     // grid are settled first.
@@ -84,6 +86,9 @@ public:
     // Before the grid is reloaded or the window closed: unsaved edits are saved or dropped as the
     // user answers. False when the user chose to stay (or saving failed): nothing may go on.
     bool settleGridEdits();
+    // Before the window closes: options changed and not saved are saved, or the controls go back
+    // to the options in effect, as the user answers. False when the window must stay.
+    bool settleOptionEdits();
 
     Settings controlsSettings() const;
     QString settingPath() const;
@@ -108,7 +113,10 @@ private:
         QStringList *voices;
         const char *folder;
     };
+    // The controls show `s`, which then takes effect.
     void applySettings(const Settings &s);
+    // Only the controls show `s`.
+    void showSettings(const Settings &s);
     void applySoundMode(const SoundKind &k, bool chosen);
     void applyColour(int colour);
     void updateVolumeLabels();
@@ -120,8 +128,8 @@ private:
     void nameControls();
     // Asks a yes/no question; tests answer it.
     bool ask(const QString &title, const QString &text);
-    // Asks whether to save the grid's edits of scheme `name` (Да / Нет / Отмена).
-    EditsAnswer askAboutEdits(const QString &name);
+    // Asks whether to save unsaved edits (Да / Нет / Отмена), the grid's or the options'.
+    EditsAnswer askToSave(const QString &question);
     // Writes the grid into scheme `name`'s file and hands the engine the list's first scheme.
     bool saveGrid(const QString &name);
     // The editor table and the grid as the file of the grid's scheme holds them.
@@ -163,6 +171,7 @@ private:
     QAction *deleteSchemeAction;    // "Удалить"
     WeekGrid *weekGrid;             // the week editor "Время"
     DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
+    PasswordBox *passwordBox;
     // The voice lists: full paths of the voice files of each kind.
     QStringList beginVoices, breakVoices, endVoices;
     // Holds the window's content; scrolls it when the desktop is smaller than its designed size.

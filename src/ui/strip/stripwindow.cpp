@@ -1,8 +1,10 @@
 #include "ui/strip/stripwindow.h"
 
 #include "core/aboutinfo.h"
+#include "core/placement.h"
 #include "ui/common/errors.h"
 #include "ui/common/icons.h"
+#include "ui/common/passwordprompt.h"
 #include "core/soundchoice.h"
 #include "ui/common/windowsystem.h"
 
@@ -81,9 +83,15 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     QMenu *handBell = bells->addMenu(QStringLiteral("Подать звонок"));
     for (const HandBell &b : kHandBells) {
         const QString kind = QString::fromLatin1(b.kind);
-        handBell->addAction(QString::fromUtf8(b.caption), this, [this, kind] { emit handBellClicked(kind); });
+        handBell->addAction(QString::fromUtf8(b.caption), this, [this, kind] {
+            if (passwordAllows(this, day_.passwordGuard()))
+                emit handBellClicked(kind);
+        });
     }
-    bells->addAction(QStringLiteral("Остановить звук"), this, &StripWindow::stopSoundClicked);
+    bells->addAction(QStringLiteral("Остановить звук"), this, [this] {
+        if (passwordAllows(this, day_.passwordGuard()))
+            emit stopSoundClicked();
+    });
     timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
     menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
     trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);
@@ -112,7 +120,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     connect(&day_, &SchoolDay::settingsApplied, this, [this](const Settings &s) {
         if (s.colour == 1 || s.colour == 2)
             setTextColour(s.colour == 1 ? kWhite : kNearBlack);
-        setVisible(s.strip);
+        setVisible(stripShown(s.strip, QSystemTrayIcon::isSystemTrayAvailable()));
     });
     connect(&day_, &SchoolDay::problem, this, &showError);
     connect(&day_, &SchoolDay::briefProblem, this, [](const QString &text) { showErrorBriefly(text); });
@@ -238,11 +246,29 @@ bool StripWindow::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void StripWindow::onPreviousSchemeClicked() { day_.stepScheme(-1); }
-void StripWindow::onNextSchemeClicked() { day_.stepScheme(+1); }
+void StripWindow::onPreviousSchemeClicked()
+{
+    if (passwordAllows(this, day_.passwordGuard()))
+        day_.stepScheme(-1);
+}
+
+void StripWindow::onNextSchemeClicked()
+{
+    if (passwordAllows(this, day_.passwordGuard()))
+        day_.stepScheme(+1);
+}
 
 void StripWindow::onExitClicked()
 {
+    // The tray is within any pupil's reach: quitting silences the school, so it is asked first.
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Кварелла"),
+                         QStringLiteral("Завершить программу? Звонки перестанут звучать."),
+                         QMessageBox::Yes | QMessageBox::No);
+    question.setObjectName(QStringLiteral("exitQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    question.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (question.exec() != QMessageBox::Yes || !passwordAllows(this, day_.passwordGuard()))
+        return;
     close();
     QApplication::quit();
 }

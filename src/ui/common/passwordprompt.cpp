@@ -53,6 +53,7 @@ struct Dialog {
         dialog.setObjectName(name);
         dialog.setWindowTitle(QStringLiteral("Кварелла"));
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+        dialog.setMinimumWidth(340);
         auto *l = new QVBoxLayout(&dialog);
         fields = new QFormLayout;
         l->addLayout(fields);
@@ -71,11 +72,17 @@ struct Dialog {
         idle.setInterval(kIdleCloseMs);
         QObject::connect(&idle, &QTimer::timeout, &dialog, &QDialog::reject);
     }
-    void watch(QLineEdit *edit) { QObject::connect(edit, &QLineEdit::textEdited, &idle, qOverload<>(&QTimer::start)); }
+    void watch(QLineEdit *edit)
+    {
+        QObject::connect(edit, &QLineEdit::textEdited, &idle, qOverload<>(&QTimer::start));
+        if (!dialog.focusWidget())
+            edit->setFocus();   // typing starts in the first field, not on a button
+    }
     void tell(const QString &text)
     {
         message->setText(text);
         message->setVisible(!text.isEmpty());
+        dialog.adjustSize();   // room for the message's lines
     }
     bool run()
     {

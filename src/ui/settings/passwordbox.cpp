@@ -18,6 +18,8 @@ PasswordBox::PasswordBox(PasswordGuard &guard, QWidget *parent)
                               "сегодняшние звонки. Чтобы снять забытый пароль, удалите файл password.ini в папке программы."));
     stateLabel = new QLabel(this);
     stateLabel->setObjectName(QStringLiteral("passwordState"));   // its accessible name is its text
+    // Wide enough for either state, so the window does not shift when it changes.
+    stateLabel->setMinimumWidth(stateLabel->fontMetrics().horizontalAdvance(QStringLiteral("Не задан")) + 4);
     setButton = new QPushButton(QStringLiteral("Задать"), this);
     setButton->setAccessibleName(QStringLiteral("Задать пароль"));
     removeButton = new QPushButton(QStringLiteral("Снять"), this);

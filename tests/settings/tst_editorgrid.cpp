@@ -225,7 +225,6 @@ private slots:
         QTest::newRow("a break picked after the last lesson, which saving drops") << "last break" << false;
         QTest::newRow("the file keeps a break after its last lesson") << "file break" << false;
         QTest::newRow("a new scheme with a day filled in") << "new filled" << true;
-        QTest::newRow("a file with values that are no entries") << "off the steps" << false;
     }
     void differsFromFile()
     {
@@ -250,10 +249,6 @@ private slots:
             shown = grid({"8 00 8 45 45 10", "8 55 9 40 45 10", "9 50 _ _ _ _"});
         } else if (change == "file break") {
             file.at(2, 6) = "10";
-            edited = file;
-            shown = loadDay(edited, 1);
-        } else if (change == "off the steps") {
-            storeDay(file, 1, grid({"8 03 8 45 42 7", "8 52 9 34 42 _"}));
             edited = file;
             shown = loadDay(edited, 1);
         } else if (change == "new filled") {

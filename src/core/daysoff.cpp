@@ -49,23 +49,27 @@ DaysOffFile daysOffFromLines(const QStringList &lines, const QString &where)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             continue;
-        if (const std::optional<DayOffPeriod> p = parseDayOffLine(lines[i]))
+        if (const std::optional<DayOffPeriod> p = parseDayOffLine(lines[i])) {
             f.periods << *p;
-        else
+        } else if (++f.badLineCount <= kBadLinesTold) {
             f.badLines << int(i + 1);
+        }
     }
-    if (!f.badLines.isEmpty()) {
+    if (f.badLineCount > 0) {
         QStringList numbers;
         for (int n : std::as_const(f.badLines))
             numbers << QString::number(n);
+        QString told = numbers.join(QStringLiteral(", "));
+        if (f.badLineCount > f.badLines.size())
+            told += QStringLiteral(" и еще %1").arg(f.badLineCount - f.badLines.size());
         f.badLinesNote = QStringLiteral("В файле %1 пропущены строки %2: нужна дата ДД.ММ.ГГГГ или период "
                                         "ДД.ММ.ГГГГ-ДД.ММ.ГГГГ, затем через пробел текст")
-                             .arg(where, numbers.join(QStringLiteral(", ")));
+                             .arg(where, told);
     }
     return f;
 }
 
-DaysOffFile readDaysOff(const QString &path)
+DaysOffFile readDaysOff(const QString &path, const QString &where)
 {
     const ReadResult r = readAnsiLines(path);
     if (!r.exists)
@@ -73,10 +77,21 @@ DaysOffFile readDaysOff(const QString &path)
     if (!r.ok) {
         DaysOffFile f;
         f.exists = true;
-        f.error = r.error;
+        f.error = where.isEmpty() ? r.error : QStringLiteral("Не удалось прочитать файл %1: %2").arg(where, r.reason);
         return f;
     }
-    return daysOffFromLines(r.lines, path);
+    return daysOffFromLines(r.lines, where.isEmpty() ? path : where);
+}
+
+QString daysOffRefusal(const QByteArray &bytes)
+{
+    QStringList lines;
+    if (const QString error = linesOf(bytes, lines); !error.isEmpty())
+        return error;
+    const DaysOffFile f = daysOffFromLines(lines, {});
+    if (f.periods.isEmpty() && f.badLineCount > 0)
+        return QStringLiteral("в нем нет ни одной даты ДД.ММ.ГГГГ");
+    return {};
 }
 
 QString writeDaysOff(const QString &path, const QList<DayOffPeriod> &periods)

@@ -17,11 +17,15 @@ struct DayOffPeriod {
     bool operator==(const DayOffPeriod &) const = default;
 };
 
+// The bad lines told by number; the others are only counted, so the message stays short.
+constexpr int kBadLinesTold = 5;
+
 struct DaysOffFile {
     bool exists = false;
     QString error;                // the file exists but could not be read
     QList<DayOffPeriod> periods;
-    QList<int> badLines;          // 1-based numbers of the lines skipped
+    QList<int> badLines;          // 1-based numbers of the first kBadLinesTold lines skipped
+    int badLineCount = 0;         // every line skipped
     QString badLinesNote;         // the message about them, naming the file; empty when none
 };
 
@@ -33,7 +37,12 @@ QString dayOffLine(const DayOffPeriod &period);
 // The periods of a file's lines; blank lines are skipped silently. `where` names the file in messages.
 DaysOffFile daysOffFromLines(const QStringList &lines, const QString &where);
 // Reads the file under the program's rules for its text files; no file means no days without bells.
-DaysOffFile readDaysOff(const QString &path);
+// Messages name the file by `where`, by its path when that is empty.
+DaysOffFile readDaysOff(const QString &path, const QString &where = {});
+// Why bytes received for the file could not serve once stored, or empty when they can: over the
+// limits of the program's text files, or lines of which not one is a period. No lines at all is a
+// school without days off; bad lines among periods are skipped as in any file.
+QString daysOffRefusal(const QByteArray &bytes);
 // Writes the periods atomically; returns why it failed, or empty.
 QString writeDaysOff(const QString &path, const QList<DayOffPeriod> &periods);
 

@@ -11,10 +11,13 @@ QStringList numbers(int from, int to, int step, bool twoDigits)
     return l;
 }
 
-// Blank counts 0; every other entry is a number.
+// Blank counts 0, and so does a text from a file that is no number of minutes or hours in a day,
+// which keeps the sums far from overflowing.
 int value(const GridTexts &g, int row, int col)
 {
-    return g.isBlank(row, col) ? 0 : g.at(row, col).toInt();
+    bool number = false;
+    const uint v = g.at(row, col).toUInt(&number);
+    return number && v <= 24 * 60 ? int(v) : 0;
 }
 
 void blankCell(GridTexts &g, int row, int col) { g.at(row, col) = GridTexts::blank(); }
@@ -22,8 +25,9 @@ void blankCell(GridTexts &g, int row, int col) { g.at(row, col) = GridTexts::bla
 // Puts a time in minutes since midnight into an hour and a minute box.
 void selectTime(GridTexts &g, int row, int hourCol, int minutes)
 {
-    selectEntry(g, row, hourCol, QString::number(minutes / 60));
-    selectEntry(g, row, hourCol + 1, QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0')));
+    if (minutes < 24 * 60)
+        g.at(row, hourCol) = QString::number(minutes / 60);
+    g.at(row, hourCol + 1) = QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 } // namespace
 
@@ -35,10 +39,19 @@ const QStringList &columnEntries(int col)
     return entries[col - 1];
 }
 
-void selectEntry(GridTexts &g, int row, int col, const QString &text)
+QStringList boxEntries(int col, const QString &text)
 {
-    if (columnEntries(col).contains(text))
-        g.at(row, col) = text;
+    QStringList entries = columnEntries(col);
+    if (entries.contains(text))
+        return entries;
+    // Among the numbers by its value; a text that is no number goes last.
+    bool number = false;
+    const int n = text.toInt(&number);
+    qsizetype at = 1;
+    while (number && at < entries.size() && entries[at].toInt() < n)
+        ++at;
+    entries.insert(number ? at : entries.size(), text);
+    return entries;
 }
 
 void recomputeTimes(GridTexts &g)
@@ -82,12 +95,14 @@ QStringList lessonNumbers(int zeroLesson)
     return l;
 }
 
-GridTexts loadDay(const SchemeTable &schemeTable, int weekday, GridTexts shown)
+GridTexts loadDay(const SchemeTable &schemeTable, int weekday)
 {
+    GridTexts g;
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            selectEntry(shown, i, j, schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j));
-    return shown;
+            if (const QString &text = schemeTable.at(i, (weekday - 1) * kFieldsPerDay + j); !text.isEmpty())
+                g.at(i, j) = text;
+    return g;
 }
 
 void storeDay(SchemeTable &schemeTable, int weekday, const GridTexts &g)
@@ -122,7 +137,7 @@ bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridText
     saveDay(written, shownDay, shown);
     // The file's day as saving it unchanged would write it: a break after its last lesson goes.
     SchemeTable unchanged = file;
-    saveDay(unchanged, shownDay, loadDay(file, shownDay, GridTexts()));
+    saveDay(unchanged, shownDay, loadDay(file, shownDay));
     const auto cell = [](const QString &t) { return t.isEmpty() ? GridTexts::blank() : t; };
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFields; ++j)

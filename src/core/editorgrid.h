@@ -11,7 +11,9 @@ namespace zv {
 // Columns of a grid row.
 enum GridCol { kStartH = 1, kStartM, kEndH, kEndM, kDur, kBreak };
 
-// The texts the boxes[1..10][1..6] show; " " is the blank entry.
+// The texts the boxes[1..10][1..6] show; " " is the blank entry. A box shows any text, also one
+// that is none of its column's entries: a scheme from the server or an older editor may hold a
+// 42-minute lesson or a start at 8:03, and saving must keep it.
 class GridTexts {
 public:
     GridTexts() { cells_.fill(blank()); }
@@ -27,22 +29,22 @@ private:
 
 // The entries of a column's box, the blank entry " " first.
 const QStringList &columnEntries(int col);
-
-// Shows `text` in box (row, col) when it is one of the column's entries; otherwise the box
-// keeps what it shows, like selecting an entry that does not exist.
-void selectEntry(GridTexts &g, int row, int col, const QString &text);
+// The entries of a box of column `col` that shows `text`: the column's entries, and `text` among
+// them in its place when it is none of them.
+QStringList boxEntries(int col, const QString &text);
 
 // The recomputation after any user pick (recomputeTimes): only the first lesson's start, the
 // durations and the breaks are free; every end and every later start is computed, and a blank
-// start, duration or break ends the day after its row.
+// start, duration or break ends the day after its row. A time on no five-minute step is shown as
+// it is; one past 23:59 has no hour, and the hour box keeps what it shows.
 void recomputeTimes(GridTexts &g);
 
 // The row labels, "1".."10", or "0".."9" with a zero lesson.
 QStringList lessonNumbers(int zeroLesson);
 
-// Day `weekday` (1..7) of the editor table as the grid shows it after loadDay: a stored text that is
-// no entry leaves the box as it was in `shown`.
-GridTexts loadDay(const SchemeTable &schemeTable, int weekday, GridTexts shown);
+// Day `weekday` (1..7) of the editor table as the grid shows it after loadDay: every stored text as
+// it is, a field missing from a short line as blank.
+GridTexts loadDay(const SchemeTable &schemeTable, int weekday);
 // Stores the grid into day `weekday` exactly as shown (onDayClicked).
 void storeDay(SchemeTable &schemeTable, int weekday, const GridTexts &g);
 // Stores the grid into day `weekday` for saving: a row from 2 on without an end hour is no lesson,

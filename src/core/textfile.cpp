@@ -49,30 +49,25 @@ ReadResult readAnsiLines(const QString &path)
     r.exists = info.exists() && !info.isDir();
     if (!r.exists)
         return r;
-    const QString where = info.absoluteFilePath();
+    const auto fail = [&r, &info](const QString &reason) {
+        r.lines.clear();
+        r.reason = reason;
+        r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(info.absoluteFilePath(), reason);
+        return r;
+    };
     // A FIFO blocks open() until a writer comes, and a device such as /dev/zero never ends:
     // only regular files are opened (isFile() follows links and opens nothing).
-    if (!info.isFile()) {
-        r.error = QStringLiteral("Не удалось прочитать файл %1: это не обычный файл").arg(where);
-        return r;
-    }
-    if (info.size() > kMaxFileBytes) {
-        r.error = QStringLiteral("Не удалось прочитать файл %1: он больше %2 КБ").arg(where).arg(kMaxFileBytes / 1024);
-        return r;
-    }
+    if (!info.isFile())
+        return fail(QStringLiteral("это не обычный файл"));
+    if (info.size() > kMaxFileBytes)
+        return fail(QStringLiteral("он больше %1 КБ").arg(kMaxFileBytes / 1024));
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(where, f.errorString());
-        return r;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(f.errorString());
     // The file may grow after the size check: read no more than the cap allows (linesOf refuses more).
     const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    const QString error = linesOf(bytes, r.lines);
-    if (!error.isEmpty()) {
-        r.lines.clear();
-        r.error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(where, error);
-        return r;
-    }
+    if (const QString error = linesOf(bytes, r.lines); !error.isEmpty())
+        return fail(error);
     r.ok = true;
     return r;
 }

@@ -10,6 +10,7 @@ struct ReadResult {
     bool ok = false;       // and could be read
     QStringList lines;     // line ends (CR LF or LF) removed
     QString error;         // why it could not be read
+    QString reason;        // the same without the file's name, for a caller that names it otherwise
 };
 
 // No file of the program comes near these; anything bigger is garbage or hostile.

@@ -214,11 +214,16 @@ void SchoolDay::resumeWith(int row)
 
 void SchoolDay::loadDaysOff()
 {
-    const DaysOffFile f = readDaysOff(shared_.daysOffFile());
+    // The server's copy is named as the school knows it, not by where it is stored.
+    const QString where = shared_.sourceFolder == QLatin1String("server")
+                              ? ProgramPaths::daysOffFileName() + QStringLiteral(" на сервере")
+                              : QString();
+    const DaysOffFile f = readDaysOff(shared_.daysOffFile(), where);
     shared_.daysOff = f.periods;
     const QString note = !f.error.isEmpty() ? f.error : f.badLinesNote;
+    // Told at every start on every classroom: a notice that goes by itself, not a box to answer.
     if (!note.isEmpty() && note != daysOffNote_)
-        emit problem(note);
+        emit briefProblem(note);
     daysOffNote_ = note;
     emit daysOffLoaded();
 }

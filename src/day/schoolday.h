@@ -127,7 +127,8 @@ signals:
     void problem(const QString &text);
     // A trouble with the server, each told once while it lasts; no one must answer it.
     void serverNotice(zv::LinkTrouble kind, const QString &text);
-    // A problem of the server link: a message that closes itself.
+    // A problem no one needs to act on at once (the server link's, the days-off file's): a
+    // message that closes itself and takes no focus.
     void briefProblem(const QString &text);
     // After each tick: the next bell due within a few seconds, or none; the players prepare it.
     void upcomingBell(const std::optional<zv::UpcomingBell> &bell);

@@ -1,5 +1,6 @@
 #include "link/serverlink.h"
 
+#include "core/daysoff.h"
 #include "core/textfile.h"
 
 #include <QFile>
@@ -58,6 +59,7 @@ void ServerLink::stop()
     hasList_ = false;
     fresh_ = false;
     toldRefused_.clear();
+    toldDaysOffRefusal_.clear();
     setState(State::Idle);
 }
 
@@ -176,13 +178,18 @@ void ServerLink::abortDownload()
     fetchingDaysOff_ = false;
     daysOffUpdate_ = DaysOffUpdate::Keep;
     daysOffBytes_.clear();
+    daysOffRefusal_.clear();
 }
 
 void ServerLink::daysOffFetched(const FetchResult &r)
 {
+    daysOffRefusal_.clear();
     if (r.ok()) {
-        daysOffUpdate_ = DaysOffUpdate::Store;
         daysOffBytes_ = storedBytes(r.body, r.contentType);
+        daysOffRefusal_ = zv::daysOffRefusal(daysOffBytes_);
+        // Stored, it would give no day without bells and the school would ring on its holidays:
+        // the copy stored earlier stays.
+        daysOffUpdate_ = daysOffRefusal_.isEmpty() ? DaysOffUpdate::Store : DaysOffUpdate::Keep;
     } else {
         // A server without the file has no days without bells; any other failure keeps the stored copy.
         daysOffUpdate_ = r.trouble == LinkTrouble::NotFound ? DaysOffUpdate::Remove : DaysOffUpdate::Keep;
@@ -241,6 +248,7 @@ void ServerLink::nextScheme()
 void ServerLink::storeAll()
 {
     emit troubleGone();
+    QStringList notes;
     // The schemes first and the list last: a list in server/ never names a scheme not yet stored.
     QStringList writeErrors;
     for (const auto &[name, bytes] : std::as_const(schemes_)) {
@@ -257,8 +265,16 @@ void ServerLink::storeAll()
     } else if (daysOffUpdate_ == DaysOffUpdate::Remove && QFileInfo::exists(daysOffPath) && !QFile::remove(daysOffPath)) {
         writeErrors << QStringLiteral("Не удалось удалить файл %1").arg(daysOffPath);
     }
+    // Told once while the file stays refused for the same reason, like the refused names.
+    if (!daysOffRefusal_.isEmpty() && daysOffRefusal_ != toldDaysOffRefusal_)
+        notes << QStringLiteral("Файл %1 на сервере не принят: %2.\n%3")
+                     .arg(ProgramPaths::daysOffFileName(), daysOffRefusal_,
+                          QFileInfo::exists(daysOffPath) ? QStringLiteral("Дни без звонков остаются прежние.")
+                                                         : QStringLiteral("Дней без звонков нет."));
+    toldDaysOffRefusal_ = daysOffRefusal_;
     daysOffUpdate_ = DaysOffUpdate::Keep;
     daysOffBytes_.clear();
+    daysOffRefusal_.clear();
     const QString err = writeFileAtomically(paths_.listFile(kSource), listBytes_);
     const bool hadList = hasList_;
     if (err.isEmpty()) {
@@ -271,7 +287,6 @@ void ServerLink::storeAll()
         if (!hadList)
             emit listMissing();
     }
-    QStringList notes;
     // Refused names are told once per start of the link, not at every refresh.
     if (!refused_.isEmpty() && refused_ != toldRefused_)
         notes << QStringLiteral("Схемы сервера с недопустимыми именами не загружены:\n") + refused_.join(QLatin1Char('\n'));

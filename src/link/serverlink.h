@@ -102,6 +102,8 @@ private:
     bool fetchingDaysOff_ = false;
     DaysOffUpdate daysOffUpdate_ = DaysOffUpdate::Keep;
     QByteArray daysOffBytes_;
+    QString daysOffRefusal_;       // why the file downloaded in this exchange is not stored
+    QString toldDaysOffRefusal_;   // the refusal told, once per start of the link
     QStringList pending_, refused_, toldRefused_;
     bool hasList_ = false;   // the list view holds schemes
     bool fresh_ = false;     // and they came from the server in this run

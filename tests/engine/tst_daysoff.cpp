@@ -7,9 +7,11 @@
 #include "ui/settings/daysoffeditor.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace zv;
@@ -113,6 +115,64 @@ private slots:
 
         rig.stripUi.refreshAction->trigger();
         QCOMPARE(rig.messages(), QStringList());
+    }
+
+    // A kanikuly.ini of one period and 300 000 bad lines, as a school server once served it: the
+    // period is in force, and the trouble is told at once in a short notice that names the file as
+    // the school knows it, goes by itself and shows without taking the focus (the offscreen
+    // platform activates every window it shows, so the attribute a desktop honours is checked).
+    // Prints how long the reload and the notice took.
+    void manyBadLinesToldBriefly_data()
+    {
+        QTest::addColumn<QString>("source");   // the source folder of the settings
+        QTest::addColumn<QString>("named");    // how the notice names the file; empty: by its path
+        QTest::newRow("the server's copy") << "server" << "kanikuly.ini на сервере";
+        QTest::newRow("the local file") << "local" << "";
+    }
+    void manyBadLinesToldBriefly()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, named);
+        AppRig rig;
+        QStringList settings = zvtest::localSettings();
+        settings[0] = source == "server" ? "1" : "0";   // no server address: only the stored copy is read
+        rig.settings(settings);
+        rig.folder.scheme("Основное", {"8:00-8:45"}, source);
+        rig.folder.list({"Основное"}, source);
+        rig.start();
+        QVERIFY(rig.messages().isEmpty());
+
+        const QString path = rig.folder.file(source + "/kanikuly.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toAnsi("14.12.2026 Праздничный день\r\n") + QByteArray("x\r\n").repeated(300000));
+        f.close();
+
+        QSignalSpy brief(&rig.day, &SchoolDay::briefProblem);
+        QSignalSpy problem(&rig.day, &SchoolDay::problem);
+        QElapsedTimer took;
+        took.start();
+        rig.stripUi.refreshAction->trigger();   // "Обновить" reads the file again
+        QCoreApplication::processEvents();
+        qInfo("300 001 lines, 300 000 of them bad: read and told in %lld ms", took.elapsed());
+
+        QVERIFY(dayOffOn(rig.shared.daysOff, kMonday));
+        QCOMPARE(problem.size(), 0);
+        QCOMPARE(brief.size(), 1);
+        const QString text = brief.first().first().toString();
+        QVERIFY2(text.contains("В файле " + (named.isEmpty() ? path : named) + " пропущены строки 2, 3, 4, 5, 6 и еще 299995:"),
+                 qPrintable(text));
+        QVERIFY2(text.size() < 300, qPrintable(text));
+        if (!named.isEmpty())
+            QVERIFY(!text.contains(rig.folder.path()));
+        QMessageBox *box = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                box = b;
+        QVERIFY(box);
+        QCOMPARE(box->text(), text);
+        QVERIFY(!box->isModal());
+        QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
     }
 
     // The editor in the local source writes the file at once; the server's periods are only shown.

@@ -107,6 +107,62 @@ private slots:
         QCOMPARE(f.readAll(), toAnsi("04.11.2026 День народного единства\r\n29.12.2026-11.01.2027\r\n"));
     }
 
+    // However many lines are bad, the message tells the first few by number and counts the rest,
+    // and names the file as the caller knows it.
+    void manyBadLines_data()
+    {
+        QTest::addColumn<int>("bad");            // bad lines after one good line
+        QTest::addColumn<QString>("where");      // empty: the message names the path
+        QTest::addColumn<QString>("told");
+        QTest::newRow("five: all by number") << 5 << "" << "строки 2, 3, 4, 5, 6:";
+        QTest::newRow("six: five by number, one counted") << 6 << "" << "строки 2, 3, 4, 5, 6 и еще 1:";
+        QTest::newRow("300 000, the server's copy") << 300000 << "kanikuly.ini на сервере"
+                                                    << "В файле kanikuly.ini на сервере пропущены строки 2, 3, 4, 5, 6 и еще 299995:";
+    }
+    void manyBadLines()
+    {
+        QFETCH(int, bad);
+        QFETCH(QString, where);
+        QFETCH(QString, told);
+        const QString path = write(toAnsi("14.12.2026 Праздничный день\r\n") + QByteArray("x\r\n").repeated(bad));
+        const DaysOffFile f = readDaysOff(path, where);
+        QCOMPARE(f.periods.size(), 1);
+        QCOMPARE(f.badLineCount, bad);
+        QCOMPARE(f.badLines, (QList<int>{2, 3, 4, 5, 6}));
+        QVERIFY2(f.badLinesNote.contains(told), qPrintable(f.badLinesNote));
+        QCOMPARE(f.badLinesNote.contains(path), where.isEmpty());
+        QVERIFY2(f.badLinesNote.size() < 300, qPrintable(f.badLinesNote));
+    }
+
+    // Bytes from the server are stored only when the reader can use them once stored.
+    void refusal_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");   // part of the reason; empty: stored
+        QTest::newRow("periods") << toAnsi("04.11.2026 День народного единства\r\n") << "";
+        QTest::newRow("bad lines among periods") << toAnsi("мусор\r\n04.11.2026\r\n1.05.2027\r\n") << "";
+        QTest::newRow("no lines: no days without bells") << QByteArray("\r\n") << "";
+        QTest::newRow("blank lines only") << QByteArray(" \r\n\r\n\t\r\n") << "";
+        QTest::newRow("an error page") << QByteArray("<html><body>500 Internal Server Error</body></html>\r\n")
+                                       << "нет ни одной даты";
+        QTest::newRow("a scheme instead") << QByteArray(" :").repeated(42).append("\r\n").repeated(10) << "нет ни одной даты";
+        QTest::newRow("a line over 4096 characters") << QByteArray(5000, '1') + "\r\n04.11.2026\r\n" << "длиннее";
+        QTest::newRow("over 1 MiB") << QByteArray("04.11.2026\r\n").repeated(kMaxFileBytes / 12 + 1) << "больше";
+    }
+    void refusal()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        const QString why = daysOffRefusal(bytes);
+        QVERIFY2(refusal.isEmpty() ? why.isEmpty() : why.contains(refusal), qPrintable(why));
+        // What is stored reads without an error, and its periods are there.
+        if (why.isEmpty()) {
+            const DaysOffFile f = readDaysOff(write(bytes));
+            QVERIFY(f.error.isEmpty());
+            QVERIFY(!f.periods.isEmpty() || f.badLineCount == 0);
+        }
+    }
+
     // No file is no day without bells; a file that is not a regular file is an error, not a hang.
     void missingAndUnreadable()
     {
@@ -119,6 +175,8 @@ private slots:
         const DaysOffFile pipe = readDaysOff(fifo);
         QVERIFY(pipe.exists);
         QVERIFY2(pipe.error.contains("не обычный файл"), qPrintable(pipe.error));
+        QCOMPARE(readDaysOff(fifo, "kanikuly.ini на сервере").error,
+                 QString("Не удалось прочитать файл kanikuly.ini на сервере: это не обычный файл"));
 
         const DaysOffFile big = readDaysOff(write(QByteArray(kMaxFileBytes + 1, '\n')));
         QVERIFY2(big.error.contains("больше"), qPrintable(big.error));

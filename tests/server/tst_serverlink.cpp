@@ -287,8 +287,9 @@ private slots:
     }
 
     // A download the program could not read once stored (a line over its limit, too many bytes
-    // with the line end added) is refused: the copy in server/ rings on. For the list it is a
-    // failed download; a scheme is skipped and the list comes in.
+    // with the line end added, days off without a single date) is refused: the copy in server/
+    // rings on. For the list it is a failed download; a scheme is skipped and the list comes in;
+    // the days off are told once while the server serves them so, not at every refresh.
     void unreadableDownloadKeepsTheStoredCopy_data()
     {
         QTest::addColumn<QString>("file");   // the file of the server's folder that goes bad
@@ -298,6 +299,12 @@ private slots:
         full += QByteArray(1024 * 1024 - full.size(), '\n');   // as much as a body may be
         QTest::newRow("list: 1 MiB, over the limit with the line end added") << "spisok.ini" << full;
         QTest::newRow("scheme: a line over 4096 characters") << "Один.ini" << QByteArray(5000, '8') + "\r\n";
+        QTest::newRow("days off: a line over 4096 characters") << "kanikuly.ini" << QByteArray(5000, '1') + "\r\n04.11.2026\r\n";
+        QByteArray days = QByteArray("04.11.2026\r\n");
+        days += QByteArray(1024 * 1024 - days.size(), '\n');
+        QTest::newRow("days off: 1 MiB, over the limit with the line end added") << "kanikuly.ini" << days;
+        QTest::newRow("days off: 300 000 lines without a date") << "kanikuly.ini" << QByteArray("x\r\n").repeated(300000);
+        QTest::newRow("days off: an error page") << "kanikuly.ini" << QByteArray("<html><body>Internal Server Error</body></html>");
     }
     void unreadableDownloadKeepsTheStoredCopy()
     {
@@ -305,18 +312,25 @@ private slots:
         QFETCH(QByteArray, bytes);
         School school;
         school.schemes({"Один"});
+        school.file("zvonok/kanikuly.ini", toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         school.start();
         ServerLink link(prog.path());
         link.setTiming(quick());
         QSignalSpy stored(&link, &ServerLink::listStored);
         QSignalSpy trouble(&link, &ServerLink::trouble);
+        QSignalSpy problem(&link, &ServerLink::problem);
         link.start("127.0.0.1", school.port());
         QVERIFY(stored.wait(5000));
         const QString copy = serverDir() + "/" + file;
         const QByteArray good = readFile(copy);
         QVERIFY(readAnsiLines(copy).ok);
+        QCOMPARE(problem.size(), 0);
 
         school.file("zvonok/" + file, bytes);
+        ServerLink::Timing t = quick();
+        if (file == "kanikuly.ini")
+            t.refreshMs = 100;   // refreshes follow at once, bringing the same file
+        link.setTiming(t);
         link.start("127.0.0.1", school.port(), true);   // "Обновить"
         if (file == "spisok.ini") {
             QVERIFY(trouble.wait(5000));
@@ -325,6 +339,17 @@ private slots:
         } else {
             QVERIFY(stored.wait(5000));
         }
+        QCOMPARE(readFile(copy), good);
+        if (file != "kanikuly.ini")
+            return;
+        QCOMPARE(problem.size(), 1);
+        const QString text = problem.first().first().toString();
+        QVERIFY2(text.startsWith("Файл kanikuly.ini на сервере не принят: ") && text.contains("остаются прежние"),
+                 qPrintable(text));
+        QVERIFY(!text.contains(prog.path()));
+        // The refreshes bring the same file: nothing more is told.
+        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 4, 5000);
+        QCOMPARE(problem.size(), 1);
         QCOMPARE(readFile(copy), good);
     }
 
@@ -534,12 +559,16 @@ private slots:
         QTest::addColumn<bool>("storedBefore");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("stored");    // the periods in server/, as lines; none when no file
+        QTest::addColumn<int>("badLines");           // lines of the stored file skipped by the reader
         QTest::newRow("on the server") << toAnsi("04.11.2026 День народного единства\r\n29.12.2026-11.01.2027 Зимние каникулы")
                                        << false << "200"
-                                       << QStringList{"04.11.2026 День народного единства", "29.12.2026-11.01.2027 Зимние каникулы"};
-        QTest::newRow("replaces the stored copy") << QByteArray("09.03.2026\r\n") << true << "200" << QStringList{"09.03.2026"};
-        QTest::newRow("not on the server") << QByteArray() << false << "404" << QStringList{};
-        QTest::newRow("not on the server: stored copy removed") << QByteArray() << true << "404" << QStringList{};
+                                       << QStringList{"04.11.2026 День народного единства", "29.12.2026-11.01.2027 Зимние каникулы"} << 0;
+        QTest::newRow("replaces the stored copy") << QByteArray("09.03.2026\r\n") << true << "200" << QStringList{"09.03.2026"} << 0;
+        QTest::newRow("bad lines among periods: stored, read for its periods")
+            << QByteArray("1.05.2027\r\n09.03.2026\r\nx\r\n") << true << "200" << QStringList{"09.03.2026"} << 2;
+        QTest::newRow("blank: no days without bells") << QByteArray("\r\n") << true << "200" << QStringList{} << 0;
+        QTest::newRow("not on the server") << QByteArray() << false << "404" << QStringList{} << 0;
+        QTest::newRow("not on the server: stored copy removed") << QByteArray() << true << "404" << QStringList{} << 0;
     }
     void daysOff()
     {
@@ -547,6 +576,7 @@ private slots:
         QFETCH(bool, storedBefore);
         QFETCH(QString, status);
         QFETCH(QStringList, stored);
+        QFETCH(int, badLines);
         School school;
         school.schemes({"Один"});
         if (!onServer.isEmpty())
@@ -568,12 +598,12 @@ private slots:
         QVERIFY2(seen.contains("GET /zvonok/kanikuly.ini " + status), qPrintable(seen));
 
         const DaysOffFile f = readDaysOff(path);
-        QCOMPARE(f.exists, !stored.isEmpty());
+        QCOMPARE(f.exists, status == "200");
         QStringList lines;
         for (const DayOffPeriod &p : f.periods)
             lines << dayOffLine(p);
         QCOMPARE(lines, stored);
-        QVERIFY(f.badLines.isEmpty());
+        QCOMPARE(f.badLineCount, badLines);
     }
 };
 

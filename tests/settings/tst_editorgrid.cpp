@@ -60,6 +60,37 @@ private slots:
         QCOMPARE(columnEntries(kBreak).at(1), QString("5"));
     }
 
+    // A box showing a text that is none of its entries has it as one more, in its place.
+    void boxEntries_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("at");   // where the text is among the entries; -1: no extra entry
+        QTest::newRow("an entry") << int(kDur) << "45" << -1;
+        QTest::newRow("the blank") << int(kStartM) << " " << -1;
+        QTest::newRow("a 42-minute lesson") << int(kDur) << "42" << 7;
+        QTest::newRow("a 7-minute break") << int(kBreak) << "7" << 2;
+        QTest::newRow("a start at 8:03") << int(kStartM) << "03" << 2;
+        QTest::newRow("an hour with a leading zero") << int(kStartH) << "08" << 9;
+        QTest::newRow("past the last entry") << int(kDur) << "90" << 10;
+        QTest::newRow("no number: last") << int(kBreak) << "x" << 12;
+    }
+    void boxEntries()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        QFETCH(int, at);
+        const QStringList entries = zv::boxEntries(col, text);
+        if (at < 0) {
+            QCOMPARE(entries, columnEntries(col));
+            return;
+        }
+        QCOMPARE(entries.indexOf(text), at);
+        QStringList without = entries;
+        without.removeAt(at);
+        QCOMPARE(without, columnEntries(col));
+    }
+
     // Each case: the grid before, then user picks "row col text" each followed by the recomputation.
     void recompute_data()
     {
@@ -97,6 +128,17 @@ private slots:
         QTest::newRow("a break past midnight keeps the next start shown")
             << QStringList{"23 00 23 45 45 _", "7 00 _ _ _ _"} << QStringList{"1 6 20", "2 5 15"}
             << padded({"23 00 23 45 45 20", "7 05 7 20 15 _"});
+        // Values of a file that are no entries: the times follow from them, off the five-minute steps.
+        QTest::newRow("a start at 8:03") << QStringList{"8 03 _ _ _ _"} << QStringList{"1 5 45", "1 6 10", "2 5 45"}
+                                         << padded({"8 03 8 48 45 10", "8 58 9 43 45 _"});
+        QTest::newRow("42-minute lessons, a break picked")
+            << QStringList{"8 00 8 42 42 10", "8 52 9 34 42 _"} << QStringList{"2 6 5", "3 5 45"}
+            << padded({"8 00 8 42 42 10", "8 52 9 34 42 5", "9 39 10 24 45 _"});
+        QTest::newRow("a 7-minute break, a duration picked")
+            << QStringList{"8 00 8 45 45 7", "8 52 9 37 45 _"} << QStringList{"1 5 40"}
+            << padded({"8 00 8 40 40 7", "8 47 9 32 45 _"});
+        QTest::newRow("an hour of no day counts 0") << QStringList{"50000000 00 _ _ _ _"} << QStringList{"1 5 45"}
+                                                    << padded({"50000000 00 0 45 45 _"});
         QTest::newRow("the break of row 10 computes nothing")
             << QStringList{"8 00 8 20 20 5", "8 25 8 45 20 5", "8 50 9 10 20 5", "9 15 9 35 20 5",
                            "9 40 10 00 20 5", "10 05 10 25 20 5", "10 30 10 50 20 5", "10 55 11 15 20 5",
@@ -129,17 +171,16 @@ private slots:
         QCOMPARE(lessonNumbers(1), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     }
 
-    void loadKeepsUnknownTexts()
+    // A day shows what the file holds, entries or not; a field missing from a short line is blank.
+    void loadShowsEveryStoredText()
     {
         SchemeTable s;
         s.fill(" ");
-        s.at(1, 13) = "8";
-        s.at(1, 14) = "07";   // no such minute entry
-        s.at(1, 17) = "";     // a cleared table: the duration stays
-        const GridTexts shown = grid({"9 30 _ _ 40 10"});
-        const GridTexts g = loadDay(s, 3, shown);
-        QCOMPARE(rows(g).first(), QString("8 30 _ _ 40 _"));   // the stored blank break is shown
-        QCOMPARE(rows(g).at(1), empty);
+        for (const auto &[col, text] : {std::pair{13, "08"}, {14, "07"}, {15, "8"}, {16, "49"}, {17, "42"}, {18, "7"}})
+            s.at(1, col) = QString::fromLatin1(text);
+        s.at(2, 13) = "8";
+        s.at(2, 14) = "";   // a short line
+        QCOMPARE(rows(loadDay(s, 3)), padded({"08 07 8 49 42 7", "8 _ _ _ _ _"}));
     }
 
     void copyAndSave()
@@ -150,8 +191,8 @@ private slots:
         storeDay(s, 3, grid({"9 00 9 45 45 5"}));
         const SchemeTable monday = s;
         copyDay(s, 1, 3);
-        QCOMPARE(loadDay(s, 3, {}), grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
-        QCOMPARE(loadDay(s, 1, {}), loadDay(monday, 1, {}));
+        QCOMPARE(loadDay(s, 3), grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
+        QCOMPARE(loadDay(s, 1), loadDay(monday, 1));
 
         // Weekday 3, lesson 6 without an end hour: the break of lesson 5 goes, other days keep theirs.
         for (int d : {2, 3})
@@ -194,7 +235,7 @@ private slots:
         storeDay(file, 1, grid({"8 00 8 45 45 10", "8 55 9 40 45 _"}));
         storeDay(file, 3, grid({"9 00 9 45 45 _"}));
         SchemeTable edited = file;
-        GridTexts shown = loadDay(edited, 1, {});
+        GridTexts shown = loadDay(edited, 1);
         if (change == "shown") {
             shown.at(2, kDur) = "40";
         } else if (change == "stored") {
@@ -209,7 +250,7 @@ private slots:
         } else if (change == "file break") {
             file.at(2, 6) = "10";
             edited = file;
-            shown = loadDay(edited, 1, {});
+            shown = loadDay(edited, 1);
         } else if (change == "new filled") {
             file.fill(" ");
             edited.fill(" ");

@@ -244,7 +244,55 @@ private slots:
         const QString shownScheme = rig.ui.schemeListView->currentIndex().data().toString();
         SchemeTable file;
         QVERIFY(loadSchemeTable(file, rig.folder.file("local/" + shownScheme + ".ini")).loaded);
-        QCOMPARE(g->texts(), loadDay(file, g->shownDay(), GridTexts()));
+        QCOMPARE(g->texts(), loadDay(file, g->shownDay()));
+    }
+
+    // A scheme from the server or an older editor with values that are none of the boxes' entries:
+    // each box shows its value as one more entry, and saving writes the file back byte for byte,
+    // every weekday having been through the grid.
+    void valuesOffTheEntriesSurviveSaving_data()
+    {
+        QTest::addColumn<QStringList>("lessons");   // the first rows, the same on every weekday
+        QTest::addColumn<QPoint>("cell");           // a box showing such a value: row, field
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a 42-minute lesson") << QStringList{"8:00:8:42:42:10:", "8:52:9:34:42: :"} << QPoint(1, 5) << "42";
+        QTest::newRow("a 7-minute break") << QStringList{"8:00:8:45:45:7:", "8:52:9:37:45: :"} << QPoint(1, 6) << "7";
+        QTest::newRow("a start at 8:03") << QStringList{"8:03:8:48:45:10:", "8:58:9:43:45: :"} << QPoint(1, 2) << "03";
+        QTest::newRow("hours with a leading zero") << QStringList{"08:00:08:45:45: :"} << QPoint(1, 1) << "08";
+    }
+    void valuesOffTheEntriesSurviveSaving()
+    {
+        QFETCH(QStringList, lessons);
+        QFETCH(QPoint, cell);
+        QFETCH(QString, shown);
+        AppRig rig;
+        QStringList lines;
+        for (int r = 0; r < 10; ++r)
+            lines << (r < lessons.size() ? lessons[r].repeated(7) : QString(" :").repeated(42));
+        QDir(rig.folder.path()).mkpath("local");
+        const QString path = rig.folder.file("local/A.ini");
+        QVERIFY(writeAnsiLines(path, lines).isEmpty());
+        rig.folder.list({"A"});
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        rig.settingsWindow->openSettings();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        const zvtest::WeekGridControls c(rig.ui.weekGrid);
+        QComboBox *box = c.boxes[cell.x()][cell.y()];
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(box->count(), columnEntries(cell.y()).size() + 1);
+        QVERIFY(!rig.settingsWindow->gridHasUnsavedEdits());
+        for (int d = 1; d <= 7; ++d)
+            QTest::mouseClick(c.dayButtons[d], Qt::LeftButton, {}, QPoint(8, 8));
+        QCOMPARE(box->currentText(), shown);
+        QTest::mouseClick(c.saveSchemeButton, Qt::LeftButton);
+        QVERIFY(rig.messages().isEmpty());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     // Qt's own dialogs speak Russian.

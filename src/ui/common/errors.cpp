@@ -1,6 +1,7 @@
 #include "ui/common/errors.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 namespace zv {
 
@@ -13,18 +14,14 @@ void showError(const QString &text)
     box->show();
 }
 
-} // namespace zv
-
-#include <QTimer>
-
-namespace zv {
-
 QMessageBox *showErrorBriefly(const QString &text, int msecs)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Кварелла"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // It comes by itself, often while someone types or shows a lesson: the keys stay where they were.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     QTimer::singleShot(msecs, box, &QMessageBox::close);
     box->show();
     return box;

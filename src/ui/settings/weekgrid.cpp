@@ -160,9 +160,19 @@ GridTexts WeekGrid::texts() const
 void WeekGrid::setTexts(const GridTexts &g)
 {
     for (int i = 1; i <= kRows; ++i)
-        for (int j = 1; j <= kFieldsPerDay; ++j)
-            if (const int at = boxes[i][j]->findText(g.at(i, j), Qt::MatchExactly); at >= 0)
-                boxes[i][j]->setCurrentIndex(at);
+        for (int j = 1; j <= kFieldsPerDay; ++j) {
+            QComboBox *box = boxes[i][j];
+            // A text that is no entry is shown as an extra one, which goes again with the next text.
+            const QStringList entries = boxEntries(j, g.at(i, j));
+            QStringList items;
+            for (int k = 0; k < box->count(); ++k)
+                items << box->itemText(k);
+            if (items != entries) {
+                box->clear();
+                box->addItems(entries);
+            }
+            box->setCurrentIndex(entries.indexOf(g.at(i, j)));
+        }
 }
 
 void WeekGrid::showDay(int weekday)
@@ -181,7 +191,7 @@ void WeekGrid::recomputeTimes()
 
 void WeekGrid::loadDay(int weekday)
 {
-    setTexts(zv::loadDay(s_.schemeTable, weekday, texts()));
+    setTexts(zv::loadDay(s_.schemeTable, weekday));
 }
 
 void WeekGrid::onDayClicked(int weekday)
@@ -232,9 +242,7 @@ void WeekGrid::renumberRows()
 
 void WeekGrid::resetBoxes()
 {
-    for (int i = 1; i <= kRows; ++i)
-        for (int j = 1; j <= kFieldsPerDay; ++j)
-            boxes[i][j]->setCurrentIndex(0);
+    setTexts(GridTexts());
 }
 
 void WeekGrid::setEditable(bool local)

@@ -22,7 +22,7 @@ class WeekGrid : public QGroupBox {
 public:
     explicit WeekGrid(Shared &shared, QWidget *parent = nullptr);
 
-    // What the grid shows, and showing texts (each box selects its equal entry, or keeps).
+    // What the grid shows, and showing texts (a text that is none of a box's entries is added to them).
     GridTexts texts() const;
     void setTexts(const GridTexts &g);
     // The weekday the grid shows, 1 = Monday.
@@ -37,7 +37,7 @@ public:
     void onCopyDayClicked();
     void onClipboardClicked();
     void renumberRows();
-    // Every box back to its blank first entry.
+    // Every box back to its blank first entry, without extra entries.
     void resetBoxes();
     // Local source: the free columns and the copy-day and save buttons can be used; server: none.
     void setEditable(bool local);

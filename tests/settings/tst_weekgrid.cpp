@@ -1,5 +1,6 @@
 // The week editor and the scheme list driven through the real settings window.
 #include "common/apprig.h"
+#include "common/modals.h"
 #include "common/widgets.h"
 #include "ui/common/qttranslations.h"
 #include "core/rtftable.h"
@@ -58,29 +59,6 @@ void answerNext(QMessageBox::StandardButton button)
             box->button(button)->click();
     });
 }
-
-// Answers every modal question while it lives: the first with `first`, any later one with No.
-struct Answerer {
-    QStringList asked;
-    QStringList firstButtons;   // the first question's buttons, as they read
-    QTimer timer;
-    explicit Answerer(QMessageBox::StandardButton first)
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this, first] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            if (asked.isEmpty())
-                for (QAbstractButton *b : box->buttons())
-                    firstButtons << b->text().remove('&');   // without the shortcut's mark
-            asked << box->text();
-            QAbstractButton *button = box->button(asked.size() == 1 ? first : QMessageBox::No);
-            (button ? button : box->button(QMessageBox::No))->click();
-        });
-        timer.start();
-    }
-};
 
 struct Rig : AppRig {
     WeekGrid *grid() { return ui.weekGrid; }
@@ -183,7 +161,8 @@ private slots:
         rig.ui.inTurnCheck->setChecked(true);   // seen in setting.ini when the settings are saved
 
         {
-            Answerer answerer{QMessageBox::StandardButton(answer)};
+            // The first question answered as the row says, any later one with No.
+            zvtest::ModalAnswerer answerer{zvtest::ModalAnswerer::button(QMessageBox::StandardButton(answer))};
             if (way == "close") {
                 rig.settingsWindow->close();
             } else if (way == "settings save") {
@@ -197,14 +176,15 @@ private slots:
                 rig.settingsWindow->onDeleteSchemeClicked();   // the delete question itself is answered No
             }
             QVERIFY(!answerer.asked.isEmpty());
-            QCOMPARE(answerer.asked.first(), QString("Сохранить изменения в расписании «A»?"));
-            QCOMPARE(answerer.firstButtons.size(), 3);
+            QCOMPARE(answerer.asked.first().what, QString("Сохранить изменения в расписании «A»?"));
+            const QStringList firstButtons = answerer.asked.first().buttons;
+            QCOMPARE(firstButtons.size(), 3);
             for (const char *text : {"Да", "Нет", "Отмена"})
-                QVERIFY2(answerer.firstButtons.contains(QString::fromUtf8(text)), qPrintable(answerer.firstButtons.join(',')));
+                QVERIFY2(firstButtons.contains(QString::fromUtf8(text)), qPrintable(firstButtons.join(',')));
             // Deleting asks its own question next; closing asks about the ticked option (answered No).
             QCOMPARE(answerer.asked.size(), (way == "delete" || way == "close") && answer != QMessageBox::Cancel ? 2 : 1);
             if (way == "close" && answer != QMessageBox::Cancel)
-                QCOMPARE(answerer.asked[1], QString("Сохранить изменения настроек?"));
+                QCOMPARE(answerer.asked[1].what, QString("Сохранить изменения настроек?"));
         }
         QVERIFY(rig.messages().isEmpty());
 

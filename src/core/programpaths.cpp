@@ -21,6 +21,11 @@ QString ProgramPaths::settingsFile() const
     return QDir(folder_).filePath(QStringLiteral("setting.ini"));
 }
 
+QString ProgramPaths::lockFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("zvonok.lock"));
+}
+
 QString ProgramPaths::journalDir() const
 {
     return QDir(folder_).filePath(QStringLiteral("journal"));

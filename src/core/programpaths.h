@@ -13,6 +13,7 @@ public:
     const QString &folder() const { return folder_; }
 
     QString settingsFile() const;                       // setting.ini
+    QString lockFile() const;                           // zvonok.lock, held by the copy running on the folder
     QString journalDir() const;                         // journal
     QString journalFile(QDate month) const;             // journal/<yyyy-MM>.txt
     QString soundDir() const;                           // sound

@@ -39,8 +39,11 @@ public:
     // source; the placement routine runs from here on.
     void start();
 
-private:
+public slots:
+    // What "Настройки" of the tray does: the settings window, in front.
     void openSettings();
+
+private:
     void openBellSchedule();
     void showAbout();
 

@@ -5,6 +5,7 @@
 #include "ui/sound/players.h"
 #include "core/programfolder.h"
 #include "ui/common/qttranslations.h"
+#include "ui/program/instancechannel.h"
 #include "ui/program/programwindows.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/strip/stripwindow.h"
@@ -18,6 +19,17 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <cstdio>
+
+namespace {
+// Says why this copy does not run, on stderr and in a message that closes itself, and ends with
+// `code` once the message is gone.
+int refuseToStart(const QString &text, int code)
+{
+    std::fprintf(stderr, "zvonok: %s\n", qPrintable(text));
+    QObject::connect(zv::showErrorBriefly(text), &QObject::destroyed, qApp, [code] { QCoreApplication::exit(code); });
+    return QCoreApplication::exec();
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -38,18 +50,39 @@ int main(int argc, char *argv[])
     commandLine.addOption(folderOption);
     commandLine.process(app);
 
-    // One instance per user session. A lock left by a killed instance is taken over at once.
+    // An empty name would put the program's files into the working directory.
+    if (commandLine.isSet(folderOption) && commandLine.value(folderOption).isEmpty())
+        return refuseToStart(QStringLiteral("После --folder не указана папка программы: укажите её, например --folder ~/zvonok."), 2);
+
+    // One copy per user session. A lock left by a killed copy is taken over at once. A later start
+    // brings the running copy's settings to the front and ends.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QDir().mkpath(runtime);
+    const QString socketPath = QDir(runtime).filePath(QStringLiteral("Kvarella_Zvonok.socket"));
     QLockFile instance(QDir(runtime).filePath(QStringLiteral("Kvarella_Zvonok.lock")));
     if (!instance.tryLock(10)) {
-        QMessageBox::information(nullptr, QStringLiteral("Кварелла"), QStringLiteral("Программа уже запущена"));
-        return 0;
+        if (zv::InstanceChannel::askToShow(socketPath, 10000))
+            return 0;
+        return refuseToStart(QStringLiteral("Программа уже запущена"), 0);
     }
 
     QString programDir = QCoreApplication::applicationDirPath();
     if (commandLine.isSet(folderOption)) {
         programDir = QDir::cleanPath(QFileInfo(commandLine.value(folderOption)).absoluteFilePath());
+        QDir().mkpath(programDir);   // the folder's lock lies in it
+    }
+    // And one copy per program folder, whichever session or user started it.
+    zv::FolderLock folderLock(programDir);
+    if (const QString inUse = folderLock.take(); !inUse.isEmpty()) {
+        // A start in this session while the message shows tries again for itself.
+        instance.unlock();
+        return refuseToStart(inUse, 1);
+    }
+    zv::InstanceChannel channel(socketPath);
+    if (const QString err = channel.listen(); !err.isEmpty())
+        std::fprintf(stderr, "zvonok: %s\n", qPrintable(err));
+
+    if (commandLine.isSet(folderOption)) {
         const QString err = zv::seedProgramFolder(programDir, QCoreApplication::applicationDirPath());
         if (!err.isEmpty()) {
             std::fprintf(stderr, "zvonok: %s\n", qPrintable(err));
@@ -60,6 +93,9 @@ int main(int argc, char *argv[])
     const auto clock = [] { return QDateTime::currentDateTime(); };
     zv::SchoolDay day(programDir, clock);
     zv::ProgramWindows windows(day);
+    // Queued: a password asked for runs its own loop, not inside the socket's handler.
+    QObject::connect(&channel, &zv::InstanceChannel::showRequested, &windows, &zv::ProgramWindows::openSettings,
+                     Qt::QueuedConnection);
     // The bells and the break music; problems show in a message that closes itself.
     zv::Players players(day.shared(), clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
@@ -69,10 +105,11 @@ int main(int argc, char *argv[])
 
     windows.start();
     players.playlist.stopping = 0;
-    // Without a tray and with the strip's option off (the first start) the settings come first;
-    // the strip stays on screen as the way back to the menu.
+    // Without a tray and with the strip's option off (the first start) the settings come first,
+    // behind the password when one is set, once the program runs; the strip stays on screen as the
+    // way back to the menu.
     if (!QSystemTrayIcon::isSystemTrayAvailable() && !day.settings().strip)
-        windows.settingsWindow().openSettings();
+        QMetaObject::invokeMethod(&windows, &zv::ProgramWindows::openSettings, Qt::QueuedConnection);
 
     // Warns, without blocking, when the computer's clock is not to be trusted.
     zv::ClockWatch clockWatch;

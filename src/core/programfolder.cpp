@@ -60,4 +60,19 @@ QString seedProgramFolder(const QString &folder, const QString &shippedDir)
     return {};
 }
 
+FolderLock::FolderLock(const QString &folder) : folder_(folder), lock_(ProgramPaths(folder).lockFile()) {}
+
+QString FolderLock::take()
+{
+    if (lock_.tryLock(10) || lock_.error() != QLockFile::LockFailedError)
+        return {};
+    QString holder;
+    qint64 pid = 0;
+    QString host, app;
+    if (lock_.getLockInfo(&pid, &host, &app))
+        holder = QStringLiteral(" (процесс %1, компьютер %2)").arg(QString::number(pid), host);
+    return QStringLiteral("Программа уже запущена с папкой %1%2. Эта копия закрывается, чтобы звонки не звучали дважды.")
+        .arg(QDir::toNativeSeparators(folder_), holder);
+}
+
 } // namespace zv

@@ -26,6 +26,11 @@ QString ProgramPaths::passwordFile() const
     return QDir(folder_).filePath(QStringLiteral("password.ini"));
 }
 
+QString ProgramPaths::lockFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("zvonok.lock"));
+}
+
 QString ProgramPaths::journalDir() const
 {
     return QDir(folder_).filePath(QStringLiteral("journal"));

@@ -48,7 +48,9 @@ run_from() {
     local pid=$!
     pids+=("$pid")
     sleep "$2"
-    kill -TERM "$pid" 2>/dev/null
+    # faketime runs the program as its child and does not pass the signal on; a program left
+    # running would hold the program folder against the next start.
+    pkill -TERM -P "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     # Its lock carries a faked time that could look like a running instance to the next start.
     rm -f "$XDG_RUNTIME_DIR/Kvarella_Zvonok.lock"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Black-box test of the real zvonok program on its own virtual X server:
 #   a. first start in an empty program folder, started from another working directory;
-#   b. a second start while the first instance runs (message box, exit code 0);
-#   c. a start after the first instance was killed with SIGKILL (stale lock is taken over).
+#   b. a start after the first copy was killed with SIGKILL (its stale locks are taken over);
+#   c. a second start in the same session brings the running copy's settings window to the front
+#      and ends with exit code 0, saying nothing;
+#   d. a copy started in another session on the same program folder ends naming the folder, while
+#      one on another folder runs;
+#   e. --folder "" is refused with a message and writes nothing into the working directory.
 # Usage: program_startup.sh PATH_TO_ZVONOK
 set -u
 
@@ -47,11 +51,43 @@ alive() {
     [ -n "$state" ] && [ "$state" != Z ]
 }
 
-# Starts the program from the working directory; sets $started to its pid.
+# Starts the program from the working directory, logged as $tmp/$1.log, with the remaining
+# arguments; sets $started to its pid. $runtime_dir, when set, is the session's runtime folder.
 start_program() {
-    (cd "$workdir" && exec "$progdir/zvonok") >"$tmp/$1.log" 2>&1 &
+    local log=$1
+    shift
+    (cd "$workdir" && XDG_RUNTIME_DIR=${runtime_dir:-$XDG_RUNTIME_DIR} exec "$progdir/zvonok" "$@") >"$tmp/$log.log" 2>&1 &
     started=$!
     pids+=("$started")
+}
+
+# Another user session: a runtime folder of its own.
+new_session_runtime() {
+    mkdir -m 700 "$tmp/$1"
+    echo "$tmp/$1"
+}
+
+# Answers the message box of process $1 as a user does (focus it, press Return) and waits up to
+# 5 s for the process to end; sets $exit_code. The case letter $2 names a failure.
+answer_box_and_wait() {
+    local box
+    box=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$1" --name '^Кварелла$' 2>/dev/null | head -n1)
+    if [ -z "$box" ]; then
+        if alive "$1"; then
+            problem "$2: process $1 showed no message box titled 'Кварелла' within 10 s"
+        else
+            wait "$1" 2>/dev/null
+            problem "$2: process $1 ended (exit code $?) without showing a message box"
+        fi
+        return 1
+    fi
+    shot "$box" "$2-box.png"
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return 2>/dev/null
+    if ! wait_exit "$1" 5; then
+        problem "$2: process $1 still runs 5 s after Return was pressed on its message box"
+        return 1
+    fi
 }
 
 # Waits up to $2 seconds for process $1 to end; sets $exit_code (empty if still running).
@@ -129,7 +165,7 @@ case_first_start() {
         ok=1
     fi
     if ! alive "$first_pid"; then
-        problem "a: the first instance ended on its own"
+        problem "a: the first copy ended on its own"
         show_log first
         ok=1
     fi
@@ -137,46 +173,6 @@ case_first_start() {
     if [ -z "$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$first_pid" --name '^Расписание звонков$' 2>/dev/null)" ]; then
         problem "a: without a tray and with the strip off, the settings window is not shown"
         shot root first-start.png
-        ok=1
-    fi
-    return $ok
-}
-
-case_second_start() {
-    if [ -z "$first_pid" ] || ! alive "$first_pid"; then
-        problem "b: the first instance is not running, so a second start cannot be tried"
-        return 1
-    fi
-    start_program second
-    local second_pid=$started box
-    box=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$second_pid" --name '^Кварелла$' 2>/dev/null | head -n1)
-    if [ -z "$box" ]; then
-        if alive "$second_pid"; then
-            problem "b: the second instance (pid $second_pid) showed no window titled 'Кварелла' within 10 s"
-        else
-            wait "$second_pid" 2>/dev/null
-            problem "b: the second instance ended (exit code $?) without showing a message box"
-        fi
-        show_log second
-        return 1
-    fi
-    shot "$box" second-instance-box.png
-    # Answer the box the way a user does: focus it and press Return.
-    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
-    xdotool key Return 2>/dev/null
-    local ok=0
-    if ! wait_exit "$second_pid" 5; then
-        problem "b: the second instance still runs 5 s after Return was pressed on its message box"
-        show_log second
-        ok=1
-    elif [ "$exit_code" -ne 0 ]; then
-        problem "b: the second instance exited with code $exit_code, expected 0"
-        show_log second
-        ok=1
-    fi
-    if ! alive "$first_pid"; then
-        problem "b: the first instance ended while the second one was started"
-        show_log first
         ok=1
     fi
     return $ok
@@ -195,6 +191,7 @@ case_start_after_kill() {
     local begin=$SECONDS
     start_program after-kill
     local pid=$started strip
+    first_pid=$pid
     strip=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Информер " Кварелла" v\. 1\.0\.5$' 2>/dev/null | head -n1)
     while alive "$pid" && [ $((SECONDS - begin)) -lt 3 ]; do
         sleep 0.2
@@ -202,19 +199,19 @@ case_start_after_kill() {
     local ok=0
     if ! alive "$pid"; then
         wait "$pid" 2>/dev/null
-        problem "c: the program ended (exit code $?) when started after the previous instance was killed"
+        problem "b: the program ended (exit code $?) when started after the previous copy was killed"
         show_log after-kill
         return 1
     fi
     local boxes
     boxes=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Кварелла$' 2>/dev/null)
     if [ -n "$boxes" ]; then
-        problem "c: after a killed instance the program shows the 'already running' box instead of starting"
+        problem "b: after a killed copy the program shows a message box instead of starting: a lock of the killed copy was not taken over"
         shot root after-kill.png
         ok=1
     fi
     if [ -z "$strip" ]; then
-        problem "c: no visible window named 'Информер \" Кварелла\" v. 1.0.5' appeared within 10 s"
+        problem "b: no visible window named 'Информер \" Кварелла\" v. 1.0.5' appeared within 10 s"
         show_log after-kill
         shot root after-kill.png
         return 1
@@ -227,16 +224,140 @@ case_start_after_kill() {
     w=$(sed -n 's/^ *Width: *//p' <<<"$info")
     h=$(sed -n 's/^ *Height: *//p' <<<"$info")
     if [ "$w" != 302 ] || [ "$h" != 36 ] || [ "$x" != 532 ] || [ "$y" != 732 ]; then
-        problem "c: the strip is ${w}x${h} at ($x,$y); expected 302x36 at (532,732), the bottom centre of 1366x768"
+        problem "b: the strip is ${w}x${h} at ($x,$y); expected 302x36 at (532,732), the bottom centre of 1366x768"
         shot root after-kill.png
         ok=1
     fi
     return $ok
 }
 
+settings_window_of() {
+    xdotool search --all --onlyvisible --pid "$1" --name '^Расписание звонков$' 2>/dev/null | head -n1
+}
+focused_window() { xdotool getwindowfocus 2>/dev/null; }
+# Conditions for wait_for, on the first copy's settings window.
+settings_shown() { [ -n "$(settings_window_of "$first_pid")" ]; }
+settings_focused() { [ "$(focused_window)" = "$1" ]; }
+
+case_second_start() {
+    if [ -z "$first_pid" ] || ! alive "$first_pid"; then
+        problem "c: the first copy is not running, so a second start cannot be tried"
+        return 1
+    fi
+    # The strip is shown, so the first copy keeps its settings window closed.
+    if [ -n "$(settings_window_of "$first_pid")" ]; then
+        problem "c: the settings window is open before the second start, so bringing it up proves nothing"
+        return 1
+    fi
+    start_program second
+    local second_pid=$started ok=0 settings=
+    if ! wait_exit "$second_pid" 15; then
+        problem "c: the second start still runs after 15 s"
+        show_log second
+        return 1
+    fi
+    if [ "$exit_code" -ne 0 ]; then
+        problem "c: the second start exited with code $exit_code, expected 0"
+        ok=1
+    fi
+    if [ -s "$tmp/second.log" ]; then
+        problem "c: the second start was not quiet"
+        show_log second
+        ok=1
+    fi
+    wait_for 5 settings_shown
+    settings=$(settings_window_of "$first_pid")
+    if [ -z "$settings" ]; then
+        problem "c: the running copy's settings window is not on screen 5 s after the second start"
+        shot root second-start.png
+        return 1
+    fi
+    if ! wait_for 5 settings_focused "$settings"; then
+        problem "c: the settings window ($settings) is shown but has no focus; the focus is on $(focused_window)"
+        shot root second-start.png
+        ok=1
+    fi
+    if ! alive "$first_pid"; then
+        problem "c: the first copy ended while the second one was started"
+        show_log first
+        ok=1
+    fi
+    return $ok
+}
+
+case_other_session_same_folder() {
+    if [ -z "$first_pid" ] || ! alive "$first_pid"; then
+        problem "d: the first copy is not running, so a copy in another session cannot be tried"
+        return 1
+    fi
+    local ok=0 runtime_dir
+    runtime_dir=$(new_session_runtime runtime-d)
+    start_program other-session
+    local pid=$started
+    if ! answer_box_and_wait "$pid" d; then
+        show_log other-session
+        return 1
+    fi
+    if [ "$exit_code" -ne 1 ]; then
+        problem "d: the copy on a folder in use exited with code $exit_code, expected 1"
+        ok=1
+    fi
+    if ! grep -qF "$progdir" "$tmp/other-session.log"; then
+        problem "d: the copy on a folder in use did not name the folder $progdir"
+        show_log other-session
+        ok=1
+    fi
+    if ! alive "$first_pid"; then
+        problem "d: the first copy ended when a copy in another session started on its folder"
+        show_log first
+        ok=1
+    fi
+    # Another folder in that session is free: the lock is the folder's, not the computer's.
+    start_program other-folder --folder "$tmp/other-folder"
+    pid=$started
+    sleep 3
+    if ! alive "$pid"; then
+        wait "$pid" 2>/dev/null
+        problem "d: a copy on another folder in the other session ended (exit code $?)"
+        show_log other-folder
+        ok=1
+    fi
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return $ok
+}
+
+case_empty_folder() {
+    local ok=0 runtime_dir
+    runtime_dir=$(new_session_runtime runtime-e)
+    start_program empty-folder --folder ""
+    local pid=$started
+    if ! answer_box_and_wait "$pid" e; then
+        show_log empty-folder
+        return 1
+    fi
+    if [ "$exit_code" -ne 2 ]; then
+        problem "e: --folder \"\" exited with code $exit_code, expected 2"
+        ok=1
+    fi
+    if ! grep -q -- '--folder' "$tmp/empty-folder.log"; then
+        problem "e: the message does not say what was wrong with --folder"
+        show_log empty-folder
+        ok=1
+    fi
+    if [ -n "$(ls -A "$workdir")" ]; then
+        problem "e: --folder \"\" wrote into the working directory:"
+        ls -lA "$workdir" >&2
+        ok=1
+    fi
+    return $ok
+}
+
 run_case case_first_start "a. first start writes setting.ini and folders beside the executable"
-run_case case_second_start "b. a second start shows a message box and exits 0"
-run_case case_start_after_kill "c. a start after a killed instance shows the strip"
+run_case case_start_after_kill "b. a start after a killed copy shows the strip"
+run_case case_second_start "c. a second start brings the settings window to the front and exits 0 quietly"
+run_case case_other_session_same_folder "d. a copy in another session on the same folder ends naming it"
+run_case case_empty_folder "e. --folder \"\" is refused and writes nothing into the working directory"
 
 say "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

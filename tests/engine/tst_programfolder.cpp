@@ -114,6 +114,22 @@ private slots:
         QVERIFY2(err.contains(QDir::toNativeSeparators(folder)), qPrintable(err));
         QCOMPARE(read(folder), QByteArray("a file where the folder should be"));
     }
+
+    // A second copy on a folder in use is told which folder and who holds it; other folders stay free.
+    void aFolderRunsOneCopy()
+    {
+        const QString other = tmp.filePath("other");
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(other));
+        {
+            FolderLock first(folder);
+            QCOMPARE(first.take(), QString());
+            const QString refused = FolderLock(folder).take();
+            QVERIFY2(refused.contains(folder), qPrintable(refused));
+            QVERIFY2(refused.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(refused));
+            QCOMPARE(FolderLock(other).take(), QString());
+        }
+        QCOMPARE(FolderLock(folder).take(), QString());   // free again once the first copy has ended
+    }
 };
 
 QTEST_GUILESS_MAIN(TstProgramFolder)

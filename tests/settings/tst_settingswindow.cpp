@@ -233,7 +233,7 @@ private slots:
         QVERIFY(rig.stripUi.whitePreviousArrow->isHidden());
         QCOMPARE(rig.ui.musicVolumeLabel->text(), QString("Музыка - 100"));
         QVERIFY(rig.day.ringing());
-        const QString entry = autostartEntryPath(QCoreApplication::applicationFilePath());
+        const QString entry = autostartEntryPath(QCoreApplication::applicationFilePath(), rig.folder.path());
         QVERIFY(QFile::exists(entry));
         rig.ui.autostartCheck->setChecked(false);
         QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);

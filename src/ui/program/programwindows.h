@@ -39,9 +39,12 @@ public:
     // source; the placement routine runs from here on.
     void start();
 
-private:
-    // Asks for the password first when one is set; false when the window stays closed.
+public slots:
+    // What "Настройки" of the tray does: the settings window, in front. Asks for the password
+    // first when one is set; false when the window stays closed.
     bool openSettings();
+
+private:
     void openBellSchedule();
     void showAbout();
 

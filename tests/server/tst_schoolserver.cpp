@@ -27,7 +27,7 @@ class TstSchoolServer : public QObject {
 
     // Sends raw bytes to a port (the HTTP one by default) and returns the whole answer; `from` is
     // the client's own loopback address, so that clients can be told apart by address.
-    QByteArray ask(const QByteArray &request, quint16 port = 0, const QString &from = "127.0.0.1")
+    QByteArray ask(const QByteArray &request, quint16 port = 0, const QString &from = "127.0.0.1", int waitMs = 3000)
     {
         // The server runs in this thread: wait by running the event loop, never by blocking.
         QTcpSocket s;
@@ -40,7 +40,7 @@ class TstSchoolServer : public QObject {
         s.connectToHost(QHostAddress::LocalHost, port ? port : server.httpPort());
         QElapsedTimer t;
         t.start();
-        while (!closed && t.elapsed() < 3000)
+        while (!closed && t.elapsed() < waitMs)
             QTest::qWait(10);
         return answer + s.readAll();
     }
@@ -220,6 +220,48 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(held(), 0, SchoolServer::Options().requestDeadlineMs + 5000);
         qDeleteAll(slow);
+    }
+
+    // Slow greetings and request heads from many addresses, each under its limit, take every slot
+    // and would hold them for minutes: a classroom is still greeted and served, as long as it waits.
+    void classroomServedWhileFull()
+    {
+        SchoolServer full;
+        QStringList fullLog;
+        full.log = [&](const QString &l) { fullLog << l; };
+        SchoolServer::Options o;
+        o.root = root.path();
+        o.address = QHostAddress::LocalHost;
+        o.user = "school";
+        o.password = "pw";
+        o.requestDeadlineMs = 300000;
+        QCOMPARE(full.listen(o), QString());
+        std::vector<int> slow;
+        const int perAddress = 10, addresses = SchoolServer::kMaxConnections / perAddress + 10;
+        for (int a = 1; a <= addresses; ++a) {
+            const QByteArray from = "127.0.5." + QByteArray::number(a);
+            for (int i = 0; i < perAddress; ++i) {
+                const bool greeting = i % 2 == 0;
+                slow.push_back(connectWithoutReading(from.constData(), greeting ? full.tcpPort() : full.httpPort(),
+                                                     greeting ? "conec" : "GET /zvonok/spisok.ini HTTP/1.1\r\n"));
+                QVERIFY(slow.back() >= 0);
+            }
+        }
+
+        // Behind them in the listen backlog, a classroom, which waits 10 s for the reply to its greeting.
+        QElapsedTimer clock;
+        clock.start();
+        const auto reply = parseReply(ask(zv::greeting(), full.tcpPort(), "127.0.0.2", 10000));
+        QVERIFY2(reply && reply->password == "pw",
+                 qPrintable(QString("no reply to the greeting after %1 ms").arg(clock.elapsed())));
+        clock.restart();
+        const QByteArray list = ask(get("/zvonok/spisok.ini"), full.httpPort(), "127.0.0.2", 10000);
+        QVERIFY2(list.endsWith("\r\n\r\nlist\r\n"), qPrintable(QString("no list after %1 ms").arg(clock.elapsed())));
+        // The slots were all taken: room was made for the classroom.
+        const QString madeRoom = QString(" dropped: all %1 connections were taken").arg(SchoolServer::kMaxConnections);
+        QCOMPARE(fullLog.filter(madeRoom).size(), 1);
+        for (int fd : slow)
+            ::close(fd);
     }
 
     // Classrooms starting at once, more than may be open together: all are answered.

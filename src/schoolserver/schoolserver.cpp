@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace zv {
 
@@ -433,10 +434,25 @@ void SchoolServer::logLine(const QString &peer, const QString &text)
 
 QString SchoolServer::passwordFileProblem(const QString &path)
 {
-    if (QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther))
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the password file %1 does not exist").arg(path);
+    // A FIFO would hold the start until someone writes to it, a device would never end.
+    if (!info.isFile())
+        return QStringLiteral("the password file %1 is not a regular file").arg(path);
+    if (info.permissions() & (QFile::ReadOther | QFile::WriteOther))
         return QStringLiteral("the password file %1 can be read or changed by other users of this computer; "
                               "allow only its owner: chmod 600 %1 (or chmod 640 %1 to let the server's group read it)")
             .arg(path);
+    if (info.permissions() & QFile::WriteGroup)
+        return QStringLiteral("the password file %1 can be changed by the members of its group; allow only its "
+                              "owner to change it: chmod 600 %1 (or chmod 640 %1 to let the group read it)")
+            .arg(path);
+    // Whoever owns the file can change it, and so the password of a server running as root.
+    if (::geteuid() == 0 && info.ownerId() != 0)
+        return QStringLiteral("the password file %1 belongs to the user %2, who could change it, while the server "
+                              "runs as root; give it to root: chown root %1")
+            .arg(path, info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner());
     return {};
 }
 

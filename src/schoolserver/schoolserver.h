@@ -49,7 +49,8 @@ public:
     ~SchoolServer() override;
     // Why the options cannot be used, or empty.
     static QString check(const Options &o);
-    // Why the password file may not be used (other users may read or change it), or empty.
+    // Why the password file may not be used (not a regular file, others than its owner may change it,
+    // other users may read it, or its owner is not root while the server runs as root), or empty.
     static QString passwordFileProblem(const QString &path);
     // Starts listening; returns why it could not, or an empty string.
     QString listen(const Options &o);

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -361,42 +362,63 @@ private slots:
         QVERIFY2(received < big.size(), QByteArray::number(received));
     }
 
-    void passwordFileMode_data()
+    // Only a regular file that no one but its owner may change (and, under root, root's own) is read.
+    void passwordFile_data()
     {
+        QTest::addColumn<bool>("fifo");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("starts");
-        QTest::newRow("owner only") << 0600 << true;
-        QTest::newRow("group reads") << 0640 << true;
-        QTest::newRow("others read") << 0644 << false;
-        QTest::newRow("others only") << 0604 << false;
-        QTest::newRow("others write") << 0602 << false;
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<QByteArray>("hint");   // empty: the server starts
+        QTest::newRow("owner only") << false << 0600 << false << QByteArray();
+        QTest::newRow("group reads") << false << 0640 << false << QByteArray();
+        QTest::newRow("others read") << false << 0644 << false << QByteArray("chmod 600");
+        QTest::newRow("others only") << false << 0604 << false << QByteArray("chmod 600");
+        QTest::newRow("others write") << false << 0602 << false << QByteArray("chmod 600");
+        QTest::newRow("group writes") << false << 0620 << false << QByteArray("chmod 600");
+        QTest::newRow("group reads and writes") << false << 0660 << false << QByteArray("chmod 600");
+        QTest::newRow("fifo") << true << 0600 << false << QByteArray("not a regular file");
+        QTest::newRow("another user's, server as root") << false << 0600 << true << QByteArray("chown root");
     }
-    void passwordFileMode()
+    void passwordFile()
     {
+        QFETCH(bool, fifo);
         QFETCH(int, mode);
-        QFETCH(bool, starts);
+        QFETCH(bool, otherOwner);
+        QFETCH(QByteArray, hint);
+        if (otherOwner && geteuid() != 0)
+            QSKIP("giving the file to another user needs root");
         QTemporaryDir dir;
         const QString file = dir.filePath("password");
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("pw\n");
-        f.close();
-        QCOMPARE(chmod(file.toLocal8Bit().constData(), mode), 0);
+        const QByteArray path = file.toLocal8Bit();
+        if (fifo) {
+            QCOMPARE(mkfifo(path.constData(), mode), 0);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("pw\n");
+            f.close();
+        }
+        QCOMPARE(chmod(path.constData(), mode), 0);
+        if (otherOwner) {
+            const passwd *nobody = getpwnam("nobody");
+            QVERIFY(nobody);
+            QCOMPARE(chown(path.constData(), nobody->pw_uid, gid_t(-1)), 0);
+        }
         QProcess p;
         p.start(ZV_SERVER_PROGRAM, {"--folder", root.path(), "--listen", "127.0.0.1", "--tcp-port", "0", "--http-port", "0",
                                     "--user", "school", "--password-file", file});
         QVERIFY(p.waitForStarted());
-        if (starts) {
+        if (hint.isEmpty()) {
             QByteArray said;
             QTRY_VERIFY2_WITH_TIMEOUT((said += p.readAllStandardError()).contains("serving"), said.constData(), 10000);
             QCOMPARE(p.state(), QProcess::Running);
             p.terminate();
             QVERIFY(p.waitForFinished(10000));
         } else {
-            QVERIFY(p.waitForFinished(10000));
+            QVERIFY2(p.waitForFinished(10000), "the server did not refuse the file within 10 s");
             QCOMPARE(p.exitCode(), 2);
             const QByteArray message = p.readAllStandardError();
-            QVERIFY2(message.contains("chmod 600") && message.contains(file.toLocal8Bit()), message.constData());
+            QVERIFY2(message.contains(hint) && message.contains(path), message.constData());
         }
     }
 

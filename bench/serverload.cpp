@@ -1,7 +1,9 @@
 // On-demand benchmark: the school server program under load on loopback. Classrooms, each from its
 // own loopback address, all start at once: a greeting, then GETs of the list and of one scheme, one
-// after the other, no retries. Prints greetings and GETs per second, how many went unanswered and
-// the worst wait; then the wait of one classroom while another client holds slow connections.
+// after the other, no retries; like the real ones, a classroom gives up a step after 10 s. Prints
+// greetings and GETs per second, how many went unanswered and the worst wait; then the wait of one
+// classroom while another client holds slow connections; then how many classrooms are served, and
+// their worst wait, while slow connections from many addresses keep every slot of the server taken.
 // Usage: zvonok_serverload [PATH_TO_ZVONOK_SERVER]   (default: the one beside this program)
 #include "link/serverproto.h"
 
@@ -22,6 +24,7 @@
 
 namespace {
 const QByteArray kPassword = "bench-pw";
+constexpr int kClassroomPatienceMs = 10000;
 
 struct Ports {
     quint16 tcp = 0, http = 0;
@@ -35,6 +38,7 @@ public:
         : greeting_(greeting), done_(std::move(done))
     {
         clock_.start();
+        QTimer::singleShot(kClassroomPatienceMs, this, [this] { finish(false); });
         connect(&s_, &QTcpSocket::connected, this, [this, request] { s_.write(request); });
         connect(&s_, &QTcpSocket::readyRead, this, [this] {
             answer_ += s_.readAll();
@@ -167,6 +171,112 @@ void underSlowClients(Ports ports)
                 static_cast<long long>(held), greetings.answered && gets.answered == 2 ? "served" : "NOT served",
                 clock.nsecsElapsed() / 1e6, greetings.answered ? "answered" : "unanswered", gets.answered);
 }
+
+// A connection that sends a line end now and then and never a whole greeting or request head; when
+// the server drops it, it may connect again at once, to keep its share of the slots.
+class SlowClient : public QObject {
+public:
+    SlowClient(const QString &from, quint16 port, bool greeting, bool comesBack)
+        : from_(from), port_(port), greeting_(greeting), comesBack_(comesBack)
+    {
+        connect(&s_, &QTcpSocket::disconnected, this, &SlowClient::again);
+        connect(&s_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+            if (e != QAbstractSocket::RemoteHostClosedError)
+                again();
+        });
+        open();
+    }
+    void trickle()
+    {
+        if (s_.state() == QAbstractSocket::ConnectedState)
+            s_.write(greeting_ ? "\r\n" : "X: y\r\n");
+    }
+    bool connected() const { return s_.state() == QAbstractSocket::ConnectedState; }
+    int dropped = 0;
+
+private:
+    void open()
+    {
+        s_.bind(QHostAddress(from_));
+        s_.connectToHost(QHostAddress::LocalHost, port_);
+        s_.write(greeting_ ? "\r\n" : "GET /zvonok/spisok.ini HTTP/1.1\r\n");
+    }
+    void again()
+    {
+        if (closing_)
+            return;
+        closing_ = true;
+        ++dropped;
+        s_.abort();
+        closing_ = false;
+        if (comesBack_)
+            QTimer::singleShot(0, this, [this] { open(); });
+    }
+    QTcpSocket s_;
+    QString from_;
+    quint16 port_;
+    bool greeting_;
+    bool comesBack_;
+    bool closing_ = false;
+};
+
+// Slow connections from many addresses, each under the per-address limit, hold every slot while
+// classrooms, each from an address of its own, greet and download the list.
+void underSlowCrowd(Ports ports, int addresses, int perAddress, bool comeBack, int classrooms)
+{
+    std::vector<std::unique_ptr<SlowClient>> slow;
+    for (int a = 0; a < addresses; ++a)
+        for (int i = 0; i < perAddress; ++i)
+            slow.push_back(std::make_unique<SlowClient>(QStringLiteral("127.2.%1.%2").arg(a / 250).arg(1 + a % 250),
+                                                        i % 2 ? ports.http : ports.tcp, i % 2 == 0, comeBack));
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (const auto &s : slow)
+            s->trickle();
+    });
+    trickle.start(2000);
+    waitFor([] { return false; }, 2000);
+    const auto connected = [&] {
+        return std::count_if(slow.cbegin(), slow.cend(), [](const auto &s) { return s->connected(); });
+    };
+    const auto dropped = [&] {
+        int n = 0;
+        for (const auto &s : slow)
+            n += s->dropped;
+        return n;
+    };
+    const long long connectedBefore = connected();
+    const int droppedBefore = dropped();
+
+    int served = 0, finished = 0;
+    double worstMs = 0, worstGreetingMs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < classrooms; ++i) {
+        const QString from = QStringLiteral("127.3.%1.%2").arg(i / 250).arg(1 + i % 250);
+        const auto greeted = [=, &served, &finished, &worstMs, &worstGreetingMs, &clock](double ms) {
+            if (ms < 0) {
+                ++finished;
+                return;
+            }
+            worstGreetingMs = std::max(worstGreetingMs, ms);
+            new Exchange(from, ports.http, get("/zvonok/spisok.ini"), false, [&](double ms) {
+                ++finished;
+                if (ms >= 0) {
+                    ++served;
+                    worstMs = std::max(worstMs, clock.nsecsElapsed() / 1e6);
+                }
+            });
+        };
+        new Exchange(from, ports.tcp, zv::greeting(), true, greeted);
+    }
+    waitFor([&] { return finished == classrooms; }, 3 * kClassroomPatienceMs);
+    std::printf("%d slow connections from %d addresses%s (%lld connected when the classrooms started, dropped %d "
+                "times meanwhile): %d of %d classrooms served (greeting and list), worst wait %.0f ms (for the "
+                "greeting's reply %.0f ms)\n",
+                addresses * perAddress, addresses, comeBack ? ", back at once when dropped" : "", connectedBefore,
+                dropped() - droppedBefore, served, classrooms, worstMs, worstGreetingMs);
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -218,6 +328,11 @@ int main(int argc, char *argv[])
         waitFor([] { return false; }, 1000);
     }
     underSlowClients(ports);
+    waitFor([] { return false; }, 6000);   // the slow connections above go at their deadline
+    for (const bool comeBack : {false, true}) {
+        underSlowCrowd(ports, 200, 10, comeBack, 100);
+        waitFor([] { return false; }, 6000);
+    }
     server.terminate();
     server.waitForFinished(5000);
     return 0;

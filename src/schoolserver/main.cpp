@@ -48,7 +48,8 @@ int main(int argc, char *argv[])
                                       QStringLiteral("password"));
     const QCommandLineOption passwordFile(
         QStringLiteral("password-file"),
-        QStringLiteral("File whose first line is the HTTP password, readable by its owner (and group) only."),
+        QStringLiteral("File whose first line is the HTTP password: a regular file only its owner may change and only "
+                       "its owner (and group) read, owned by root when the server runs as root."),
         QStringLiteral("file"));
     p.addOptions({root, tcp, http, listen, user, password, passwordFile});
     p.process(app);
@@ -69,11 +70,12 @@ int main(int argc, char *argv[])
     if (p.isSet(password) && p.isSet(passwordFile))
         return fail(QStringLiteral("give either --password or --password-file"));
     if (p.isSet(passwordFile)) {
+        // Checked before it is opened: opening a FIFO waits for a writer.
+        if (const QString problem = zv::SchoolServer::passwordFileProblem(p.value(passwordFile)); !problem.isEmpty())
+            return fail(problem);
         QFile f(p.value(passwordFile));
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read the password file %1: %2").arg(f.fileName(), f.errorString()));
-        if (const QString problem = zv::SchoolServer::passwordFileProblem(f.fileName()); !problem.isEmpty())
-            return fail(problem);
         o.password = QString::fromUtf8(f.readLine(4096)).trimmed();
     } else {
         o.password = p.value(password);

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace zv {
 
@@ -97,6 +99,8 @@ SchoolServer::SchoolServer(QObject *parent) : QObject(parent)
         std::fflush(stderr);
     };
     clock_.start();
+    roomTimer_.setSingleShot(true);
+    connect(&roomTimer_, &QTimer::timeout, this, &SchoolServer::acceptPending);
     for (QTcpServer *server : {&tcp_, &http_}) {
         server->setListenBacklogSize(kListenBacklog);
         connect(server, &QTcpServer::newConnection, this, &SchoolServer::acceptPending);
@@ -148,45 +152,87 @@ QString SchoolServer::listen(const Options &o)
 
 void SchoolServer::acceptPending()
 {
-    for (QTcpServer *server : {&tcp_, &http_}) {
-        while (open_ < kMaxConnections && server->hasPendingConnections()) {
-            QTcpSocket *s = server->nextPendingConnection();
-            const QString peer = peerText(s);
-            int &fromPeer = openPerAddress_[peer];
-            if (fromPeer >= kMaxConnectionsPerAddress) {
-                refuse(s, peer);
-                continue;
-            }
-            ++fromPeer;
-            ++open_;
-            connect(s, &QObject::destroyed, this, [this, peer] {
-                --open_;
-                if (--openPerAddress_[peer] <= 0)
-                    openPerAddress_.remove(peer);
-                acceptPending();
-            });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            // One deadline for the whole greeting or request head, from accept: a byte now and then
-            // does not hold a connection. Once answered, the same timer drops a client that stops taking it.
-            auto *deadline = new QTimer(s);
-            deadline->setObjectName(QStringLiteral("deadline"));
-            deadline->setSingleShot(true);
-            connect(deadline, &QTimer::timeout, s, [s] { drop(s); });
-            deadline->start(o_.requestDeadlineMs);
-            if (server == &tcp_)
-                serveGreeting(s, peer);
-            else
-                serveHttp(s, peer);
+    // The listeners take turns, also from one pass to the next, so that a flood on one port does not
+    // take every slot that frees.
+    QTcpServer *const listeners[] = {&tcp_, &http_};
+    for (int idle = 0; idle < 2;) {
+        QTcpServer *server = listeners[turn_];
+        turn_ = 1 - turn_;
+        if (!server->hasPendingConnections() || (open_ >= kMaxConnections && !makeRoom())) {
+            ++idle;
+            continue;
         }
-    }
-    // Over the limit, connections wait in the listen backlog rather than being closed unanswered.
-    // (Taking a pending connection resumes accepting, so this is set after every pass.)
-    for (QTcpServer *server : {&tcp_, &http_}) {
-        if (open_ >= kMaxConnections)
-            server->pauseAccepting();
+        idle = 0;
+        QTcpSocket *s = server->nextPendingConnection();
+        const QString peer = peerText(s);
+        int &fromPeer = openPerAddress_[peer];
+        if (fromPeer >= kMaxConnectionsPerAddress) {
+            refuse(s, peer);
+            continue;
+        }
+        ++fromPeer;
+        ++open_;
+        heads_.insert(s, clock_.elapsed());
+        connect(s, &QObject::destroyed, this, [this, s, peer] {
+            heads_.remove(s);
+            release(peer);
+            acceptPending();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        // One deadline for the whole greeting or request head, from accept: a byte now and then
+        // does not hold a connection. Once answered, the same timer drops a client that stops taking it.
+        auto *deadline = new QTimer(s);
+        deadline->setObjectName(QStringLiteral("deadline"));
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, s, [s] { drop(s); });
+        deadline->start(o_.requestDeadlineMs);
+        if (server == &tcp_)
+            serveGreeting(s, peer);
         else
-            server->resumeAccepting();
+            serveHttp(s, peer);
     }
+    // Over the limit, connections wait in the listeners' queues (a QTcpServer takes up to 30 from the
+    // listen backlog) rather than being closed unanswered, until a slot frees or the request that
+    // has been coming in longest passes the grace. Both queues stay filled, so that slots freed one
+    // by one still go to both listeners in turn.
+    if (open_ >= kMaxConnections && !heads_.isEmpty()
+        && (tcp_.hasPendingConnections() || http_.hasPendingConnections())) {
+        const qint64 oldest = *std::min_element(heads_.cbegin(), heads_.cend());
+        roomTimer_.start(int(std::max<qint64>(0, oldest + kFullHeadGraceMs - clock_.elapsed())));
+    } else {
+        roomTimer_.stop();
+    }
+}
+
+bool SchoolServer::makeRoom()
+{
+    const auto oldest = std::min_element(heads_.cbegin(), heads_.cend());
+    const qint64 now = clock_.elapsed();
+    if (oldest == heads_.cend() || now - *oldest < kFullHeadGraceMs)
+        return false;
+    QTcpSocket *s = oldest.key();
+    const QString peer = peerText(s);
+    const qint64 waitedMs = now - *oldest;
+    // Its slot is free now, not when the socket goes.
+    heads_.erase(oldest);
+    disconnect(s, &QObject::destroyed, this, nullptr);
+    release(peer);
+    drop(s);
+    if (roomMadeLoggedAt_ < 0 || now - roomMadeLoggedAt_ >= 60000) {
+        roomMadeLoggedAt_ = now;
+        logLine(peer, QStringLiteral("dropped: all %1 connections were taken and its request had not come in after "
+                                     "%2 ms (further such drops within a minute are not logged)")
+                          .arg(kMaxConnections)
+                          .arg(waitedMs));
+    }
+    return true;
+}
+
+void SchoolServer::release(const QString &peer)
+{
+    --open_;
+    if (--openPerAddress_[peer] <= 0)
+        openPerAddress_.remove(peer);
 }
 
 void SchoolServer::refuse(QTcpSocket *s, const QString &address)
@@ -203,16 +249,18 @@ void SchoolServer::refuse(QTcpSocket *s, const QString &address)
                          .arg(kMaxConnectionsPerAddress));
 }
 
-namespace {
 // Switches a connection's deadline from "request in" to "answer taken": it runs while the
 // client takes nothing of the answer.
-void answering(QTcpSocket *s, int stallMs)
+void SchoolServer::answering(QTcpSocket *s)
 {
+    heads_.remove(s);
     auto *deadline = s->findChild<QTimer *>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly);
+    const int stallMs = o_.stallMs;
     deadline->start(stallMs);
     QObject::connect(s, &QTcpSocket::bytesWritten, deadline, [deadline, stallMs] { deadline->start(stallMs); });
 }
 
+namespace {
 // Runs `onData` on every arrival, and now if bytes came while the connection waited in the
 // listener's queue (their readyRead went to no one).
 template<typename Handler>
@@ -234,7 +282,7 @@ void SchoolServer::serveGreeting(QTcpSocket *s, const QString &peer)
         }
         while (s->canReadLine()) {
             if (s->readLine(kMaxGreetingBytes).trimmed() == greeting().trimmed()) {
-                answering(s, o_.stallMs);
+                answering(s);
                 s->write(buildReply(http_.serverPort(), o_.user, o_.password));
                 s->disconnectFromHost();   // a classroom reads the reply after the close as well
                 logLine(peer, QStringLiteral("greeting answered"));
@@ -269,7 +317,7 @@ void SchoolServer::serveHttp(QTcpSocket *s, const QString &peer)
         }
         buffer->clear();
         s->setProperty("answered", true);
-        answering(s, o_.stallMs);
+        answering(s);
         s->write(out.head);
         if (out.file)
             sendFile(s, out.file.release(), out.fileBytes);
@@ -386,10 +434,25 @@ void SchoolServer::logLine(const QString &peer, const QString &text)
 
 QString SchoolServer::passwordFileProblem(const QString &path)
 {
-    if (QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther))
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the password file %1 does not exist").arg(path);
+    // A FIFO would hold the start until someone writes to it, a device would never end.
+    if (!info.isFile())
+        return QStringLiteral("the password file %1 is not a regular file").arg(path);
+    if (info.permissions() & (QFile::ReadOther | QFile::WriteOther))
         return QStringLiteral("the password file %1 can be read or changed by other users of this computer; "
                               "allow only its owner: chmod 600 %1 (or chmod 640 %1 to let the server's group read it)")
             .arg(path);
+    if (info.permissions() & QFile::WriteGroup)
+        return QStringLiteral("the password file %1 can be changed by the members of its group; allow only its "
+                              "owner to change it: chmod 600 %1 (or chmod 640 %1 to let the group read it)")
+            .arg(path);
+    // Whoever owns the file can change it, and so the password of a server running as root.
+    if (::geteuid() == 0 && info.ownerId() != 0)
+        return QStringLiteral("the password file %1 belongs to the user %2, who could change it, while the server "
+                              "runs as root; give it to root: chown root %1")
+            .arg(path, info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner());
     return {};
 }
 

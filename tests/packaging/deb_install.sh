@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages: built by CPack, checked by lintian, installed with apt-get as on a school
 # computer, the classroom program started by a plain user on a virtual X server, the school
-# server's unit verified and its command run on loopback, then both purged without a trace.
+# server's unit verified and its command run on loopback, then both purged without a trace; then
+# the server package alone, over a user zvonok-server that exists without its group.
 # Installs and removes packages system-wide, so it runs only as root (exit 77: skipped).
 # Usage: deb_install.sh BUILD_DIR
 set -u
@@ -23,6 +24,7 @@ ensure_packages dpkg-dev lintian systemd appstream desktop-file-utils passwd pro
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-deb.XXXXXX")
 chmod 755 "$tmp"
 user=zvdeb$$
+made_server_user=
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do pkill -KILL -P "$p" 2>/dev/null; kill -KILL "$p" 2>/dev/null; done
@@ -35,6 +37,10 @@ cleanup() {
         fi
     done
     getent passwd "$user" >/dev/null && userdel -r "$user" 2>/dev/null
+    if [ -n "$made_server_user" ]; then
+        getent passwd zvonok-server >/dev/null && userdel zvonok-server 2>/dev/null
+        getent group zvonok-server >/dev/null && groupdel zvonok-server 2>/dev/null
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -65,7 +71,6 @@ leftovers >"$tmp/before"
     apt-get install -y --no-install-recommends "$program" "$server" >"$tmp/apt.log" 2>&1 ||
         { apt-get update >/dev/null 2>&1 && apt-get install -y --no-install-recommends "$program" "$server" >"$tmp/apt.log" 2>&1; }
 ) 9>/tmp/zvonok-apt.lock || { cat "$tmp/apt.log"; fail "apt-get install failed"; }
-dpkg -L zvonok zvonok-server >"$tmp/installed"
 
 for part in /usr/bin/zvonok /usr/lib/zvonok/zvonok /usr/lib/zvonok/plugins/zvonok-browser.so \
             /usr/lib/zvonok/sound/2/begin.mp3 /usr/share/applications/zvonok.desktop \
@@ -86,7 +91,7 @@ grep -qx '/etc/default/zvonok-server' /var/lib/dpkg/info/zvonok-server.conffiles
 # The server's user, folder and password: made at installation, nothing started or enabled.
 getent passwd zvonok-server >/dev/null || fail "no user zvonok-server"
 [ "$(id -u zvonok-server)" -lt 1000 ] || fail "zvonok-server is not a system user"
-[ -d /srv/zvonok/zvonok ] || fail "no /srv/zvonok/zvonok"
+for part in zvonok raspisanie menu; do [ -d "/srv/zvonok/$part" ] || fail "no /srv/zvonok/$part"; done
 [ "$(stat -c '%a %U %G' /etc/zvonok/password)" = "640 root zvonok-server" ] ||
     fail "/etc/zvonok/password is $(stat -c '%a %U %G' /etc/zvonok/password)"
 password=$(head -n1 /etc/zvonok/password)
@@ -134,53 +139,87 @@ fi
 if systemd-analyze security --help 2>/dev/null | grep -q -- --offline; then
     systemd-analyze security --offline=yes "$unit" 2>/dev/null | tail -n1 | sed "s/^/$name: unit exposure: /"
 fi
-set -a
-# shellcheck source=/dev/null
-source /etc/default/zvonok-server
-set +a
-export ZVONOK_OPTIONS="$ZVONOK_OPTIONS --listen 127.0.0.1"
-execstart=$(sed -n 's/^ExecStart=//p' "$unit")
-printf 'Пример\r\n' >/srv/zvonok/zvonok/spisok.ini
-eval "exec runuser -u zvonok-server -- $execstart" >"$tmp/server.log" 2>&1 &
-server_pid=$!
-pids+=("$server_pid")
-for _ in $(seq 50); do
-    grep -q 'serving' "$tmp/server.log" && break
-    sleep 0.1
-done
-grep -q 'serving' "$tmp/server.log" || { cat "$tmp/server.log"; fail "the server did not start"; }
-exec 3<>"/dev/tcp/127.0.0.1/$ZVONOK_TCP_PORT" || fail "no greeting port $ZVONOK_TCP_PORT"
-printf 'conecZvon\r\n' >&3
-reply=$(timeout 2 cat <&3)
-exec 3>&-
-[ "$reply" = "conec\$$ZVONOK_HTTP_PORT\$\$\$\$\$\$\$$ZVONOK_USER\$$password\$" ] || fail "unexpected greeting reply"
-exec 4<>"/dev/tcp/127.0.0.1/$ZVONOK_HTTP_PORT" || fail "no HTTP port $ZVONOK_HTTP_PORT"
-printf 'GET /zvonok/spisok.ini HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic %s\r\n\r\n' \
-    "$(printf '%s:%s' "$ZVONOK_USER" "$password" | base64 -w0)" >&4
-http=$(timeout 5 cat <&4)
-exec 4>&-
-[[ $http == "HTTP/1.1 200"* && $http == *Пример* ]] || fail "the server's user cannot serve /srv/zvonok: ${http%%$'\r'*}"
-if grep -qF "$password" "$tmp/server.log"; then fail "the server logged the password"; fi
-kill -TERM "$server_pid"
-wait "$server_pid"
-rm /srv/zvonok/zvonok/spisok.ini
+# Runs the unit's command with the packaged defaults, as the unit's user and group, on loopback:
+# it must greet with the password of /etc/zvonok/password and serve /srv/zvonok.
+serve_as_unit() {
+    local execstart server_pid reply http password
+    password=$(head -n1 /etc/zvonok/password)
+    set -a
+    # shellcheck source=/dev/null
+    source /etc/default/zvonok-server
+    set +a
+    export ZVONOK_OPTIONS="$ZVONOK_OPTIONS --listen 127.0.0.1"
+    execstart=$(sed -n 's/^ExecStart=//p' "$unit")
+    printf 'Пример\r\n' >/srv/zvonok/zvonok/spisok.ini
+    eval "exec runuser -u zvonok-server -g zvonok-server -- $execstart" >"$tmp/server.log" 2>&1 &
+    server_pid=$!
+    pids+=("$server_pid")
+    for _ in $(seq 50); do
+        grep -q 'serving' "$tmp/server.log" && break
+        sleep 0.1
+    done
+    grep -q 'serving' "$tmp/server.log" || { cat "$tmp/server.log"; fail "the server did not start"; }
+    exec 3<>"/dev/tcp/127.0.0.1/$ZVONOK_TCP_PORT" || fail "no greeting port $ZVONOK_TCP_PORT"
+    printf 'conecZvon\r\n' >&3
+    reply=$(timeout 2 cat <&3)
+    exec 3>&-
+    [ "$reply" = "conec\$$ZVONOK_HTTP_PORT\$\$\$\$\$\$\$$ZVONOK_USER\$$password\$" ] || fail "unexpected greeting reply"
+    exec 4<>"/dev/tcp/127.0.0.1/$ZVONOK_HTTP_PORT" || fail "no HTTP port $ZVONOK_HTTP_PORT"
+    printf 'GET /zvonok/spisok.ini HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic %s\r\n\r\n' \
+        "$(printf '%s:%s' "$ZVONOK_USER" "$password" | base64 -w0)" >&4
+    http=$(timeout 5 cat <&4)
+    exec 4>&-
+    [[ $http == "HTTP/1.1 200"* && $http == *Пример* ]] || fail "the server's user cannot serve /srv/zvonok: ${http%%$'\r'*}"
+    if grep -qF "$password" "$tmp/server.log"; then fail "the server logged the password"; fi
+    kill -TERM "$server_pid"
+    wait "$server_pid"
+    rm /srv/zvonok/zvonok/spisok.ini
+}
+serve_as_unit
 echo "$name: the server greeted and served with the packaged defaults"
+
+# Purges the packages $@ and checks that nothing of them stays outside users' folders.
+purge_cleanly() {
+    local path new gone
+    dpkg -L "$@" >"$tmp/installed"
+    (
+        flock 9
+        apt-get purge -y "$@" >"$tmp/purge.log" 2>&1
+    ) 9>/tmp/zvonok-apt.lock || { cat "$tmp/purge.log"; fail "apt-get purge failed"; }
+    while read -r path; do
+        [ -d "$path" ] && continue   # /usr, /usr/bin …: shared folders (its own are found below)
+        [ -e "$path" ] || [ -L "$path" ] && fail "$path remains after purge"
+    done <"$tmp/installed"
+    leftovers >"$tmp/after"
+    new=$(comm -13 "$tmp/before" "$tmp/after")
+    [ -z "$new" ] || fail "left after purge: $new"
+    for gone in /etc/zvonok /srv/zvonok; do [ ! -e "$gone" ] || fail "$gone remains after purge"; done
+    if getent passwd zvonok-server >/dev/null || getent group zvonok-server >/dev/null; then
+        fail "the user or the group zvonok-server remains"
+    fi
+}
 
 # --- purge: enabled or not, nothing of the packages stays outside users' folders
 systemctl enable zvonok-server.service >/dev/null 2>&1 ||
     fail "systemctl enable failed"
-(
-    flock 9
-    apt-get purge -y zvonok zvonok-server >"$tmp/purge.log" 2>&1
-) 9>/tmp/zvonok-apt.lock || { cat "$tmp/purge.log"; fail "apt-get purge failed"; }
-while read -r path; do
-    [ -d "$path" ] && continue   # /usr, /usr/bin …: shared folders (its own are found below)
-    [ -e "$path" ] || [ -L "$path" ] && fail "$path remains after purge"
-done <"$tmp/installed"
-leftovers >"$tmp/after"
-new=$(comm -13 "$tmp/before" "$tmp/after")
-[ -z "$new" ] || fail "left after purge: $new"
-for gone in /etc/zvonok /srv/zvonok; do [ ! -e "$gone" ] || fail "$gone remains after purge"; done
-if getent passwd zvonok-server >/dev/null || getent group zvonok-server >/dev/null; then fail "the user zvonok-server remains"; fi
+purge_cleanly zvonok zvonok-server
 [ -d "$folder" ] || fail "purging took the user's folder"
 echo "$name: both packages installed, ran and purged cleanly"
+
+# --- the server package over a user zvonok-server that exists without its group
+useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --gid nogroup zvonok-server ||
+    fail "cannot add the user zvonok-server"
+made_server_user=1
+(
+    flock 9
+    apt-get install -y --no-install-recommends "$server" >"$tmp/apt.log" 2>&1
+) 9>/tmp/zvonok-apt.lock || { cat "$tmp/apt.log"; fail "apt-get install over a user without its group failed"; }
+[ "$(dpkg-query -W -f='${db:Status-Status}' zvonok-server)" = installed ] || fail "zvonok-server is not configured"
+getent group zvonok-server >/dev/null || fail "no group zvonok-server made for the user"
+[ "$(stat -c '%a %U %G' /etc/zvonok/password)" = "640 root zvonok-server" ] ||
+    fail "/etc/zvonok/password is $(stat -c '%a %U %G' /etc/zvonok/password)"
+[ ! -e /etc/zvonok/password.new ] || fail "/etc/zvonok/password.new is left behind"
+for part in zvonok raspisanie menu; do [ -d "/srv/zvonok/$part" ] || fail "no /srv/zvonok/$part"; done
+serve_as_unit
+purge_cleanly zvonok-server
+echo "$name: the server package installed, ran and purged cleanly over a user without its group"

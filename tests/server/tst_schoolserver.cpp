@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ class TstSchoolServer : public QObject {
 
     // Sends raw bytes to a port (the HTTP one by default) and returns the whole answer; `from` is
     // the client's own loopback address, so that clients can be told apart by address.
-    QByteArray ask(const QByteArray &request, quint16 port = 0, const QString &from = "127.0.0.1")
+    QByteArray ask(const QByteArray &request, quint16 port = 0, const QString &from = "127.0.0.1", int waitMs = 3000)
     {
         // The server runs in this thread: wait by running the event loop, never by blocking.
         QTcpSocket s;
@@ -40,7 +41,7 @@ class TstSchoolServer : public QObject {
         s.connectToHost(QHostAddress::LocalHost, port ? port : server.httpPort());
         QElapsedTimer t;
         t.start();
-        while (!closed && t.elapsed() < 3000)
+        while (!closed && t.elapsed() < waitMs)
             QTest::qWait(10);
         return answer + s.readAll();
     }
@@ -222,6 +223,48 @@ private slots:
         qDeleteAll(slow);
     }
 
+    // Slow greetings and request heads from many addresses, each under its limit, take every slot
+    // and would hold them for minutes: a classroom is still greeted and served, as long as it waits.
+    void classroomServedWhileFull()
+    {
+        SchoolServer full;
+        QStringList fullLog;
+        full.log = [&](const QString &l) { fullLog << l; };
+        SchoolServer::Options o;
+        o.root = root.path();
+        o.address = QHostAddress::LocalHost;
+        o.user = "school";
+        o.password = "pw";
+        o.requestDeadlineMs = 300000;
+        QCOMPARE(full.listen(o), QString());
+        std::vector<int> slow;
+        const int perAddress = 10, addresses = SchoolServer::kMaxConnections / perAddress + 10;
+        for (int a = 1; a <= addresses; ++a) {
+            const QByteArray from = "127.0.5." + QByteArray::number(a);
+            for (int i = 0; i < perAddress; ++i) {
+                const bool greeting = i % 2 == 0;
+                slow.push_back(connectWithoutReading(from.constData(), greeting ? full.tcpPort() : full.httpPort(),
+                                                     greeting ? "conec" : "GET /zvonok/spisok.ini HTTP/1.1\r\n"));
+                QVERIFY(slow.back() >= 0);
+            }
+        }
+
+        // Behind them in the listen backlog, a classroom, which waits 10 s for the reply to its greeting.
+        QElapsedTimer clock;
+        clock.start();
+        const auto reply = parseReply(ask(zv::greeting(), full.tcpPort(), "127.0.0.2", 10000));
+        QVERIFY2(reply && reply->password == "pw",
+                 qPrintable(QString("no reply to the greeting after %1 ms").arg(clock.elapsed())));
+        clock.restart();
+        const QByteArray list = ask(get("/zvonok/spisok.ini"), full.httpPort(), "127.0.0.2", 10000);
+        QVERIFY2(list.endsWith("\r\n\r\nlist\r\n"), qPrintable(QString("no list after %1 ms").arg(clock.elapsed())));
+        // The slots were all taken: room was made for the classroom.
+        const QString madeRoom = QString(" dropped: all %1 connections were taken").arg(SchoolServer::kMaxConnections);
+        QCOMPARE(fullLog.filter(madeRoom).size(), 1);
+        for (int fd : slow)
+            ::close(fd);
+    }
+
     // Classrooms starting at once, more than may be open together: all are answered.
     void burstAllAnswered()
     {
@@ -319,42 +362,63 @@ private slots:
         QVERIFY2(received < big.size(), QByteArray::number(received));
     }
 
-    void passwordFileMode_data()
+    // Only a regular file that no one but its owner may change (and, under root, root's own) is read.
+    void passwordFile_data()
     {
+        QTest::addColumn<bool>("fifo");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("starts");
-        QTest::newRow("owner only") << 0600 << true;
-        QTest::newRow("group reads") << 0640 << true;
-        QTest::newRow("others read") << 0644 << false;
-        QTest::newRow("others only") << 0604 << false;
-        QTest::newRow("others write") << 0602 << false;
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<QByteArray>("hint");   // empty: the server starts
+        QTest::newRow("owner only") << false << 0600 << false << QByteArray();
+        QTest::newRow("group reads") << false << 0640 << false << QByteArray();
+        QTest::newRow("others read") << false << 0644 << false << QByteArray("chmod 600");
+        QTest::newRow("others only") << false << 0604 << false << QByteArray("chmod 600");
+        QTest::newRow("others write") << false << 0602 << false << QByteArray("chmod 600");
+        QTest::newRow("group writes") << false << 0620 << false << QByteArray("chmod 600");
+        QTest::newRow("group reads and writes") << false << 0660 << false << QByteArray("chmod 600");
+        QTest::newRow("fifo") << true << 0600 << false << QByteArray("not a regular file");
+        QTest::newRow("another user's, server as root") << false << 0600 << true << QByteArray("chown root");
     }
-    void passwordFileMode()
+    void passwordFile()
     {
+        QFETCH(bool, fifo);
         QFETCH(int, mode);
-        QFETCH(bool, starts);
+        QFETCH(bool, otherOwner);
+        QFETCH(QByteArray, hint);
+        if (otherOwner && geteuid() != 0)
+            QSKIP("giving the file to another user needs root");
         QTemporaryDir dir;
         const QString file = dir.filePath("password");
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("pw\n");
-        f.close();
-        QCOMPARE(chmod(file.toLocal8Bit().constData(), mode), 0);
+        const QByteArray path = file.toLocal8Bit();
+        if (fifo) {
+            QCOMPARE(mkfifo(path.constData(), mode), 0);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("pw\n");
+            f.close();
+        }
+        QCOMPARE(chmod(path.constData(), mode), 0);
+        if (otherOwner) {
+            const passwd *nobody = getpwnam("nobody");
+            QVERIFY(nobody);
+            QCOMPARE(chown(path.constData(), nobody->pw_uid, gid_t(-1)), 0);
+        }
         QProcess p;
         p.start(ZV_SERVER_PROGRAM, {"--folder", root.path(), "--listen", "127.0.0.1", "--tcp-port", "0", "--http-port", "0",
                                     "--user", "school", "--password-file", file});
         QVERIFY(p.waitForStarted());
-        if (starts) {
+        if (hint.isEmpty()) {
             QByteArray said;
             QTRY_VERIFY2_WITH_TIMEOUT((said += p.readAllStandardError()).contains("serving"), said.constData(), 10000);
             QCOMPARE(p.state(), QProcess::Running);
             p.terminate();
             QVERIFY(p.waitForFinished(10000));
         } else {
-            QVERIFY(p.waitForFinished(10000));
+            QVERIFY2(p.waitForFinished(10000), "the server did not refuse the file within 10 s");
             QCOMPARE(p.exitCode(), 2);
             const QByteArray message = p.readAllStandardError();
-            QVERIFY2(message.contains("chmod 600") && message.contains(file.toLocal8Bit()), message.constData());
+            QVERIFY2(message.contains(hint) && message.contains(path), message.constData());
         }
     }
 

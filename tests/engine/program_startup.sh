@@ -175,6 +175,13 @@ case_first_start() {
         shot root first-start.png
         ok=1
     fi
+    # And the strip with it: without a tray its text opens the menu, so closing the settings never
+    # leaves a program nobody can reach.
+    if [ -z "$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$first_pid" --name '^Информер " Кварелла" v\. 1\.0\.5$' 2>/dev/null)" ]; then
+        problem "a: without a tray the strip is not on screen beside the first-start settings"
+        shot root first-start-strip.png
+        ok=1
+    fi
     return $ok
 }
 

@@ -1,6 +1,7 @@
 // Zvonok: the school bell informer.
 #include "core/clocksanity.h"
 #include "ui/strip/clockwarningview.h"
+#include "ui/strip/soundwarningview.h"
 #include "ui/common/errors.h"
 #include "ui/sound/players.h"
 #include "core/programfolder.h"
@@ -118,5 +119,9 @@ int main(int argc, char *argv[])
         players.journal.append({QDateTime::currentDateTime(), day.shared().caption(), QStringLiteral("часы"), {}, line});
     });
     clockWatch.start();
+    // Says, without blocking, when there is no sound output to ring the bells through.
+    zv::SoundWarningView soundWarning(windows.strip());
+    QObject::connect(&players, &zv::Players::soundOutputChanged, &soundWarning, &zv::SoundWarningView::showOutput);
+    soundWarning.showOutput(players.soundOutput());
     return app.exec();
 }

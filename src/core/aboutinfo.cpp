@@ -54,6 +54,8 @@ QList<AboutRow> aboutRows(const AboutFacts &f)
         pathRow(QStringLiteral("Журналы звонков"), paths.journalDir(), false),
         pathRow(QStringLiteral("Журнал этого месяца"), paths.journalFile(f.today), true),
         textRow(QStringLiteral("Источник расписаний"), sourceText(f)),
+        textRow(QStringLiteral("Звуковое устройство"),
+                f.soundOutput.isEmpty() ? QStringLiteral("нет: звонков не слышно") : f.soundOutput),
     };
 }
 

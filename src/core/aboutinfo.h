@@ -1,6 +1,6 @@
 #pragma once
 // What the "О программе" window lists: the program, its folder and files, the journal of the
-// month, the Qt version and the source of the schemes in use.
+// month, the Qt version, the source of the schemes in use and the sound output.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,6 +19,7 @@ struct AboutFacts {
     QString source;              // "local", "server", or empty before a source is applied
     QString serverAddress;       // "address:port" of the school server
     bool onStoredCopy = false;   // the server is away and its stored list rings
+    QString soundOutput;         // the output the bells sound through; empty: there is none
 };
 
 struct AboutRow {

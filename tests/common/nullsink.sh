@@ -11,6 +11,12 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
 pulse=$!
 cleanup() {
     kill "$pulse" 2>/dev/null || true
+    # Bounded: a sound server that does not end must not hold the test until CTest's time-out.
+    for _ in $(seq 50); do
+        kill -0 "$pulse" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pulse" 2>/dev/null || true
     wait "$pulse" 2>/dev/null || true
     rm -rf "$tmp"
 }

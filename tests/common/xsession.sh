@@ -42,8 +42,10 @@ session_cleanup() {
         for p in "${pids[@]}"; do
             kill -KILL "$p"
         done
-        [ -n "$xvfb_pid" ] && kill "$xvfb_pid"
-        wait
+        [ -n "$xvfb_pid" ] && kill "$xvfb_pid" && end_within 10 "$xvfb_pid" "the X server"
+        for p in "${pids[@]}"; do
+            wait "$p"
+        done
     } 2>/dev/null
     if [ "$failed" -eq 0 ]; then
         rm -rf "$tmp"
@@ -81,6 +83,20 @@ wait_for() {
         sleep 0.1
     done
 }
+
+# Waits up to $1 seconds for $2, a process of this shell told to end, to end; past that it says that
+# $3 did not end and kills it. Returns 1 when it had to be killed.
+end_within() {
+    if ! wait_for "$1" ended "$2"; then
+        problem "$3 did not end within $1 s; killed"
+        kill -KILL "$2" 2>/dev/null
+        wait "$2" 2>/dev/null
+        return 1
+    fi
+    wait "$2" 2>/dev/null
+    return 0   # however it ended
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 panel_running() { wmctrl -l 2>/dev/null | grep -q ' tint2$'; }

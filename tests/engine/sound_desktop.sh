@@ -96,12 +96,16 @@ start_recording() {
         sleep 0.01
         bytes=$(stat -c %s "$recording")
     done
+    if [ "$bytes" -eq 0 ]; then
+        problem "$1: the recorder wrote nothing within 5 s"
+        return 1
+    fi
     rec_start=$(awk -v t="$(now)" -v b="$bytes" 'BEGIN { printf "%.3f", t - b / 88200 }')
 }
 # Stops the recording and writes its levels (time, music, begin, break, end) to $tmp/$1.levels.
 stop_recording() {
     kill -TERM "$recorder" 2>/dev/null
-    wait "$recorder" 2>/dev/null
+    end_within 10 "$recorder" "the recorder (parec)"
     "$soundtool" levels "$recording" $amplitude $music_hz $begin_hz $break_hz $end_hz >"$tmp/$1.levels"
 }
 
@@ -115,7 +119,6 @@ start_program() {
     faketime "$1" "$progdir/zvonok" >"$tmp/$2.log" 2>&1 &
     faketime_pid=$!
     pids+=("$faketime_pid")
-    # faketime runs the program as its child.
     if ! wait_for 5 program_child; then
         problem "the program did not start under faketime"
         return 1
@@ -129,14 +132,19 @@ start_program() {
     fi
     say "$2: the program's tray icon after $(since "$launched" "$(now)") s"
 }
+# faketime runs the program as its child, and `date` (through a shell) just before: only a child
+# named zvonok is the program.
 program_child() {
-    prog_pid=$(pgrep -P "$faketime_pid" | head -n1)
+    prog_pid=$(pgrep -P "$faketime_pid" -x zvonok | head -n1)
     [ -n "$prog_pid" ]
 }
 has_tray_icon() { [ -n "$(tray_icon)" ]; }
 stop_program() {
     kill -TERM "$prog_pid" 2>/dev/null
-    wait "$faketime_pid" 2>/dev/null
+    if ! end_within 15 "$faketime_pid" "the program (pid $prog_pid), told to end by SIGTERM,"; then
+        kill -KILL "$prog_pid" 2>/dev/null
+        return 1
+    fi
     # Its lock carries a faked time that could look like a running instance to the next start.
     rm -f "$XDG_RUNTIME_DIR/Kvarella_Zvonok.lock"
 }
@@ -177,7 +185,7 @@ fade_bell=
 hand_click=
 run_fade_and_hand_bell() {
     new_program_folder fade || { problem "could not write the program folder"; return 1; }
-    start_recording fade
+    start_recording fade || return 1
     start_program '2026-12-14 08:44:56' fade || return 1
     # The break bell is due 4 s after the start, lesson 2's 64 s; a bell sounds 1.5 s.
     sleep_until 67
@@ -187,7 +195,7 @@ run_fade_and_hand_bell() {
     choose_in_tray_menu Up Up Up Right Down Down Right Down
     hand_click=$clicked
     sleep 2.5
-    stop_program
+    stop_program || return 1
     stop_recording fade
     fade_break=$(first_over fade 0 4 30)
     [ -n "$fade_break" ] && fade_music=$(first_over fade "$fade_break" 2 3)
@@ -263,7 +271,7 @@ case_hand_bell() {
 # d: the music of the break at 8:45 is stopped by hand 4 s after it began.
 case_stop_sound() {
     new_program_folder stop || { problem "could not write the program folder"; return 1; }
-    start_recording stop
+    start_recording stop || return 1
     start_program '2026-12-14 08:44:58' stop || return 1
     local click quiet loud silent_at bell
     # The break bell is due 2 s after the start, its music 10 s later.
@@ -273,7 +281,7 @@ case_stop_sound() {
     choose_in_tray_menu Up Up Up Right Down Down Down
     click=$clicked
     sleep 3
-    stop_program
+    stop_program || return 1
     stop_recording stop
     # A start this close to a bell must not swallow it.
     bell=$(first_over stop 0 4 30)

@@ -2,11 +2,15 @@
 #include "common/apprig.h"
 #include "common/widgets.h"
 #include "common/sounds.h"
+#include "ui/about/aboutwindow.h"
 #include "ui/sound/players.h"
 #include "ui/settings/soundcontrols.h"
+#include "ui/strip/soundwarningview.h"
 #include "core/voicefiles.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +18,9 @@
 #include <QSystemTrayIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -102,6 +109,15 @@ struct SoundRig {
     }
 };
 
+// Tells the test's sound server (tests/common/nullsink.sh) what to do; true when it did.
+bool pactl(const QStringList &args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start("pactl", args);
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 // The shipped voices, one scheme and "Выбранное" for the lesson start, with the settings
 // window's sound controls: what a preview needs.
 struct PreviewRig {
@@ -154,6 +170,96 @@ private slots:
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(line) + "-?\\d+ мс\r\n$").match(rig.journal()).hasMatch(),
                  qPrintable(rig.journal()));
         QCOMPARE(rig.errors, QStringList());
+    }
+
+    // A pupil at the tray: "Подать звонок" again and again, in any rhythm. The player could stall
+    // for good, and the scheduled bells after it were silent and missing from the journal; or the
+    // program froze for good: a press that stopped or reopened the player in the midst of its start
+    // could deadlock GStreamer (Qt 6.4). After a hundred presses the next scheduled bell rings at its
+    // second and is journalled, and no press touched a player while it started.
+    void handBellBurstThenTheScheduledBellRings()
+    {
+        SoundRig rig;
+        rig.runClock();
+        QSignalSpy warmed(rig.players.get(), &Players::warmedUp);
+        QVERIFY(warmed.wait(10000));
+        // From play() to its first position report a player starts; stopping it or setting another
+        // file then is what deadlocked.
+        int touchedWhileStarting = 0;
+        bool starting = false;
+        QMediaPlayer *watched = nullptr;
+        QObject watching;   // ends the connections before the counters go
+        const auto watch = [&] {
+            if (watched == rig.players->bellPlayer)
+                return;
+            watched = rig.players->bellPlayer;
+            starting = false;
+            connect(watched, &QMediaPlayer::playbackStateChanged, &watching, [&](QMediaPlayer::PlaybackState st) {
+                if (st == QMediaPlayer::StoppedState && starting)
+                    ++touchedWhileStarting;
+                starting = st == QMediaPlayer::PlayingState;
+            });
+            connect(watched, &QMediaPlayer::sourceChanged, &watching, [&] {
+                touchedWhileStarting += starting;
+                starting = false;
+            });
+            connect(watched, &QMediaPlayer::positionChanged, &watching, [&](qint64 pos) { starting = starting && pos <= 0; });
+        };
+        watch();
+        // Gaps between presses, ms, in turn: before a voice starts, as it starts, in its middle.
+        const int gaps[] = {700, 130, 0, 300, 50, 400};
+        for (int i = 0; i < 100; ++i) {
+            rig.players->ringByHand(kSoundKinds[i % 3]);
+            QTest::qWait(gaps[i % 6]);
+            watch();   // a player that stalled was replaced
+        }
+        // Told each second from 4 s before, as the engine tells it, and rung at its second.
+        const QDateTime due = QDateTime::fromSecsSinceEpoch(rig.clock().toSecsSinceEpoch() + 6);
+        for (QDateTime at = due.addSecs(-4); at < due; at = at.addSecs(1)) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.clock() >= at, 5000);
+            rig.players->lookAhead(UpcomingBell{"begin", due});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rig.clock() >= due, 5000);
+        rig.players->playBell("begin");
+        const QString start = due.toString("yyyy-MM-dd HH:mm:ss") + "\tОсновное\tbegin\t";
+        const auto line = [&] {
+            const QStringList lines = rig.journal().split("\r\n", Qt::SkipEmptyParts);
+            return lines.isEmpty() || !lines.last().startsWith(start) ? QString() : lines.last();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!line().isEmpty(), qPrintable("no journal line for the bell at " + due.toString()), 10000);
+        const QRegularExpressionMatch m = QRegularExpression("\tзвучит\t(-?\\d+) мс$").match(line());
+        QVERIFY2(m.hasMatch(), qPrintable(line()));
+        QVERIFY2(qAbs(m.captured(1).toInt()) < 1000, qPrintable(line()));
+        QCOMPARE(touchedWhileStarting, 0);
+    }
+
+    // A sink that stops taking sound (here suspended) in the midst of a bell: the player stood
+    // still without a word, and every later bell was lost with it. After Players::kStallMs without
+    // progress the player is replaced, a second journal line says the bell broke off, and the next
+    // bell rings.
+    void stalledPlayerIsReplaced()
+    {
+        SoundRig rig;
+        rig.choice.voice = false;
+        QSignalSpy warmed(rig.players.get(), &Players::warmedUp);
+        QVERIFY(warmed.wait(10000));
+        const QString bell = rig.folder.file("sound/2/begin.mp3");
+        writeTone(bell, 20, 700);
+        rig.players->playBell("begin");
+        QTRY_VERIFY_WITH_TIMEOUT(rig.journal().contains("\tbegin\t" + bell + "\tзвучит\t"), 10000);
+
+        QVERIFY(pactl({"suspend-sink", "nullsink", "1"}));
+        const auto resume = qScopeGuard([] { pactl({"suspend-sink", "nullsink", "0"}); });
+        QTRY_VERIFY2_WITH_TIMEOUT(rig.journal().endsWith("\tbegin\t" + bell + "\tпрерван: плеер не отвечал 3 с\t-\r\n"),
+                                  qPrintable(rig.journal()), Players::kStallMs + 5000);
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY2(rig.errors.first().startsWith("Звонок прерван: " + bell), qPrintable(rig.errors.first()));
+
+        QVERIFY(pactl({"suspend-sink", "nullsink", "0"}));
+        rig.now = rig.now.addSecs(60);
+        rig.ring("peremena");
+        QVERIFY2(rig.journal().contains("08:01:00\tОсновное\tperemena\t" + rig.folder.file("sound/2/peremena.mp3") + "\tзвучит\t"),
+                 qPrintable(rig.journal()));
     }
 
     void randomVoiceFromAFolderOfThree()
@@ -655,7 +761,8 @@ private slots:
         QTRY_VERIFY(rig.players->warming());
         rig.players->playBell("begin");
         QVERIFY(!rig.players->warming());
-        QVERIFY(!rig.players->bellPlayer->audioOutput()->isMuted());
+        // Once the warm-up's start is over: it is not stopped in the midst of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.players->bellPlayer->audioOutput()->isMuted(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > 0, 15000);
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file("sound/2/begin.mp3")});
         QVERIFY2(rig.journal().contains("\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"), qPrintable(rig.journal()));
@@ -787,6 +894,121 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(file) && shown.first().contains(why), qPrintable(shown.first()));
         QTRY_VERIFY(app.ui.beginVoicePicker->isEnabled() && app.ui.beginPreviewButton->isEnabled());
+    }
+
+    // No sound output: the sound server without a sink, then with only its stand-in for a computer
+    // without a card. Bells played into nothing were journalled "звучит" and nothing was shown; now
+    // each bell says why nobody heard it, the tray and "О программе" say so, and all comes back with
+    // a sink. The players follow the output the system chooses.
+    void bellsWithoutASoundOutput()
+    {
+        PreviewRig rig;
+        AppRig &app = rig.app;
+        Players &players = *rig.players;
+        SoundWarningView view(*app.strip);
+        connect(&players, &Players::soundOutputChanged, &view, &SoundWarningView::showOutput);
+        view.showOutput(players.soundOutput());
+        QTRY_VERIFY_WITH_TIMEOUT(players.leadMs() > 0, 10000);   // warmed up: bells can start early
+        QCOMPARE(players.soundOutput(), QString("Null Output"));
+        QCOMPARE(app.stripUi.trayIcon->toolTip(), QString("Кварелла"));
+        QCOMPARE(app.stripUi.trayMenu->actions().first(), view.menuLine());
+        QVERIFY(!view.menuLine()->isVisible());
+        QSignalSpy outputs(&players, &Players::soundOutputChanged);
+
+        // The tests after this one play on the null sink again.
+        const auto restore = qScopeGuard([&] {
+            pactl({"unload-module", "module-null-sink"});
+            pactl({"load-module", "module-null-sink", "sink_name=nullsink"});
+            pactl({"set-default-sink", "nullsink"});
+        });
+        const int checkMs = Players::kOutputCheckMs + 3000;
+        const auto lines = [&] {
+            QFile f(players.journal.fileFor(app.now));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts) : QStringList();
+        };
+        // Rings `kind` now and waits for its journal line.
+        QString line;
+        const auto ring = [&](const QString &kind) {
+            const int before = int(lines().size());
+            players.playBell(kind);
+            QTRY_VERIFY_WITH_TIMEOUT(lines().size() > before, 15000);
+            line = lines().last();
+        };
+        const QString note = "Нет звукового устройства: звонков не слышно.";
+        const auto noOutputShown = [&] {
+            QCOMPARE(app.stripUi.trayIcon->toolTip(), "Кварелла\n" + note);
+            QCOMPARE(app.stripUi.trayMenu->actions().first(), view.menuLine());
+            QVERIFY(view.menuLine()->isVisible());
+            QCOMPARE(view.menuLine()->text(), note);
+        };
+        const auto aboutSays = [&](const QString &text) {
+            app.stripUi.aboutAction->trigger();
+            QLabel *shown = zvtest::control<QLabel>(app.windows.aboutWindow(), "Звуковое устройство");
+            QVERIFY(shown);
+            QCOMPARE(shown->text(), text);
+            app.windows.aboutWindow()->close();
+        };
+
+        // The sink goes while a long bell plays: its line said "звучит", a second one says it broke off.
+        const QStringList beginSounds = listFilesUnder(app.folder.file("sound/1/begin")) << app.folder.file("sound/2/begin.mp3");
+        for (const QString &file : beginSounds)
+            writeTone(file, 20, 700);
+        app.now = app.now.addSecs(60);
+        players.ringByHand("begin");
+        QTRY_VERIFY_WITH_TIMEOUT(lines().size() == 1 && lines().last().contains("\tзвучит; подан вручную\t"), 10000);
+        QVERIFY(pactl({"unload-module", "module-null-sink"}));
+        QTRY_VERIFY_WITH_TIMEOUT(lines().size() == 2, 10000);
+        QVERIFY2(lines().last().startsWith(lines().first().section('\t', 0, 3) + "\tпрерван: "), qPrintable(lines().last()));
+        app.closeMessages();
+
+        // No sink at all: a bell fails at once.
+        QTRY_COMPARE_WITH_TIMEOUT(outputs.size(), 1, checkMs);
+        QCOMPARE(outputs.first().first().toString(), QString());
+        QCOMPARE(players.soundOutput(), QString());
+        noOutputShown();
+        aboutSays("нет: звонков не слышно");
+        ring("begin");
+        QVERIFY2(line.contains("\tbegin\t") && line.contains("\tне слышно: нет звукового устройства\t"), qPrintable(line));
+        QCOMPARE(app.messages(), QStringList());   // the tray says it; no message a bell
+
+        // The sound server's stand-in plays, to nowhere; here the bell starts early, as the
+        // engine's look-ahead starts it.
+        QVERIFY(pactl({"load-module", "module-always-sink"}));
+        const auto dummyListed = [] {
+            const QList<QAudioDevice> all = QMediaDevices::audioOutputs();
+            return std::any_of(all.begin(), all.end(), [](const QAudioDevice &d) { return d.id() == "auto_null"; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(dummyListed(), checkMs);
+        players.checkSoundOutput();
+        QCOMPARE(players.soundOutput(), QString());
+        QCOMPARE(outputs.size(), 1);
+        noOutputShown();
+        const QDateTime due = app.now.addSecs(60);
+        app.now = due.addSecs(-1);
+        players.prepare("peremena", due);
+        QTRY_VERIFY_WITH_TIMEOUT(players.bellPlayer->playbackState() == QMediaPlayer::PlayingState, 5000);
+        app.now = due;
+        ring("peremena");
+        QVERIFY2(line.contains("\tperemena\t") && line.contains("\tне слышно: нет звукового устройства\t"), qPrintable(line));
+
+        // A sink again.
+        QVERIFY(pactl({"load-module", "module-null-sink", "sink_name=nullsink"}));
+        QTRY_COMPARE_WITH_TIMEOUT(players.soundOutput(), QString("Null Output"), checkMs);
+        QCOMPARE(outputs.size(), 2);
+        QCOMPARE(app.stripUi.trayIcon->toolTip(), QString("Кварелла"));
+        QVERIFY(!view.menuLine()->isVisible());
+        app.now = app.now.addSecs(60);
+        ring("end");
+        QVERIFY2(line.contains("\tend\t") && line.contains("\tзвучит\t"), qPrintable(line));
+
+        // Another output chosen: both players move to it.
+        QVERIFY(pactl({"load-module", "module-null-sink", "sink_name=speakers", "sink_properties=device.description=Колонки"}));
+        QVERIFY(pactl({"set-default-sink", "speakers"}));
+        QTRY_COMPARE_WITH_TIMEOUT(players.soundOutput(), QString("Колонки"), checkMs);
+        QCOMPARE(players.bellPlayer->audioOutput()->device().id(), QByteArray("speakers"));
+        QCOMPARE(players.musicPlayer->audioOutput()->device().id(), QByteArray("speakers"));
+        aboutSays("Колонки");
+        QCOMPARE(rig.app.messages(), QStringList());
     }
 };
 

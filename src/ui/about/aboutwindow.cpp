@@ -2,6 +2,7 @@
 
 #include "day/schoolday.h"
 #include "link/serverlink.h"
+#include "ui/sound/soundoutputs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -25,6 +26,7 @@ AboutFacts currentAboutFacts(const SchoolDay &day, const QDate &today)
     f.source = shared.sourceFolder;
     f.serverAddress = shared.serverAddress + QLatin1Char(':') + shared.serverPort;
     f.onStoredCopy = day.link().onStoredCopy();
+    f.soundOutput = currentSoundOutput();
     return f;
 }
 

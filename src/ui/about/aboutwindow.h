@@ -15,7 +15,8 @@ namespace zv {
 
 class SchoolDay;
 
-// The facts of the running program: its folder, the source in use and the link's state.
+// The facts of the running program: its folder, the source in use, the link's state and the
+// sound output.
 AboutFacts currentAboutFacts(const SchoolDay &day, const QDate &today);
 
 class AboutWindow : public QWidget {

@@ -1,8 +1,13 @@
 #include "ui/sound/players.h"
 
+#include "core/soundoutput.h"
+#include "ui/sound/soundoutputs.h"
+
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QtEndian>
@@ -62,38 +67,65 @@ Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
         startedEarly_ = true;
         earlyError_.clear();
         bellFile_ = preparedPick_.file;
-        bellErrorShown_ = false;
-        bellPlayer->setSource(QUrl::fromLocalFile(bellFile_));
-        startPlayer();
+        playBellFile();
     });
     musicFade_.setInterval(40);
     connect(&musicFade_, &QTimer::timeout, this, &Players::applyMusicFade);
+    bellStall_.setSingleShot(true);
+    bellStall_.setInterval(kStallMs);
+    connect(&bellStall_, &QTimer::timeout, this, &Players::bellStalled);
+    outputCheck_.setInterval(kOutputCheckMs);
+    connect(&outputCheck_, &QTimer::timeout, this, &Players::checkSoundOutput);
+    outputCheck_.start();
+    soundOutput_ = currentSoundOutput();
     newBellPlayer();
     newMusicPlayer();
 }
 
 Players::~Players() = default;
 
-// A player that reported an error fails every later file too (Qt 6.4 on GStreamer), so each
-// error gets a fresh player; a fresh player is warmed up like the first.
-void Players::newBellPlayer(bool warm)
+// A player that reported an error fails every later file too (Qt 6.4 on GStreamer), and one that
+// stalled stays stalled: each gets a fresh player in its place, at the same volume.
+QMediaPlayer *Players::replaced(QMediaPlayer *old, OldPlayer how)
 {
-    if (bellPlayer) {
-        bellPlayer->disconnect(this);
-        bellPlayer->deleteLater();
+    const float volume = old ? old->audioOutput()->volume() : 1.0f;
+    if (old) {
+        old->disconnect(this);
+        if (how == OldPlayer::Close) {
+            old->deleteLater();
+        } else {
+            // Should it move on after all, it is not heard.
+            old->audioOutput()->setMuted(true);
+            old->setParent(nullptr);
+        }
     }
+    QMediaPlayer *fresh = newPlayer(this);
+    fresh->audioOutput()->setVolume(volume);
+    return fresh;
+}
+
+// A fresh bell player is warmed up like the first.
+void Players::newBellPlayer(bool warm, OldPlayer old)
+{
+    bellStall_.stop();
+    bellStarting_ = false;
     warmUpPlays_ = 0;
-    bellPlayer = newPlayer(this);
+    bellPlayer = replaced(bellPlayer, old);
     connect(bellPlayer, &QMediaPlayer::mediaStatusChanged, this, &Players::onBellStatusChanged);
     connect(bellPlayer, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &text) { bellError(text); });
     connect(bellPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+        if (st == QMediaPlayer::StoppedState) {
+            bellStall_.stop();
+            startOver();
+        }
         if (st == QMediaPlayer::PlayingState && !warming())
             emit bellPlaying(bellPlayer->source().toLocalFile());
     });
     connect(bellPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
         if (pos <= 0 || bellPlayer->playbackState() != QMediaPlayer::PlayingState)
             return;
+        bellStall_.start();   // it moves on
         if (measuring_) {
             // The player is `pos` into the file now, so its first sample sounded that long ago.
             measuring_ = false;
@@ -103,6 +135,8 @@ void Players::newBellPlayer(bool warm)
                 onsetDelays_.removeFirst();
             heardAt_ = playCalledClock_.toMSecsSinceEpoch() + delay;
         }
+        if (startOver())
+            return;
         if (warming()) {
             nextWarmUpStep();
             return;
@@ -159,6 +193,8 @@ void Players::playWarmUp()
     playCalledClock_ = clock_();
     measuring_ = warmUpPlays_ == 1;
     bellPlayer->play();
+    bellStarting_ = true;
+    bellStall_.start();
 }
 
 // A warm-up play has sounded (or ended): stop it there and play again, or finish.
@@ -185,20 +221,13 @@ void Players::endWarmUp()
         return;
     warmUpPlays_ = 0;
     measuring_ = false;
-    bellPlayer->stop();
-    bellPlayer->audioOutput()->setMuted(false);
+    stopBellPlayer();
     emit warmedUp();
 }
 
 void Players::newMusicPlayer()
 {
-    const float volume = musicPlayer ? musicPlayer->audioOutput()->volume() : 1.0f;
-    if (musicPlayer) {
-        musicPlayer->disconnect(this);
-        musicPlayer->deleteLater();
-    }
-    musicPlayer = newPlayer(this);
-    musicPlayer->audioOutput()->setVolume(volume);
+    musicPlayer = replaced(musicPlayer, OldPlayer::Close);
     connect(musicPlayer, &QMediaPlayer::mediaStatusChanged, this, &Players::onMusicStatusChanged);
     connect(musicPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         if (musicErrorHandled_ || musicFile_.isEmpty())
@@ -286,6 +315,64 @@ int Players::leadMs() const
     return d[d.size() / 2];
 }
 
+// Opens bellFile_ afresh and plays it, now or once the bell player's start is over.
+void Players::playBellFile()
+{
+    bellErrorShown_ = false;
+    if (bellStarting_) {
+        waiting_ = Waiting::Play;
+        return;
+    }
+    waiting_ = Waiting::Nothing;
+    bellPlayer->audioOutput()->setMuted(false);   // a warm-up it cut short was muted
+    bellPlayer->setSource(QUrl::fromLocalFile(bellFile_));
+    startPlayer();
+}
+
+// Stops the bell player, now or once its start is over.
+void Players::stopBellPlayer()
+{
+    if (bellStarting_) {
+        waiting_ = Waiting::Stop;
+        return;
+    }
+    waiting_ = Waiting::Nothing;
+    bellPlayer->stop();
+    bellPlayer->audioOutput()->setMuted(warming());
+}
+
+// The bell player shows that its start is over: it sounds, ended or failed. True while a request
+// waits: what the player does is no longer wanted, and the request goes ahead once this signal of
+// the player is handled.
+bool Players::startOver()
+{
+    if (std::exchange(bellStarting_, false) && waiting_ != Waiting::Nothing)
+        QMetaObject::invokeMethod(this, &Players::settleBellPlayer, Qt::QueuedConnection);
+    return waiting_ != Waiting::Nothing;
+}
+
+void Players::settleBellPlayer()
+{
+    switch (std::exchange(waiting_, Waiting::Nothing)) {
+    case Waiting::Play:
+        playBellFile();
+        break;
+    case Waiting::Stop:
+        stopBellPlayer();
+        closeLater(bellPlayer);
+        break;
+    case Waiting::Nothing:
+        break;
+    }
+}
+
+// The start a request waited for failed or stalled: a fresh player takes the request.
+void Players::takeOverWaitingRequest(OldPlayer old)
+{
+    newBellPlayer(true, old);
+    QMetaObject::invokeMethod(this, &Players::settleBellPlayer, Qt::QueuedConnection);
+}
+
 void Players::startPlayer()
 {
     setPlayerVolume(bellPlayer, in_.bellVolume ? in_.bellVolume() : 1000);
@@ -294,6 +381,8 @@ void Players::startPlayer()
     heardAt_.reset();
     measuring_ = true;
     bellPlayer->play();
+    bellStarting_ = true;
+    bellStall_.start();
 }
 
 void Players::bellHeard()
@@ -301,11 +390,15 @@ void Players::bellHeard()
     std::optional<int> onset;
     if (heardAt_)
         onset = int(*heardAt_ - pending_.entry.when.toMSecsSinceEpoch());
-    // At volume 0 the player plays, but nobody hears the bell.
-    const QAudioOutput *out = bellPlayer->audioOutput();
-    finishJournal(out->volume() <= 0.0f ? QStringLiteral("не слышно: громкость оповещения 0") + outcomeNote_
-                                        : QStringLiteral("звучит") + outcomeNote_,
-                  onset);
+    // At volume 0, or with no output to play to, the player plays, but nobody hears the bell.
+    checkSoundOutput();
+    QString outcome = QStringLiteral("звучит");
+    if (soundOutput_.isEmpty())
+        outcome = noSoundOutputOutcome();
+    else if (bellPlayer->audioOutput()->volume() <= 0.0f)
+        outcome = QStringLiteral("не слышно: громкость оповещения 0");
+    finishJournal(outcome + outcomeNote_, onset);
+    heardJournalled_ = true;
     emit bellStarted(bellFile_);
 }
 
@@ -325,19 +418,20 @@ void Players::playBell(const QString &kind)
     earlyStart_.stop();
     const bool early = prepared && startedEarly_;
     if (startedEarly_ && !prepared)
-        bellPlayer->stop();   // started for a bell that did not come after all
+        stopBellPlayer();   // started for a bell that did not come after all
     preparedFor_ = {};
     startedEarly_ = false;
 
     if (early) {
         pending_ = {{second, s_.caption(), kind, pick.file, {}}, true};
+        heardJournalled_ = false;
         bellFile_ = pick.file;
         outcomeNote_ = pick.missingVoice.isEmpty()
             ? QString()
             : QStringLiteral("; звонок вместо голоса %1: %2").arg(pick.missingVoice, pick.why);
         // Already sounding (or about to): only the journal is left to do.
         if (!earlyError_.isEmpty())
-            finishJournal(QStringLiteral("не звучит: ") + std::exchange(earlyError_, QString()));
+            finishJournal(failedOutcome(std::exchange(earlyError_, QString())));
         else if (std::exchange(heardEarly_, false))
             bellHeard();
         return;
@@ -349,6 +443,7 @@ void Players::ring(const QString &kind, const QDateTime &when, const SignalPick 
 {
     const QString file = pick.file;
     pending_ = {{when, s_.caption(), kind, file, {}}, true};
+    heardJournalled_ = false;
     bellFile_ = file;
     outcomeNote_ = (pick.missingVoice.isEmpty()
                         ? QString()
@@ -364,8 +459,7 @@ void Players::ring(const QString &kind, const QDateTime &when, const SignalPick 
         return;
     }
     endWarmUp();
-    bellPlayer->setSource(QUrl::fromLocalFile(file));
-    startPlayer();
+    playBellFile();
 }
 
 void Players::ringByHand(const QString &kind)
@@ -381,7 +475,7 @@ void Players::ringByHand(const QString &kind)
         startedEarly_ = false;
     }
     if (!warming() && bellPlayer->playbackState() != QMediaPlayer::StoppedState)
-        bellPlayer->stop();
+        stopBellPlayer();
     ring(kind, clock_(), pickSignalFile(kind, in_.choice(), draw_), byHandNote());
 }
 
@@ -396,7 +490,7 @@ void Players::stopSound()
             preparedFor_ = {};
             startedEarly_ = false;
         }
-        bellPlayer->stop();
+        stopBellPlayer();
         closeLater(bellPlayer);
     }
     emit soundStopped();
@@ -404,28 +498,72 @@ void Players::stopSound()
 
 void Players::bellError(const QString &why)
 {
+    if (waiting_ != Waiting::Nothing) {
+        // What failed was no longer wanted.
+        takeOverWaitingRequest(OldPlayer::Close);
+        return;
+    }
     if (warming()) {
-        // The warm-up is silent; only the bells say what went wrong.
-        warmUpPlays_ = 0;
-        bellPlayer->stop();
-        newBellPlayer(false);
-        emit warmedUp();
+        giveUpWarmUp(OldPlayer::Close);
         return;
     }
     if (bellErrorShown_ || bellFile_.isEmpty())
         return;
     bellErrorShown_ = true;
+    bellFailedWith(why, OldPlayer::Close);
+}
+
+// The warm-up is silent; only the bells say what went wrong.
+void Players::giveUpWarmUp(OldPlayer old)
+{
+    newBellPlayer(false, old);
+    emit warmedUp();
+}
+
+void Players::bellStalled()
+{
+    if (waiting_ != Waiting::Nothing) {
+        takeOverWaitingRequest(OldPlayer::Abandon);
+        return;
+    }
+    if (warming()) {
+        giveUpWarmUp(OldPlayer::Abandon);
+        return;
+    }
+    bellFailedWith(QStringLiteral("плеер не отвечал %1 с").arg(kStallMs / 1000), OldPlayer::Abandon);
+}
+
+// A fresh player takes the failed one's place; the bell is journalled as it went.
+void Players::bellFailedWith(const QString &why, OldPlayer old)
+{
+    checkSoundOutput();
     if (startedEarly_ && !pending_.open)
         earlyError_ = why;   // told to the journal when the bell's second comes
     else
         preparedFor_ = {};
-    const float volume = bellPlayer->audioOutput()->volume();
-    bellPlayer->stop();
-    newBellPlayer();
-    bellPlayer->audioOutput()->setVolume(volume);
-    finishJournal(QStringLiteral("не звучит: ") + why + outcomeNote_);
+    newBellPlayer(true, old);
+    bool brokeOff = false;
+    if (pending_.open) {
+        finishJournal(failedOutcome(why));
+    } else if (std::exchange(heardJournalled_, false)) {
+        // Its line already says it sounded: a second line says how it ended.
+        brokeOff = true;
+        JournalEntry entry = pending_.entry;
+        entry.outcome = QStringLiteral("прерван: ") + why;
+        entry.onsetMs.reset();
+        appendJournal(entry);
+    }
     emit bellFailed(bellFile_, why);
-    report(QStringLiteral("Звонок не прозвучал: %1\n%2").arg(bellFile_, why));
+    // Without an output every bell fails; the tray already says why nobody hears them.
+    if (!soundOutput_.isEmpty())
+        report((brokeOff ? QStringLiteral("Звонок прерван: %1\n%2") : QStringLiteral("Звонок не прозвучал: %1\n%2"))
+                   .arg(bellFile_, why));
+}
+
+// The journal's outcome of a bell its player could not play, by the output as last checked.
+QString Players::failedOutcome(const QString &why) const
+{
+    return (soundOutput_.isEmpty() ? noSoundOutputOutcome() : QStringLiteral("не звучит: ") + why) + outcomeNote_;
 }
 
 void Players::finishJournal(const QString &outcome, std::optional<int> onsetMs)
@@ -435,7 +573,12 @@ void Players::finishJournal(const QString &outcome, std::optional<int> onsetMs)
     pending_.open = false;
     pending_.entry.outcome = outcome;
     pending_.entry.onsetMs = onsetMs;
-    const QString err = journal.append(pending_.entry);
+    appendJournal(pending_.entry);
+}
+
+void Players::appendJournal(const JournalEntry &entry)
+{
+    const QString err = journal.append(entry);
     // The journal never holds up a bell; its trouble is told once a run.
     if (!err.isEmpty() && !journalErrorShown_) {
         journalErrorShown_ = true;
@@ -443,8 +586,24 @@ void Players::finishJournal(const QString &outcome, std::optional<int> onsetMs)
     }
 }
 
+void Players::checkSoundOutput()
+{
+    // The players follow the system's default output: one that came or went, or another chosen.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    for (QMediaPlayer *mp : {bellPlayer, musicPlayer})
+        if (mp->audioOutput()->device() != device && !(mp == bellPlayer && bellStarting_))
+            mp->audioOutput()->setDevice(device);
+    const QString output = currentSoundOutput();
+    if (output == soundOutput_)
+        return;
+    soundOutput_ = output;
+    emit soundOutputChanged(output);
+}
+
 void Players::onBellStatusChanged(QMediaPlayer::MediaStatus status)
 {
+    if ((status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) && startOver())
+        return;
     if (warming()) {
         if (status == QMediaPlayer::EndOfMedia) {
             nextWarmUpStep();
@@ -524,10 +683,8 @@ void Players::onMusicStatusChanged(QMediaPlayer::MediaStatus status)
 void Players::musicFailed(const QString &file, const QString &why, bool reachedPlayer)
 {
     const int run = musicRun_;
-    if (reachedPlayer) {
-        musicPlayer->stop();
+    if (reachedPlayer)
         newMusicPlayer();
-    }
     if (playlist.failed()) {
         if (!std::exchange(musicSkipReported_, true))
             report(QStringLiteral("Музыкальный файл пропущен: %1\n%2").arg(file, why));

@@ -39,6 +39,15 @@ public:
     // Where problems go: something that shows them without waiting for anyone.
     void setErrorSink(std::function<void(const QString &)> sink) { error_ = std::move(sink); }
 
+    // A bell player that shows no progress for this long after play() or after its last report has
+    // stalled: it is replaced, and the journal says what became of its bell.
+    static constexpr int kStallMs = 3000;
+    // The output the bells sound through (see soundOutputInUse), empty while there is none. It is
+    // looked at every kOutputCheckMs and at each bell; the players follow the default output.
+    QString soundOutput() const { return soundOutput_; }
+    static constexpr int kOutputCheckMs = 2000;
+    void checkSoundOutput();
+
     // SoundOut.
     void stopMusic() override;
     void playBell(const QString &kind) override;
@@ -90,13 +99,19 @@ signals:
     void soundStopped();
     // A break's music has begun to sound (its first position report): its fade-in starts now.
     void musicFadingIn();
+    // The output the bells sound through changed; empty: there is none.
+    void soundOutputChanged(const QString &output);
 
 private:
     struct Pending {
         JournalEntry entry;
         bool open = false;
     };
-    void newBellPlayer(bool warm = true);
+    // What becomes of a player that is replaced: one that failed is closed; one that stalled is
+    // muted and left alone, since closing it waits for its stuck stream.
+    enum class OldPlayer { Close, Abandon };
+    QMediaPlayer *replaced(QMediaPlayer *old, OldPlayer how);
+    void newBellPlayer(bool warm = true, OldPlayer old = OldPlayer::Close);
     bool bellPlayerBusy() const;
     void playWarmUp();
     void nextWarmUpStep();
@@ -106,8 +121,18 @@ private:
     void newMusicPlayer();
     void onBellStatusChanged(QMediaPlayer::MediaStatus status);
     void onMusicStatusChanged(QMediaPlayer::MediaStatus status);
+    void playBellFile();
+    void stopBellPlayer();
+    bool startOver();
+    void settleBellPlayer();
+    void takeOverWaitingRequest(OldPlayer old);
     void bellError(const QString &why);
+    void bellStalled();
+    void giveUpWarmUp(OldPlayer old);
+    void bellFailedWith(const QString &why, OldPlayer old);
+    QString failedOutcome(const QString &why) const;
     void finishJournal(const QString &outcome, std::optional<int> onsetMs = {});
+    void appendJournal(const JournalEntry &entry);
     void startNextTrack(int run);
     void ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note);
     void applyMusicFade();
@@ -139,6 +164,16 @@ private:
     QString bellFile_;
     QString outcomeNote_;           // after the journal's outcome: a bell standing in for a voice, a hand bell
     bool bellErrorShown_ = false;
+    QTimer bellStall_;              // runs while the bell player plays, restarted by its progress
+    // From play() to the first position report (or the end, an error, a stall) the bell player is
+    // starting, and is neither stopped nor given another file: GStreamer (Qt 6.4) could deadlock
+    // the program there. A request meanwhile waits for the start to be over; the last one counts.
+    bool bellStarting_ = false;
+    enum class Waiting { Nothing, Play, Stop };
+    Waiting waiting_ = Waiting::Nothing;
+    bool heardJournalled_ = false;  // the bell's line is written from the player's report
+    QString soundOutput_;
+    QTimer outputCheck_;
     int musicRun_ = 0;             // bumped by every stop, so queued track changes of a stopped break die
     QString musicFile_;
     QTimer musicFade_;                  // applies the fade envelope while the break music plays

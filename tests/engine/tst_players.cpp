@@ -167,8 +167,12 @@ private slots:
         QCOMPARE(rig.players->bellPlayer->audioOutput()->volume(), 0.7f);
         QTRY_COMPARE(rig.players->bellPlayer->source(), QUrl());   // closed after each bell
         const QString line = QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\t").arg(kind, rig.folder.file(file));
+        // On failure, what the journal said after each file name: the whole lines are too long for QtTest.
+        QStringList outcomes;
+        for (const QString &l : rig.journal().split("\r\n", Qt::SkipEmptyParts))
+            outcomes << l.section('\t', 4);
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(line) + "-?\\d+ мс\r\n$").match(rig.journal()).hasMatch(),
-                 qPrintable(rig.journal()));
+                 qPrintable("journal outcomes: " + outcomes.join(" | ")));
         QCOMPARE(rig.errors, QStringList());
     }
 
@@ -401,8 +405,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.journal().isEmpty(), 5000);
         const QString line = QString("2026-12-14 08:00:00\tОсновное\tperemena\t%1\tзвучит; подан вручную\t")
                                  .arg(rig.folder.file("sound/2/peremena.mp3"));
+        // On failure, what the journal said after each file name: the whole lines are too long for QtTest.
+        QStringList outcomes;
+        for (const QString &l : rig.journal().split("\r\n", Qt::SkipEmptyParts))
+            outcomes << l.section('\t', 4);
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(line) + "-?\\d+ мс\r\n$").match(rig.journal()).hasMatch(),
-                 qPrintable(rig.journal()));
+                 qPrintable("journal outcomes: " + outcomes.join(" | ")));
 
         // Stopping a long voice: the player at rest at once, no end of media.
         const QString longVoice = rig.folder.file("sound/1/begin/long.wav");

@@ -74,7 +74,7 @@ LoadStatus SettingsWindow::showChosenScheme(const QString &told)
 
 bool SettingsWindow::gridHasUnsavedEdits() const
 {
-    if (s_.sourceFolder != QLatin1String("local") || gridScheme_.isEmpty() || !s_.schemeList.stringList().contains(gridScheme_))
+    if (day_.source() != Source::Local || gridScheme_.isEmpty() || !day_.schemeNames().contains(gridScheme_))
         return false;
     const QString path = day_.writableSchemeFile(gridScheme_);
     if (path.isEmpty())
@@ -82,7 +82,7 @@ bool SettingsWindow::gridHasUnsavedEdits() const
     SchemeTable file;
     file.fill(GridTexts::blank());   // a missing file is an empty scheme
     zv::loadSchemeTable(file, path);
-    return gridDiffersFromFile(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts(), file);
+    return gridDiffersFromFile(day_.editorTable(), weekGrid->shownDay(), weekGrid->texts(), file);
 }
 
 bool SettingsWindow::settleGridEdits()
@@ -118,7 +118,7 @@ void SettingsWindow::revertGridToFile()
     file.fill(GridTexts::blank());
     if (const QString path = day_.writableSchemeFile(gridScheme_); !path.isEmpty())
         zv::loadSchemeTable(file, path);
-    s_.schemeTable = file;
+    day_.editorTable() = file;
     // Boxes blank first: a stored text that is no entry must not leave an edit showing.
     weekGrid->resetBoxes();
     weekGrid->loadDay(weekGrid->shownDay());
@@ -127,7 +127,7 @@ void SettingsWindow::revertGridToFile()
 void SettingsWindow::onAddSchemeClicked()
 {
     const QString name = newSchemeEdit->text();
-    const AddCheck check = checkAdd(s_.schemeList.stringList(), name);
+    const AddCheck check = checkAdd(day_.schemeNames(), name);
     if (!check.add) {
         if (!check.message.isEmpty())
             showError(check.message);
@@ -141,7 +141,7 @@ void SettingsWindow::onAddSchemeClicked()
         return;
     }
     schemeListView->setFocus();
-    selectScheme(s_.schemeList.rowCount() - 1);
+    selectScheme(day_.schemeNames().size() - 1);
     showChosenScheme();
     newSchemeEdit->clear();
     newSchemeEdit->setFocus();
@@ -157,7 +157,7 @@ void SettingsWindow::onSaveSchemeClicked()
 
 bool SettingsWindow::saveGrid(const QString &name)
 {
-    saveDay(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts());
+    saveDay(day_.editorTable(), weekGrid->shownDay(), weekGrid->texts());
     const QString err = day_.saveScheme(name);
     if (!err.isEmpty())
         showError(err);
@@ -187,7 +187,7 @@ void SettingsWindow::onDeleteSchemeClicked()
         return;
     }
     weekGrid->resetBoxes();
-    if (s_.schemeList.rowCount() == 0) {
+    if (day_.schemeNames().size() == 0) {
         weekGrid->setEnabled(false);
         return;
     }

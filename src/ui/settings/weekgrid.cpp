@@ -48,7 +48,7 @@ QIcon buttonPicture(bool clipboard)
 
 } // namespace
 
-WeekGrid::WeekGrid(Shared &shared, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), s_(shared)
+WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), day_(day)
 {
     setAccessibleName(title());
     int h = 0;
@@ -191,12 +191,12 @@ void WeekGrid::recomputeTimes()
 
 void WeekGrid::loadDay(int weekday)
 {
-    setTexts(zv::loadDay(s_.schemeTable, weekday));
+    setTexts(zv::loadDay(day_.editorTable(), weekday));
 }
 
 void WeekGrid::onDayClicked(int weekday)
 {
-    storeDay(s_.schemeTable, shownDay(), texts());
+    storeDay(day_.editorTable(), shownDay(), texts());
     shownDay_ = weekday;
     // Also for a button that does not check it: the copy-day menu copies into the checked day,
     // which must be the day shown.
@@ -208,7 +208,7 @@ void WeekGrid::copyDayFrom(int num)
 {
     // The checked day is always the day shown.
     const int k = shownDay();
-    copyDay(s_.schemeTable, num, k);
+    copyDay(day_.editorTable(), num, k);
     loadDay(k);
 }
 
@@ -233,7 +233,7 @@ void WeekGrid::onClipboardClicked()
 
 void WeekGrid::renumberRows()
 {
-    const QStringList l = zv::lessonNumbers(s_.zeroLesson);
+    const QStringList l = zv::lessonNumbers(day_.appliedSettings().zeroLesson ? 1 : 0);
     for (int i = 1; i <= kRows; ++i) {
         rowLabels[i]->setText(l[i - 1]);
         rowLabels[i]->setAccessibleName(QStringLiteral("Урок ") + l[i - 1]);

@@ -1,7 +1,7 @@
 #pragma once
 // The week editor: one scheme's bells for one weekday at a time, a 10 x 6 grid of drop-down
 // lists in which only the first start, the durations and the breaks are chosen.
-#include "core/shared.h"
+#include "day/schoolday.h"
 #include "core/editorgrid.h"
 
 #include <QGroupBox>
@@ -20,7 +20,7 @@ namespace zv {
 class WeekGrid : public QGroupBox {
     Q_OBJECT
 public:
-    explicit WeekGrid(Shared &shared, QWidget *parent = nullptr);
+    explicit WeekGrid(SchoolDay &day, QWidget *parent = nullptr);
 
     // What the grid shows, and showing texts (a text that is none of a box's entries is added to them).
     GridTexts texts() const;
@@ -68,7 +68,7 @@ private:
     QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
     std::array<QAction *, kDays + 1> copyDayActions{};
     int shownDay_ = 1;
-    Shared &s_;
+    SchoolDay &day_;
 };
 
 } // namespace zv

@@ -24,5 +24,19 @@ for folder in "${!allowed[@]}"; do
         fi
     done < <(grep -rH '^#include "' "$src/$folder" --include='*.h' --include='*.cpp')
 done
-[ $bad -eq 0 ] && echo "layers: every include runs downwards"
+# Inside the widget layer no window knows another: a window's folder includes only itself and
+# what the windows share (common); program, which wires them, includes any.
+windows="about settings sidepanel strip viewer"
+for window in $windows; do
+    [ -d "$src/ui/$window" ] || continue
+    while IFS=: read -r file line; do
+        other=$(sed -n 's/^#include "ui\/\([a-z]*\)\/.*/\1/p' <<<"$line")
+        [ -n "$other" ] || continue
+        if [ "$other" != "$window" ] && grep -qw "$other" <<<"$windows program"; then
+            echo "layers: ${file#"$src"/} includes the window folder ui/$other/ from ui/$window/: $line" >&2
+            bad=1
+        fi
+    done < <(grep -rH '^#include "ui/' "$src/ui/$window" --include='*.h' --include='*.cpp')
+done
+[ $bad -eq 0 ] && echo "layers: every include runs downwards, and no window includes another"
 exit $bad

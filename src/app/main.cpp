@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     // The bells and the break music; problems show in a message that closes itself.
     zv::Players players(day.programDir(), clock);
-    players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
+    players.setErrorSink([&day](const QString &text) { day.tell({zv::Problem::Kind::Notice, text, QStringLiteral("звук")}); });
     windows.setPlayers(&players);
     day.setSound(&players);
     QObject::connect(&day, &zv::SchoolDay::upcomingBell, &players, &zv::Players::lookAhead);

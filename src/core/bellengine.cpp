@@ -1,5 +1,7 @@
 #include "core/bellengine.h"
 
+#include "core/logging.h"
+
 namespace zv {
 
 TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options)
@@ -16,6 +18,10 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
     QDateTime from = now;
     if (last_.isValid() && last_ < now && last_.secsTo(now) <= kCatchUpSeconds)
         from = last_.addSecs(1);
+    else if (last_.isValid() && last_.secsTo(now) > kCatchUpSeconds)
+        qCWarning(lcEngine) << "the clock jumped" << last_.secsTo(now) << "s ahead: the bells of the gap stay silent";
+    if (from < now)
+        qCInfo(lcEngine) << "catching up" << from.secsTo(now) << "s a late timer skipped";
     last_ = now;
 
     for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
@@ -29,6 +35,7 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
             o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
             if (silentDayTold_ != t.date()) {
                 silentDayTold_ = t.date();
+                qCInfo(lcEngine) << "no bells today:" << off->text;
                 report.silentDay = QStringLiteral("звонков нет: ")
                                    + (off->text.isEmpty() ? QStringLiteral("день без звонков") : off->text)
                                    + QStringLiteral(" (kanikuly.ini)");
@@ -73,11 +80,15 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
     }
     if (o.stopMusic && sound_)
         sound_->stopMusic();
+    if (o.bell != Bell::None)
+        qCInfo(lcEngine).noquote() << "bell" << bellKind(o.bell) << "at" << second.toString(Qt::ISODate)
+                                   << (options.announce ? "rung" : "not announced");
     if (o.bell != Bell::None && options.announce && sound_)
         sound_->playBell(bellKind(o.bell));
     if (o.musicDelay && sound_)
         sound_->startMusicDelay();
     if (o.rotate && options.inTurn) {
+        qCInfo(lcEngine) << "the lessons are over: the next scheme of the list";
         if (const QString err = turnScheme_ ? turnScheme_() : QString(); !err.isEmpty())
             report.errors << err;
     }

@@ -1,6 +1,7 @@
 #include "day/schoolday.h"
 
 #include "core/journal.h"
+#include "core/logging.h"
 #include "core/schemes.h"
 #include "core/textfile.h"
 #include "core/voicefiles.h"
@@ -55,10 +56,11 @@ void SchoolDay::loadSettings()
     const SettingsLoad l = store_.load(settings_);
     if (l.written)
         if (const QString err = store_.applyAutostart(l.settings.autostart); !err.isEmpty())
-            emit problem(err);
+            tell({Problem::Kind::Message, err, QStringLiteral("автозапуск")});
     applySettings(settingsInForce(l.settings, settings_, voiceNames_));
+    qCInfo(lcDay) << "options" << (l.written ? "written on the first start" : "read") << "from" << paths().settingsFile();
     for (const QString &p : l.problems)
-        emit problem(p);
+        tell({Problem::Kind::Message, p, paths().settingsFile()});
     applySource();
 }
 
@@ -76,8 +78,9 @@ QString SchoolDay::saveSettings(const Settings &settings, QString *addressNotice
         return err;
     }
     applySettings(check.settings);
+    qCInfo(lcDay) << "options saved";
     if (const QString err = store_.applyAutostart(check.settings.autostart); !err.isEmpty())
-        emit problem(err);
+        tell({Problem::Kind::Message, err, QStringLiteral("автозапуск")});
     loadSettings();
     return {};
 }
@@ -146,10 +149,10 @@ void SchoolDay::loadSchemeList()
     editorTable_.fill(QString());
     const SchemeListFile f = readSchemeList(listFile(), ringing_.listTexts);
     if (!f.error.isEmpty())
-        emit problem(f.error);
+        tell({Problem::Kind::Message, f.error, listFile()});
     // The server link tells about the names it refused, once; the user's own list is told here.
     if (!f.refusedNote.isEmpty() && source_ != Source::Server)
-        emit problem(f.refusedNote);
+        tell({Problem::Kind::Message, f.refusedNote, listFile()});
     ringing_.listTexts = f.texts;
     setSchemeNames(f.names);
     loadDaysOff();
@@ -168,7 +171,7 @@ void SchoolDay::loadSchemeList()
     const LoadStatus st = loadScheme(f.names[chosen]);
     emit listLoaded(chosen, st.error);
     if (!st.error.isEmpty())
-        emit problem(st.error);
+        tellSchemeTrouble(st.error);
     setRinging(true);
 }
 
@@ -179,7 +182,7 @@ void SchoolDay::ringFromFirstScheme()
     setSchemeNumber(1);
     const LoadStatus st = loadScheme(ringing_.caption);
     if (!st.error.isEmpty())
-        emit problem(st.error);
+        tellSchemeTrouble(st.error);
     setRinging(true);
 }
 
@@ -242,7 +245,7 @@ QString SchoolDay::deleteScheme(int row)
     }
     if (const QString path = writableFile(paths(), source_, name); !path.isEmpty())
         if (const QString e = deleteSchemeFile(path); !e.isEmpty())
-            emit problem(e);
+            tell({Problem::Kind::Message, e, path});
     schemeList_.removeRows(row, 1);
     syncSchemeInUse();
     editorTable_.fill(QString());
@@ -263,7 +266,7 @@ void SchoolDay::resumeWith(int row)
             setSchemeNumber(row + 1);
         const LoadStatus st = loadScheme(ringing_.caption);
         if (!st.error.isEmpty())
-            emit problem(st.error);
+            tellSchemeTrouble(st.error);
         setRinging(true);
         return;
     }
@@ -283,7 +286,7 @@ void SchoolDay::loadDaysOff()
     const QString note = !f.error.isEmpty() ? f.error : f.badLinesNote;
     // Told at every start on every classroom: a notice that goes by itself, not a box to answer.
     if (!note.isEmpty() && note != daysOffNote_)
-        emit briefProblem(note);
+        tell({Problem::Kind::Notice, note, paths().daysOffFile(source_)});
     daysOffNote_ = note;
     emit daysOffLoaded();
 }
@@ -328,7 +331,18 @@ void SchoolDay::setArrows(Arrows arrows)
 void SchoolDay::stepScheme(int delta)
 {
     if (const QString err = turnScheme(delta); !err.isEmpty())
-        emit problem(err);
+        tellSchemeTrouble(err);
+}
+
+void SchoolDay::tell(const Problem &p)
+{
+    qCWarning(lcDay).noquote() << (p.where.isEmpty() ? QString() : p.where + QStringLiteral(": ")) + p.text;
+    emit problem(p);
+}
+
+void SchoolDay::tellSchemeTrouble(const QString &text)
+{
+    tell({Problem::Kind::Message, text, QStringLiteral("схема")});
 }
 
 QString SchoolDay::turnScheme(int delta)
@@ -397,7 +411,7 @@ void SchoolDay::journal(const QDateTime &when, const QString &kind, const QStrin
 {
     const QString err = Journal(programDir_).append({when, schemeInUse(), kind, {}, outcome});
     if (!err.isEmpty())
-        emit problem(err);
+        tell({Problem::Kind::Message, err, QStringLiteral("журнал")});
 }
 
 void SchoolDay::waitWithout(const QString &text)
@@ -411,7 +425,7 @@ void SchoolDay::waitWithout(const QString &text)
 void SchoolDay::tellServerTrouble(LinkTrouble kind, const QString &text)
 {
     if (troubles_.tell(kind))
-        emit serverNotice(kind, text);
+        tell({Problem::Kind::Server, text, QStringLiteral("сервер: %1").arg(int(kind))});
 }
 
 void SchoolDay::wireLink()
@@ -440,7 +454,8 @@ void SchoolDay::wireLink()
         tellServerTrouble(kind, text + QStringLiteral("\nЗвонки идут по уже загруженному расписанию."));
     });
     connect(link_, &ServerLink::troubleGone, this, [this] { troubles_.allGone(); });
-    connect(link_, &ServerLink::problem, this, &SchoolDay::briefProblem);
+    connect(link_, &ServerLink::problem, this,
+            [this](const QString &text) { tell({Problem::Kind::Notice, text, QStringLiteral("сервер")}); });
 }
 
 void SchoolDay::tick(const QDateTime &now)
@@ -449,7 +464,7 @@ void SchoolDay::tick(const QDateTime &now)
     if (r.text)
         showStripText(*r.text);
     for (const QString &e : r.errors)
-        emit problem(e);
+        tellSchemeTrouble(e);
     if (r.silentDay)
         journal(now, QStringLiteral("день без звонков"), *r.silentDay);
     emit upcomingBell(r.upcoming);

@@ -3,6 +3,7 @@
 // the scheme list and the scheme in use, the options as one Settings value, and the engine's tick
 // that rings the bells. Windows render what it signals and send it what the user asks for.
 #include "core/bellengine.h"
+#include "core/problem.h"
 #include "core/programpaths.h"
 #include "core/settingsstore.h"
 #include "core/soundchoice.h"
@@ -148,6 +149,8 @@ public:
     // A line of the tray's tooltip, kept by key (the clock, the stored copy, the bell volume);
     // an empty text clears it.
     void setTrayNote(const QString &key, const QString &text) { emit trayNoteChanged(key, text); }
+    // Tells the user about a problem, as the presenter shows problems; windows tell theirs here too.
+    void tell(const Problem &problem);
     // A line of the journal; a problem writing it is told.
     void journal(const QDateTime &when, const QString &kind, const QString &outcome);
 
@@ -172,13 +175,8 @@ signals:
     void listLoaded(int chosen, const QString &told);
     // The days without bells were read (kanikuly.ini of the source in use).
     void daysOffLoaded();
-    // Something the user should see without anyone having to answer.
-    void problem(const QString &text);
-    // A trouble with the server, each told once while it lasts; no one must answer it.
-    void serverNotice(zv::LinkTrouble kind, const QString &text);
-    // A problem no one needs to act on at once (the server link's, the days-off file's): a
-    // message that closes itself and takes no focus.
-    void briefProblem(const QString &text);
+    // Something the user should know; see Problem for how it shows.
+    void problem(const zv::Problem &problem);
     // After each tick: the next bell due within a few seconds, or none; the players prepare it.
     void upcomingBell(const std::optional<zv::UpcomingBell> &bell);
 
@@ -203,6 +201,7 @@ private:
     // The server source waits without schemes, saying why on the strip.
     void waitWithout(const QString &text);
     void tellServerTrouble(LinkTrouble kind, const QString &text);
+    void tellSchemeTrouble(const QString &text);
 
     SecondTimer::Clock clock_;
     QString programDir_;

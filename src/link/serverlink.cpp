@@ -1,6 +1,7 @@
 #include "link/serverlink.h"
 
 #include "core/daysoff.h"
+#include "core/logging.h"
 #include "core/settingsfile.h"
 #include "core/textfile.h"
 
@@ -69,6 +70,7 @@ void ServerLink::setState(State s)
     if (state_ == s)
         return;
     state_ = s;
+    qCDebug(lcLink) << "state" << int(s);
     emit stateChanged(s);
 }
 
@@ -85,6 +87,7 @@ void ServerLink::connectToServer()
     }
     // Each exchange on a fresh connection: a reply is read from its first byte.
     closeConnection();
+    qCInfo(lcLink).noquote() << "greeting the server at" << ip_ + QLatin1Char(':') + port_;
     connectTimer_.start(timing_.connectMs);
     sock_.connectToHost(ip_, quint16(*port));
 }
@@ -102,6 +105,7 @@ void ServerLink::connected()
 
 void ServerLink::exchangeFailed(LinkTrouble why)
 {
+    qCWarning(lcLink).noquote() << "exchange failed:" << troubleText(why, ip_ + QLatin1Char(':') + port_);
     closeConnection();
     if (!hasList_ && !loadStoredCopy()) {
         emit waiting();
@@ -281,6 +285,7 @@ void ServerLink::storeAll()
     if (err.isEmpty()) {
         hasList_ = listNamesSchemes_;
         fresh_ = true;
+        qCInfo(lcLink) << "the server's list stored," << refused_.size() << "names refused";
         emit refreshing();
         emit listStored(refused_);
     } else {

@@ -1,5 +1,7 @@
 #include "schoolserver/schoolserver.h"
 
+#include "core/logging.h"
+
 #include "link/serverproto.h"
 
 #include <QCryptographicHash>
@@ -147,6 +149,8 @@ QString SchoolServer::listen(const Options &o)
         http_.close();
         return QStringLiteral("cannot listen on TCP port %1: %2").arg(o.tcpPort).arg(tcp_.errorString());
     }
+    // The account is never logged.
+    qCInfo(lcServer).noquote() << "serving" << o.root << "on TCP port" << tcp_.serverPort() << "and HTTP port" << http_.serverPort();
     return {};
 }
 

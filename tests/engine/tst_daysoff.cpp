@@ -148,8 +148,8 @@ private slots:
         f.write(toAnsi("14.12.2026 Праздничный день\r\n") + QByteArray("x\r\n").repeated(300000));
         f.close();
 
-        QSignalSpy brief(&rig.day, &SchoolDay::briefProblem);
-        QSignalSpy problem(&rig.day, &SchoolDay::problem);
+        QList<Problem> told;
+        connect(&rig.day, &SchoolDay::problem, this, [&](const Problem &p) { told << p; });
         QElapsedTimer took;
         took.start();
         rig.stripUi.refreshAction->trigger();   // "Обновить" reads the file again
@@ -157,9 +157,9 @@ private slots:
         qInfo("300 001 lines, 300 000 of them bad: read and told in %lld ms", took.elapsed());
 
         QVERIFY(dayOffOn(rig.day.daysOff(), kMonday));
-        QCOMPARE(problem.size(), 0);
-        QCOMPARE(brief.size(), 1);
-        const QString text = brief.first().first().toString();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].kind, Problem::Kind::Notice);   // told on every classroom: it closes itself
+        const QString text = told[0].text;
         QVERIFY2(text.contains("В файле " + (named.isEmpty() ? path : named) + " пропущены строки 2, 3, 4, 5, 6 и еще 299995:"),
                  qPrintable(text));
         QVERIFY2(text.size() < 300, qPrintable(text));

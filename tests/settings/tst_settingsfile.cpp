@@ -1,4 +1,5 @@
 #include "core/settingsfile.h"
+#include "core/settingsstore.h"
 
 #include <QtTest>
 
@@ -130,6 +131,71 @@ private slots:
         QStringList lines(kSettingLines, QString());
         lines[15] = " звонок 1.mp3";
         QCOMPARE(parseSettingLines(lines).sound[0], QString(" звонок 1.mp3"));
+    }
+
+    // What "Сохранить" keeps of the server's address and port.
+    void serverChecks_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("savedIp");
+        QTest::addColumn<QString>("savedPort");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("address and port") << "10.0.0.5" << "7000" << "10.0.0.5" << "7000" << false << false;
+        QTest::newRow("nothing typed") << "" << "" << "" << "" << false << false;
+        QTest::newRow("a port that is no number is dropped") << "10.0.0.5" << "7000a" << "10.0.0.5" << "" << false << false;
+        QTest::newRow("port 0 refused") << "10.0.0.5" << "0" << "" << "" << true << false;
+        QTest::newRow("port past 65535 refused") << "10.0.0.5" << "65536" << "" << "" << true << false;
+        QTest::newRow("a host name is not kept") << "school.local" << "7000" << "" << "7000" << false << true;
+        QTest::newRow("an octet past 255 is not kept") << "10.0.0.256" << "7000" << "" << "7000" << false << true;
+    }
+    void serverChecks()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, port);
+        QFETCH(bool, refused);
+        QFETCH(bool, notice);
+        Settings typed;
+        typed.ip = ip;
+        typed.port = port;
+        const SettingsCheck c = checkSettings(typed);
+        QCOMPARE(!c.refusal.isEmpty(), refused);
+        if (refused)
+            return;
+        QTEST(c.settings.ip, "savedIp");
+        QTEST(c.settings.port, "savedPort");
+        QCOMPARE(!c.addressNotice.isEmpty(), notice);
+        if (notice)
+            QVERIFY(c.addressNotice.contains("«" + ip + "»"));
+    }
+
+    // The voice in force: the last of the list with the stored name, else the list's first.
+    void voiceInForce_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("index");
+        QTest::newRow("found") << QStringList{"a.mp3", "b.mp3"} << "b.mp3" << 1;
+        QTest::newRow("the last of equal names") << QStringList{"a.mp3", "b.mp3", "a.mp3"} << "a.mp3" << 2;
+        QTest::newRow("missing takes the first") << QStringList{"a.mp3", "b.mp3"} << "c.mp3" << 0;
+        QTest::newRow("empty name takes the first") << QStringList{"a.mp3"} << "" << 0;
+        QTest::newRow("no voices") << QStringList{} << "a.mp3" << -1;
+    }
+    void voiceInForce()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, stored);
+        QFETCH(int, index);
+        QCOMPARE(voiceIndex(names, stored), index);
+        Settings read;
+        read.colour = TextColour::Unchanged;
+        read.sound = {stored, stored, stored};
+        Settings current;
+        current.colour = TextColour::Black;
+        const Settings s = settingsInForce(read, current, {names, names, names});
+        QCOMPARE(s.sound[1], index < 0 ? QString() : names[index]);
+        QCOMPARE(s.colour, TextColour::Black);   // a colour line that names none keeps the colour
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/about/aboutwindow.h"
 #include "ui/common/passwordprompt.h"
+#include "ui/common/problempresenter.h"
 #include "ui/program/placementroutine.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/sidepanel/sidepanel.h"
@@ -18,8 +19,11 @@ ProgramWindows::ProgramWindows(SchoolDay &day, QObject *parent)
       viewer_(std::make_unique<ViewerWindow>(day)),
       sidePanel_(std::make_unique<SidePanel>(day)),
       placement_(std::make_unique<PlacementRoutine>(
-          day, *strip_, [this] { return settingsWindow_ && settingsWindow_->isVisible(); }, *viewer_, *sidePanel_))
+          day, *strip_, [this] { return settingsWindow_ && settingsWindow_->isVisible(); }, *viewer_, *sidePanel_)),
+      problems_(std::make_unique<ProblemPresenter>(
+          [this](const QString &title, const QString &text) { return strip_->trayMessage(title, text); }))
 {
+    connect(&day_, &SchoolDay::problem, problems_.get(), &ProblemPresenter::present);
     // The viewer's items are off in the local source, so a click on the panel's picture does nothing there.
     const auto openPage = [this](ViewerMode mode) {
         if (day_.serverPagesOn())

@@ -13,6 +13,7 @@ namespace zv {
 class AboutWindow;
 class Players;
 class PlacementRoutine;
+class ProblemPresenter;
 class SettingsWindow;
 class SidePanel;
 class StripWindow;
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<SidePanel> sidePanel_;
     std::unique_ptr<PlacementRoutine> placement_;
+    std::unique_ptr<ProblemPresenter> problems_;
     AboutWindow *aboutWindow_ = nullptr;   // a child of the strip
     Players *players_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "ui/settings/daysoffeditor.h"
 
-#include "ui/common/errors.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -82,7 +81,7 @@ bool DaysOffEditor::save(const QList<DayOffPeriod> &periods)
 {
     const QString err = day_.setDaysOff(periods);
     if (!err.isEmpty()) {
-        showError(err);
+        day_.tell({Problem::Kind::Message, err, QStringLiteral("дни без звонков")});
         return false;
     }
     return true;

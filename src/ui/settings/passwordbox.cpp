@@ -1,7 +1,6 @@
 #include "ui/settings/passwordbox.h"
 
 #include "day/passwordguard.h"
-#include "ui/common/errors.h"
 #include "ui/common/passwordprompt.h"
 
 #include <QHBoxLayout>
@@ -49,7 +48,7 @@ void PasswordBox::onSetClicked()
 void PasswordBox::onRemoveClicked()
 {
     if (const QString err = guard_.setPassword({}); !err.isEmpty())
-        showError(err);
+        emit failed(err);
     showState();
 }
 

@@ -17,6 +17,10 @@ public:
     // Shows whether a password is set now (password.ini may have been deleted meanwhile).
     void showState();
 
+signals:
+    // The password could not be removed: why.
+    void failed(const QString &why);
+
 private:
     void onSetClicked();
     void onRemoveClicked();

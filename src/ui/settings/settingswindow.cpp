@@ -1,7 +1,6 @@
 #include "ui/settings/settingswindow.h"
 
 #include "core/settingsstore.h"
-#include "ui/common/errors.h"
 #include "ui/common/icons.h"
 #include "ui/common/windowsystem.h"
 #include "ui/settings/namedcombo.h"
@@ -117,6 +116,8 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     colourRow->addWidget(whiteTextButton);
     colourRow->addWidget(blackTextButton);
     passwordBox = new PasswordBox(day_.passwordGuard(), settingsGroup);
+    connect(passwordBox, &PasswordBox::failed, this,
+            [this](const QString &why) { day_.tell({Problem::Kind::Message, why, QStringLiteral("пароль")}); });
     auto *lowerLeft = new QVBoxLayout;
     lowerLeft->addWidget(textColourGroup);
     lowerLeft->addWidget(passwordBox);
@@ -390,7 +391,7 @@ bool SettingsWindow::onSaveSettingsClicked()
 {
     const SettingsCheck check = checkSettings(controlsSettings());
     if (!check.refusal.isEmpty()) {
-        showError(check.refusal);
+        day_.tell({Problem::Kind::Message, check.refusal, QStringLiteral("настройки")});
         return false;
     }
     if (check.settings.port != serverPortEdit->text())
@@ -405,7 +406,7 @@ bool SettingsWindow::onSaveSettingsClicked()
     scheduleGroup->setEnabled(false);
     const QString err = day_.saveSettings(controlsSettings());
     if (!err.isEmpty())
-        showError(err);
+        day_.tell({Problem::Kind::Message, err, QStringLiteral("настройки")});
     scheduleGroup->setEnabled(true);
     return err.isEmpty();
 }
@@ -458,7 +459,7 @@ LoadStatus SettingsWindow::loadSchemeTable(const QString &name, const QString &t
         return {};
     const LoadStatus st = zv::loadSchemeTable(day_.editorTable(), path);
     if (!st.error.isEmpty() && st.error != told)
-        showError(st.error);
+        day_.tell({Problem::Kind::Message, st.error, name});
     return st;
 }
 

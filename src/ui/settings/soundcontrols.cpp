@@ -1,6 +1,5 @@
 #include "ui/settings/soundcontrols.h"
 
-#include "ui/common/errors.h"
 #include "core/programpaths.h"
 #include "core/voicefiles.h"
 
@@ -146,7 +145,8 @@ void SoundControls::stopMusicPreview()
 
 void SoundControls::previewFailed(const QString &file, const QString &why)
 {
-    showErrorBriefly(QStringLiteral("Файл не прослушать: %1\n%2").arg(QDir::toNativeSeparators(file), why));
+    day_.tell({Problem::Kind::Notice, QStringLiteral("Файл не прослушать: %1\n%2").arg(QDir::toNativeSeparators(file), why),
+               QStringLiteral("звук")});
 }
 
 void SoundControls::setPreviewControlsEnabled(bool a)

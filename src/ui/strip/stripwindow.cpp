@@ -2,7 +2,6 @@
 
 #include "core/aboutinfo.h"
 #include "core/placement.h"
-#include "ui/common/errors.h"
 #include "ui/common/icons.h"
 #include "ui/common/passwordprompt.h"
 #include "core/soundchoice.h"
@@ -122,9 +121,6 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
             setTextColour(s.colour == TextColour::White ? kWhite : kNearBlack);
         setVisible(stripShown(s.strip, QSystemTrayIcon::isSystemTrayAvailable()));
     });
-    connect(&day_, &SchoolDay::problem, this, &showError);
-    connect(&day_, &SchoolDay::briefProblem, this, [](const QString &text) { showErrorBriefly(text); });
-    connect(&day_, &SchoolDay::serverNotice, this, &StripWindow::showServerNotice);
     textLabel->setVisible(day_.stripTextShown());
     showArrows(day_.arrows());
 
@@ -289,15 +285,6 @@ void StripWindow::setTrayNote(const QString &key, const QString &text)
     QStringList lines{QStringLiteral("Кварелла")};
     lines += trayNotes_.values();
     trayIcon->setToolTip(lines.join(QLatin1Char('\n')));
-}
-
-void StripWindow::showServerNotice(LinkTrouble kind, const QString &text)
-{
-    if (trayMessage(QStringLiteral("Кварелла"), text))
-        return;
-    if (QMessageBox *old = noticeBoxes_.value(int(kind)))
-        old->close();
-    noticeBoxes_[int(kind)] = showErrorBriefly(text);
 }
 
 void StripWindow::putAtTopOfMenu(const QList<QAction *> &lines)

@@ -1,19 +1,15 @@
 #pragma once
 // The strip window: two centred lines over the taskbar, scheme arrows, the tray icon and menu.
 #include "day/schoolday.h"
-#include "link/linktrouble.h"
 
 #include <QLabel>
-#include <QHash>
 #include <QMap>
-#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <optional>
 
 class QMenu;
-class QMessageBox;
 class QAction;
 class QSystemTrayIcon;
 
@@ -88,9 +84,6 @@ private:
     void setStripText(const QString &text);
     void setTextColour(const QColor &c);
     void showArrows(SchoolDay::Arrows arrows);
-    // A trouble with the server: a balloon, or without a tray a box that closes itself, at most
-    // one of each kind on screen.
-    void showServerNotice(LinkTrouble kind, const QString &text);
     // Widens the strip to its longer line, the arrows at its edges, so no text is cut.
     void fitText();
     QLabel *textLabel;
@@ -102,7 +95,6 @@ private:
     SchoolDay &day_;
     QString text_;
     QMap<QString, QString> trayNotes_;
-    QHash<int, QPointer<QMessageBox>> noticeBoxes_;
     std::optional<QRegion> inputRegion_;   // as last given to the window system
 };
 

@@ -1,6 +1,5 @@
 #include "ui/viewer/viewerwindow.h"
 
-#include "ui/common/errors.h"
 #include "day/schoolday.h"
 
 #include <QCoreApplication>
@@ -22,7 +21,7 @@ QString defaultBrowserPluginPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/zvonok-browser.so");
 }
 
-ViewerWindow::ViewerWindow(const SchoolDay &day, QWidget *parent)
+ViewerWindow::ViewerWindow(SchoolDay &day, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), day_(day)
 {
     QFont f(QStringLiteral("Segoe UI"));
@@ -49,7 +48,7 @@ ViewerWindow::ViewerWindow(const SchoolDay &day, QWidget *parent)
     dateLabel->setBuddy(datePicker);
     connect(datePicker, &QDateEdit::dateChanged, this, &ViewerWindow::onDateChanged);
 
-    message = [](const QString &text) { showError(text); };
+    message = [this](const QString &text) { day_.tell({Problem::Kind::Message, text, QStringLiteral("сервер")}); };
     connect(&fetch, &PageFetch::finished, this, &ViewerWindow::fetched);
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr int kHeight = 614;
     static constexpr int kBarHeight = 41;
 
-    explicit ViewerWindow(const SchoolDay &day, QWidget *parent = nullptr);
+    explicit ViewerWindow(SchoolDay &day, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
     // Opens the viewer on today's page of the mode (onTimetableClicked: timetable, onMenuPageClicked: menu).
@@ -33,7 +33,7 @@ public:
     QWidget *browser() const { return pageBrowser_ ? pageBrowser_->widget() : nullptr; }
 
     PageFetch fetch;
-    // Shows "Сервер временно недоступен"; by default a message that does not stop the bells.
+    // Tells "Сервер временно недоступен"; by default as the school day tells problems.
     std::function<void(const QString &)> message;
     QString browserPluginPath = defaultBrowserPluginPath();
 
@@ -51,7 +51,7 @@ private:
     bool writePage(const QString &text);
     bool makeBrowser();
 
-    const SchoolDay &day_;
+    SchoolDay &day_;
     PageBrowser *pageBrowser_ = nullptr;
     bool opening_ = false;   // the running fetch is an opening, not a date change
 };

@@ -3,13 +3,13 @@
 #include "ui/strip/clockwarningview.h"
 #include "ui/strip/soundwarningview.h"
 #include "ui/common/errors.h"
-#include "ui/sound/players.h"
 #include "core/programfolder.h"
 #include "ui/common/qttranslations.h"
 #include "ui/program/instancechannel.h"
 #include "ui/program/programwindows.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/strip/stripwindow.h"
+#include "sound/players.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -98,14 +98,14 @@ int main(int argc, char *argv[])
     QObject::connect(&channel, &zv::InstanceChannel::showRequested, &windows, &zv::ProgramWindows::openSettings,
                      Qt::QueuedConnection);
     // The bells and the break music; problems show in a message that closes itself.
-    zv::Players players(day.shared(), clock);
+    zv::Players players(programDir, clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
     windows.setPlayers(&players);
     day.setSound(&players);
     QObject::connect(&day, &zv::SchoolDay::upcomingBell, &players, &zv::Players::lookAhead);
 
     windows.start();
-    players.playlist.stopping = 0;
+    players.enableMusic();
     // Without a tray and with the strip's option off (the first start) the settings come first,
     // behind the password when one is set, once the program runs; the strip stays on screen as the
     // way back to the menu.
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     zv::ClockWatch clockWatch;
     zv::ClockWarningView clockWarning(windows.strip(), clockWatch);
     QObject::connect(&clockWatch, &zv::ClockWatch::trouble, &players, [&](const QString &line) {
-        players.journal.append({QDateTime::currentDateTime(), day.shared().caption(), QStringLiteral("часы"), {}, line});
+        players.journalLine(QStringLiteral("часы"), line);
     });
     clockWatch.start();
     // Says, without blocking, when there is no sound output to ring the bells through.

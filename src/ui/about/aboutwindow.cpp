@@ -2,7 +2,7 @@
 
 #include "day/schoolday.h"
 #include "link/serverlink.h"
-#include "ui/sound/soundoutputs.h"
+#include "sound/soundoutputs.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "ui/program/programwindows.h"
 
+#include "sound/players.h"
 #include "ui/about/aboutwindow.h"
 #include "ui/common/passwordprompt.h"
 #include "ui/program/placementroutine.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/sidepanel/sidepanel.h"
-#include "ui/sound/players.h"
 #include "ui/strip/stripwindow.h"
 #include "ui/viewer/viewerwindow.h"
 
@@ -44,7 +44,7 @@ void ProgramWindows::setPlayers(Players *players)
     const SchoolDay *day = &day_;
     players->setInputs({[day] { return day->soundChoice(); }, [day] { return day->settings().announce; },
                         [day] { return day->settings().music; }, [day] { return day->settings().bellVolume; },
-                        [day] { return day->settings().musicVolume; }});
+                        [day] { return day->settings().musicVolume; }, [day] { return day->shared().caption(); }});
     settingsWindow_->setPlayers(players);
     connect(strip_.get(), &StripWindow::handBellClicked, players, &Players::ringByHand);
     connect(strip_.get(), &StripWindow::stopSoundClicked, players, &Players::stopSound);

@@ -2,7 +2,7 @@
 // The sound group of the settings window wired to the players: the preview player and its
 // buttons, the volume bars acting on what plays, and the options the players read at each bell.
 #include "day/schoolday.h"
-#include "ui/sound/players.h"
+#include "sound/players.h"
 
 #include <QMediaPlayer>
 #include <QObject>

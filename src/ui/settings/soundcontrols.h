@@ -35,7 +35,6 @@ public:
 
     QMediaPlayer *previewPlayer() const { return previewPlayer_; }
     QMediaPlayer *musicPreview() const { return musicPreview_; }
-    bool musicPreviewRunning() const { return musicPreviewTimer_.isActive(); }
     static constexpr int kMusicPreviewMs = 15000;
 
     void onPreviewClicked(int kind);   // preview of "begin", "peremena" or "end" (0..2)

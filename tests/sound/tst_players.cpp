@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
 using namespace zv;
 using namespace zvtest;
@@ -138,6 +139,38 @@ struct PreviewRig {
         controls = app.settingsWindow->soundControls();
         app.start();
     }
+};
+// The lines of the players' log category while it lives; every message still reaches QtTest.
+class SoundLog {
+public:
+    SoundLog() { previous_ = qInstallMessageHandler(&SoundLog::handle); }
+    ~SoundLog() { qInstallMessageHandler(previous_); lines_.clear(); }
+    // The lines of `type` that contain every one of `parts`.
+    static QStringList lines(QtMsgType type, const QStringList &parts)
+    {
+        QStringList found;
+        for (const auto &[t, text] : lines_)
+            if (t == type && std::all_of(parts.begin(), parts.end(), [&](const QString &p) { return text.contains(p); }))
+                found << text;
+        return found;
+    }
+    static QString all()
+    {
+        QStringList texts;
+        for (const auto &line : lines_)
+            texts << line.second;
+        return texts.join('\n');
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (QLatin1String(context.category) == QLatin1String("zv.sound"))
+            lines_.append({type, text});
+        previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline QList<std::pair<QtMsgType, QString>> lines_;
 };
 } // namespace
 
@@ -345,6 +378,33 @@ private slots:
         QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/begin.mp3"));
         QVERIFY(rig.journal().contains("08:02:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"));
         QCOMPARE(failed.size(), 1);
+    }
+
+    // Whoever looks after the computer reads in the log what became of each bell: heard at which
+    // onset, or why not, and that the failed player was replaced.
+    void soundLogSaysWhatBecameOfEachBell()
+    {
+        SoundLog log;
+        SoundRig rig;
+        rig.choice.voice = false;
+        rig.ring("begin");
+        const QString good = rig.folder.file("sound/2/begin.mp3");
+        const QStringList heard = SoundLog::lines(QtInfoMsg, {"bell begin " + good + " - звучит - onset", " ms"});
+        QVERIFY2(heard.size() == 1, qPrintable(SoundLog::all()));
+
+        const QString bad = rig.folder.file("sound/2/peremena.mp3");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("garbage").repeated(300));
+        f.close();
+        QSignalSpy failed(rig.players.get(), &Players::bellFailed);
+        rig.now = rig.now.addSecs(60);
+        rig.players->playBell("peremena");
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        const QString why = failed.first().last().toString();
+        QVERIFY2(SoundLog::lines(QtWarningMsg, {"bell player failed, replaced by a fresh one: " + bad}).size() == 1,
+                 qPrintable(SoundLog::all()));
+        QVERIFY2(SoundLog::lines(QtWarningMsg, {"bell did not sound: " + bad + " - " + why}).size() == 1, qPrintable(SoundLog::all()));
     }
 
     void emptyVoiceFolderIsSilentAndJournalled()

@@ -1,10 +1,9 @@
 #pragma once
 // The system's sound outputs, as Qt Multimedia lists them now.
+#include <QAudioDevice>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-class QAudioDevice;
 
 namespace zv {
 

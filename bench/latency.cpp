@@ -4,7 +4,7 @@
 // With --first it plays only the first bell after its own start-up: a voice announcement a few
 // seconds after the players are made, as when the program starts shortly before a bell.
 #include "core/bellengine.h"
-#include "ui/sound/players.h"
+#include "sound/players.h"
 #include "core/voicefiles.h"
 #include "common/tone.h"
 
@@ -120,7 +120,7 @@ int firstBell(const QString &resources)
     qint64 reportedAt = -1, reportedPos = -1;
     QObject::connect(&players, &Players::bellStarted, [&] {
         reportedAt = wallUs();
-        reportedPos = players.bellPlayer->position();
+        reportedPos = players.bellPlayer()->position();
     });
 
     const QDateTime next = wholeSecond(QDateTime::currentDateTime().addSecs(5));
@@ -198,9 +198,9 @@ int main(int argc, char **argv)
                            [] { return 0; }});
         players.setErrorSink([](const QString &) {});
         if (mode.brokenMusic) {
-            players.playlist.build(brokenTracks);
-            players.playlist.stopping = 0;
-            players.musicDelayTimer.setInterval(10);
+            players.buildPlaylist(brokenTracks);
+            players.enableMusic();
+            players.setMusicDelay(10);
         }
         Stats audible, playing, started;
         qint64 playingAt = -1, startedAt = -1;

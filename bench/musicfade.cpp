@@ -4,7 +4,7 @@
 // each 100 ms (in % of the music's full level) against the time to the bell's second.
 // Run with bench/musicfade.sh (it starts a null sink).
 #include "common/tone.h"
-#include "ui/sound/players.h"
+#include "sound/players.h"
 #include "core/voicefiles.h"
 
 #include <QAudioOutput>
@@ -82,11 +82,11 @@ int main(int argc, char *argv[])
     choice.kinds[0] = {true, false, 0, "bell.wav", {bell}};
     Players players(dir.path(), clock);
     players.setInputs({[&] { return choice; }, [] { return true; }, [] { return true; }, [] { return 1000; }, [] { return 1000; },
-                       [] { return QString("Основное"); }});
+                       [] { return QStringLiteral("Основное"); }});
     players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
-    players.playlist.build(listFilesUnder(dir.filePath("music")));
-    players.playlist.stopping = 0;
-    players.musicDelayTimer.setInterval(0);
+    players.buildPlaylist(listFilesUnder(dir.filePath("music")));
+    players.enableMusic();
+    players.setMusicDelay(0);
 
     // The program's engine tick, as the strip window runs it: two breaks' music, the bell told a
     // few seconds ahead and rung at its second.

@@ -8,9 +8,10 @@ declare -A allowed=(
     [link]="core link"
     [schoolserver]="core link schoolserver"
     [day]="core link day"
+    [sound]="core sound"
     [browser]="browser"
-    [ui]="core link day browser ui"
-    [app]="core link day browser ui app"
+    [ui]="core link day sound browser ui"
+    [app]="core link day sound browser ui app"
 )
 bad=0
 for folder in "${!allowed[@]}"; do

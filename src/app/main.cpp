@@ -3,12 +3,12 @@
 #include "ui/strip/clockwarningview.h"
 #include "ui/strip/soundwarningview.h"
 #include "ui/common/errors.h"
-#include "ui/sound/players.h"
 #include "core/programfolder.h"
 #include "ui/common/qttranslations.h"
 #include "ui/program/instancechannel.h"
 #include "ui/program/programwindows.h"
 #include "ui/strip/stripwindow.h"
+#include "sound/players.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     QObject::connect(&day, &zv::SchoolDay::upcomingBell, &players, &zv::Players::lookAhead);
 
     windows.start();
-    players.playlist.stopping = 0;
+    players.enableMusic();
     // Without a tray and with the strip's option off (the first start) the settings come first,
     // behind the password when one is set, once the program runs; the strip stays on screen as the
     // way back to the menu.
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     zv::ClockWatch clockWatch;
     zv::ClockWarningView clockWarning(windows.strip(), clockWatch);
     QObject::connect(&clockWatch, &zv::ClockWatch::trouble, &players, [&](const QString &line) {
-        day.journal(QDateTime::currentDateTime(), QStringLiteral("часы"), line);
+        players.journalLine(QStringLiteral("часы"), line);
     });
     clockWatch.start();
     // Says, without blocking, when there is no sound output to ring the bells through.

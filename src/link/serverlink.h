@@ -31,7 +31,6 @@ public:
 
     explicit ServerLink(const QString &programDir, QObject *parent = nullptr);
     void setTiming(const Timing &t) { timing_ = t; }
-    const Timing &timing() const { return timing_; }
     // The limits of an HTTP transfer of at most `maxBytes`.
     FetchLimits limits(qint64 maxBytes) const { return {maxBytes, timing_.stallMs, timing_.transferLimitMs}; }
 

@@ -3,7 +3,7 @@
 // 10 s after each break bell until the next bell.
 #include "common/apprig.h"
 #include "common/sounds.h"
-#include "ui/sound/players.h"
+#include "sound/players.h"
 #include "ui/settings/soundcontrols.h"
 
 #include <QElapsedTimer>
@@ -53,12 +53,12 @@ private slots:
         connect(&players, &Players::bellPlaying, this, [&](const QString &f) {
             // A bell may start early by the player's onset delay, so that it sounds at its second.
             bells << second(players.leadMs()) + " " + QDir(folder.path()).relativeFilePath(f)
-                         + (players.musicPlayer->playbackState() == QMediaPlayer::PlayingState ? " with music" : "");
+                         + (players.musicPlayer()->playbackState() == QMediaPlayer::PlayingState ? " with music" : "");
         });
         connect(&players, &Players::musicPlaying, this, [&](const QString &) { music << second(); });
 
         day.start();
-        players.playlist.stopping = 0;
+        players.enableMusic();
         QVERIFY(day.ringing());
 
         const auto runUntil = [&](const QString &hms) {
@@ -92,10 +92,10 @@ private slots:
             const QTime m = QTime::fromString(t, "H:mm:ss");
             QVERIFY2((m >= QTime(8, 1, 10) && m < QTime(8, 2)) || (m >= QTime(8, 3, 10) && m < QTime(8, 4)), qPrintable(t));
         }
-        QCOMPARE(players.musicPlayer->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(players.musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(players.leadMs() > 0);   // later bells started ahead
 
-        QFile journal(players.journal.fileFor(base));
+        QFile journal(Journal(folder.path()).fileFor(base));
         QVERIFY(journal.open(QIODevice::ReadOnly));
         const QStringList entries = QString::fromUtf8(journal.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(entries.size(), 6);

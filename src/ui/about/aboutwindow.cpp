@@ -1,7 +1,7 @@
 #include "ui/about/aboutwindow.h"
 
 #include "day/schoolday.h"
-#include "ui/sound/soundoutputs.h"
+#include "sound/soundoutputs.h"
 
 #include <QDesktopServices>
 #include <QDir>

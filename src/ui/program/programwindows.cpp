@@ -1,12 +1,12 @@
 #include "ui/program/programwindows.h"
 
+#include "sound/players.h"
 #include "ui/about/aboutwindow.h"
 #include "ui/common/passwordprompt.h"
 #include "ui/common/problempresenter.h"
 #include "ui/program/placementroutine.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/sidepanel/sidepanel.h"
-#include "ui/sound/players.h"
 #include "ui/strip/stripwindow.h"
 #include "ui/viewer/viewerwindow.h"
 

@@ -31,7 +31,7 @@ SoundControls::SoundControls(const SoundWidgets &widgets, SchoolDay &day, Player
     musicPreviewButton_->setCheckable(true);
     musicPreviewButton_->setToolTip(QStringLiteral("Прослушать музыку"));
     musicPreviewButton_->setAccessibleName(QStringLiteral("Прослушать музыку"));
-    musicPreviewButton_->setEnabled(players->playlist.trackCount > 0);
+    musicPreviewButton_->setEnabled(players->playlist().trackCount > 0);
     // Beside the music volume bar, so the group keeps its two rows of bars.
     int row = 0, column = 0, rows = 0, columns = 0;
     w_.volumes->getItemPosition(w_.volumes->indexOf(w_.musicVolume), &row, &column, &rows, &columns);
@@ -113,7 +113,7 @@ void SoundControls::onMusicPreviewClicked()
         stopMusicPreview();
         return;
     }
-    const QString file = players_->playlist.tracks.value(0);
+    const QString file = players_->playlist().tracks.value(0);
     if (const QString why = file.isEmpty() ? QString() : unplayable(file); file.isEmpty() || !why.isEmpty()) {
         musicPreviewButton_->setChecked(false);
         if (!why.isEmpty())
@@ -121,7 +121,7 @@ void SoundControls::onMusicPreviewClicked()
         return;
     }
     musicPreview_->setSource(QUrl::fromLocalFile(file));
-    Players::setPlayerVolume(musicPreview_, w_.musicVolume->value());
+    setPlayerVolume(musicPreview_, w_.musicVolume->value());
     musicPreview_->play();
     musicPreviewButton_->setChecked(true);
     musicPreviewTimer_.start();
@@ -175,7 +175,7 @@ void SoundControls::onPreviewClicked(int kind)
     previewing_ = true;
     previewFile_ = file;
     previewPlayer_->setSource(QUrl::fromLocalFile(file));
-    Players::setPlayerVolume(previewPlayer_, w_.bellVolume->value());
+    setPlayerVolume(previewPlayer_, w_.bellVolume->value());
     previewPlayer_->play();
 }
 
@@ -193,14 +193,14 @@ void SoundControls::onPreviewStatusChanged(QMediaPlayer::MediaStatus status)
 
 void SoundControls::onBellVolumeChanged(int position)
 {
-    Players::setPlayerVolume(players_->bellPlayer, position);
-    Players::setPlayerVolume(previewPlayer_, position);   // the preview too: volumes are set by ear
+    players_->setBellVolume(position);
+    setPlayerVolume(previewPlayer_, position);   // the preview too: volumes are set by ear
 }
 
 void SoundControls::onMusicVolumeChanged(int position)
 {
-    Players::setPlayerVolume(players_->musicPlayer, position);
-    Players::setPlayerVolume(musicPreview_, position);
+    players_->setMusicVolume(position);
+    setPlayerVolume(musicPreview_, position);
 }
 
 } // namespace zv

@@ -2,7 +2,7 @@
 // The sound group of the settings window wired to the players: the preview player and its
 // buttons, the volume bars acting on what plays, and the options the players read at each bell.
 #include "day/schoolday.h"
-#include "ui/sound/players.h"
+#include "sound/players.h"
 
 #include <QMediaPlayer>
 #include <QObject>
@@ -35,7 +35,6 @@ public:
 
     QMediaPlayer *previewPlayer() const { return previewPlayer_; }
     QMediaPlayer *musicPreview() const { return musicPreview_; }
-    bool musicPreviewRunning() const { return musicPreviewTimer_.isActive(); }
     static constexpr int kMusicPreviewMs = 15000;
 
     void onPreviewClicked(int kind);   // preview of "begin", "peremena" or "end" (0..2)

@@ -3,7 +3,7 @@
 #include "common/widgets.h"
 #include "common/sounds.h"
 #include "ui/about/aboutwindow.h"
-#include "ui/sound/players.h"
+#include "sound/players.h"
 #include "ui/settings/soundcontrols.h"
 #include "ui/strip/soundwarningview.h"
 #include "core/voicefiles.h"
@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
 using namespace zv;
 using namespace zvtest;
@@ -69,7 +70,7 @@ struct SoundRig {
                             [this] { return announce; }, [this] { return music; }, [this] { return volume; }, [] { return 600; },
                             [this] { return schemes.value(schemeNumber - 1); }});
         players->setErrorSink([this](const QString &e) { errors << e; });
-        players->playlist.stopping = 0;
+        players->enableMusic();
         QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) {
             bellSources << f;
             bellTimes << clock();
@@ -93,7 +94,7 @@ struct SoundRig {
     }
     QString journal() const
     {
-        QFile f(players->journal.fileFor(now));
+        QFile f(Journal(folder.path()).fileFor(now));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     void tracks(const QStringList &names)
@@ -103,9 +104,9 @@ struct SoundRig {
             writeTone(folder.file("music/" + n), 0.6, 300 + 100 * files.size());
             files << folder.file("music/" + n);
         }
-        players->playlist.build(listFilesUnder(folder.file("music")));
-        players->playlist.stopping = 0;
-        players->musicDelayTimer.setInterval(10);
+        players->buildPlaylist(listFilesUnder(folder.file("music")));
+        players->enableMusic();
+        players->setMusicDelay(10);
     }
 };
 
@@ -138,6 +139,38 @@ struct PreviewRig {
         app.start();
     }
 };
+// The lines of the players' log category while it lives; every message still reaches QtTest.
+class SoundLog {
+public:
+    SoundLog() { previous_ = qInstallMessageHandler(&SoundLog::handle); }
+    ~SoundLog() { qInstallMessageHandler(previous_); lines_.clear(); }
+    // The lines of `type` that contain every one of `parts`.
+    static QStringList lines(QtMsgType type, const QStringList &parts)
+    {
+        QStringList found;
+        for (const auto &[t, text] : lines_)
+            if (t == type && std::all_of(parts.begin(), parts.end(), [&](const QString &p) { return text.contains(p); }))
+                found << text;
+        return found;
+    }
+    static QString all()
+    {
+        QStringList texts;
+        for (const auto &line : lines_)
+            texts << line.second;
+        return texts.join('\n');
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (QLatin1String(context.category) == QLatin1String("zv.sound"))
+            lines_.append({type, text});
+        previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline QList<std::pair<QtMsgType, QString>> lines_;
+};
 } // namespace
 
 class TstPlayers : public QObject {
@@ -164,8 +197,8 @@ private slots:
         rig.choice.voice = voice;
         rig.ring(kind);
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file(file)});
-        QCOMPARE(rig.players->bellPlayer->audioOutput()->volume(), 0.7f);
-        QTRY_COMPARE(rig.players->bellPlayer->source(), QUrl());   // closed after each bell
+        QCOMPARE(rig.players->bellPlayer()->audioOutput()->volume(), 0.7f);
+        QTRY_COMPARE(rig.players->bellPlayer()->source(), QUrl());   // closed after each bell
         const QString line = QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\t").arg(kind, rig.folder.file(file));
         // On failure, what the journal said after each file name: the whole lines are too long for QtTest.
         QStringList outcomes;
@@ -346,6 +379,33 @@ private slots:
         QCOMPARE(failed.size(), 1);
     }
 
+    // Whoever looks after the computer reads in the log what became of each bell: heard at which
+    // onset, or why not, and that the failed player was replaced.
+    void soundLogSaysWhatBecameOfEachBell()
+    {
+        SoundLog log;
+        SoundRig rig;
+        rig.choice.voice = false;
+        rig.ring("begin");
+        const QString good = rig.folder.file("sound/2/begin.mp3");
+        const QStringList heard = SoundLog::lines(QtInfoMsg, {"bell begin " + good + " - звучит - onset", " ms"});
+        QVERIFY2(heard.size() == 1, qPrintable(SoundLog::all()));
+
+        const QString bad = rig.folder.file("sound/2/peremena.mp3");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("garbage").repeated(300));
+        f.close();
+        QSignalSpy failed(rig.players.get(), &Players::bellFailed);
+        rig.now = rig.now.addSecs(60);
+        rig.players->playBell("peremena");
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        const QString why = failed.first().last().toString();
+        QVERIFY2(SoundLog::lines(QtWarningMsg, {"bell player failed, replaced by a fresh one: " + bad}).size() == 1,
+                 qPrintable(SoundLog::all()));
+        QVERIFY2(SoundLog::lines(QtWarningMsg, {"bell did not sound: " + bad + " - " + why}).size() == 1, qPrintable(SoundLog::all()));
+    }
+
     void emptyVoiceFolderIsSilentAndJournalled()
     {
         SoundRig rig;
@@ -370,13 +430,13 @@ private slots:
         // Stopping starts nothing, not even after the stopped track's length.
         QTest::qWait(1500);
         QCOMPARE(rig.musicSources.size(), 5);
-        QCOMPARE(rig.players->musicPlayer->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 6, 5000);
         QCOMPARE(rig.musicSources.last(), QString("3.wav"));
         QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), 2, 5000);
         rig.now = rig.now.addSecs(2);   // past the fade-in
-        QTRY_COMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.6f);
+        QTRY_COMPARE(rig.players->musicPlayer()->audioOutput()->volume(), 0.6f);
         rig.players->stopMusic();
         // Music switched off: the next break stays quiet.
         rig.music = false;
@@ -396,11 +456,11 @@ private slots:
         rig.tracks({"1.wav"});
         writeTone(rig.folder.file("music/1.wav"), 30, 400);
         rig.players->startMusicDelay();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer()->playbackState(), QMediaPlayer::PlayingState, 5000);
         QTRY_VERIFY(!rig.players->warming());
 
         rig.players->ringByHand("peremena");
-        QCOMPARE(rig.players->musicPlayer->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources, QStringList{rig.folder.file("sound/2/peremena.mp3")}, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.journal().isEmpty(), 5000);
         const QString line = QString("2026-12-14 08:00:00\tОсновное\tperemena\t%1\tзвучит; подан вручную\t")
@@ -423,16 +483,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.journal().count("подан вручную"), 2, 5000);
         const int ends = rig.bellEnds;
         rig.players->stopSound();
-        QCOMPARE(rig.players->bellPlayer->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->bellPlayer()->playbackState(), QMediaPlayer::StoppedState);
         QTest::qWait(3000);
         QCOMPARE(rig.bellEnds, ends);
 
         // Stopping the music, also while it waits its 10 s after a break bell.
         rig.players->startMusicDelay();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer->playbackState(), QMediaPlayer::PlayingState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer()->playbackState(), QMediaPlayer::PlayingState, 5000);
         const int tracksPlayed = int(rig.musicSources.size());
         rig.players->stopSound();
-        QCOMPARE(rig.players->musicPlayer->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(rig.players->musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
         rig.players->startMusicDelay();
         rig.players->stopSound();
         QTest::qWait(500);
@@ -453,11 +513,11 @@ private slots:
         rig.players->startMusicDelay();
         // The ramp starts from the first sound, not from the slower first start of the player.
         QTRY_COMPARE_WITH_TIMEOUT(fadesIn.size(), 1, 5000);
-        QCOMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.0f);
+        QCOMPARE(rig.players->musicPlayer()->audioOutput()->volume(), 0.0f);
         rig.now = rig.now.addMSecs(500);
-        QTRY_COMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.3f);
+        QTRY_COMPARE(rig.players->musicPlayer()->audioOutput()->volume(), 0.3f);
         rig.now = rig.now.addMSecs(5000);
-        QTRY_COMPARE(rig.players->musicPlayer->audioOutput()->volume(), 0.6f);
+        QTRY_COMPARE(rig.players->musicPlayer()->audioOutput()->volume(), 0.6f);
     }
 
     // A player prerolls a file's first moment when it opens it and again when it stops, at the
@@ -467,7 +527,7 @@ private slots:
         SoundRig rig;
         rig.tracks({"1.wav"});
         writeTone(rig.folder.file("music/1.wav"), 30, 400);
-        QMediaPlayer *music = rig.players->musicPlayer;
+        const QMediaPlayer *music = rig.players->musicPlayer();
         QList<float> atStop, atOpen;
         connect(music, &QMediaPlayer::playbackStateChanged, this, [&](QMediaPlayer::PlaybackState st) {
             if (st == QMediaPlayer::StoppedState)
@@ -499,8 +559,8 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(QByteArray("garbage").repeated(200));
         bad.close();
-        rig.players->playlist.build(listFilesUnder(rig.folder.file("music")));
-        rig.players->playlist.stopping = 0;
+        rig.players->buildPlaylist(listFilesUnder(rig.folder.file("music")));
+        rig.players->enableMusic();
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.musicSources.size(), 4, 15000);
         QCOMPARE(rig.musicSources.filter(".wav"), QStringList({"1.wav", "3.wav", "1.wav"}));
@@ -518,16 +578,16 @@ private slots:
             f.write(QByteArray("garbage").repeated(200));
         }
         QDir().mkpath(rig.folder.file("music/folder.mp3"));   // listed as a folder, not a track
-        rig.players->playlist.build(listFilesUnder(rig.folder.file("music")));
-        QCOMPARE(rig.players->playlist.trackCount, 2);
-        rig.players->playlist.stopping = 0;
-        rig.players->musicDelayTimer.setInterval(10);
+        rig.players->buildPlaylist(listFilesUnder(rig.folder.file("music")));
+        QCOMPARE(rig.players->playlist().trackCount, 2);
+        rig.players->enableMusic();
+        rig.players->setMusicDelay(10);
         rig.players->startMusicDelay();
         QTRY_COMPARE_WITH_TIMEOUT(rig.errors.size(), 2, 10000);
         QVERIFY(rig.errors.last().contains("не играет"));
         QTest::qWait(1000);
         QCOMPARE(rig.errors.size(), 2);
-        QCOMPARE(rig.players->playlist.currentTrack, 1);   // one round, then quiet
+        QCOMPARE(rig.players->playlist().currentTrack, 1);   // one round, then quiet
     }
 
     void volumeBarsActAtOnce()
@@ -543,13 +603,13 @@ private slots:
         app.start();
         app.ui.bellVolumeBar->setValue(1000);
         QCOMPARE(app.ui.bellVolumeLabel->text(), QString("Оповещение - 100"));
-        QCOMPARE(players.bellPlayer->audioOutput()->volume(), 1.0f);
+        QCOMPARE(players.bellPlayer()->audioOutput()->volume(), 1.0f);
         app.ui.bellVolumeBar->setValue(5);
         QCOMPARE(app.ui.bellVolumeLabel->text(), QString("Оповещение - 0"));
-        QCOMPARE(players.bellPlayer->audioOutput()->volume(), 0.005f);
+        QCOMPARE(players.bellPlayer()->audioOutput()->volume(), 0.005f);
         app.ui.musicVolumeBar->setValue(370);
         QCOMPARE(app.ui.musicVolumeLabel->text(), QString("Музыка - 37"));
-        QCOMPARE(players.musicPlayer->audioOutput()->volume(), 0.37f);
+        QCOMPARE(players.musicPlayer()->audioOutput()->volume(), 0.37f);
     }
 
     // With "Звонок" the kinds' ▶ stay on screen and play the bells; the voice pickers rest.
@@ -606,7 +666,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(controls.musicPreview()->playbackState(), QMediaPlayer::StoppedState, 30000);
         QVERIFY(!play->isChecked());
         // The break music itself was never touched.
-        QCOMPARE(players.musicPlayer->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(players.musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
     }
 
     void stopSoundStopsThePreviews()
@@ -661,10 +721,10 @@ private slots:
         rig.choice.voice = false;
         QSignalSpy warmed(rig.players.get(), &Players::warmedUp);
         QTRY_VERIFY(rig.players->warming());
-        QVERIFY(rig.players->bellPlayer->audioOutput()->isMuted());
+        QVERIFY(rig.players->bellPlayer()->audioOutput()->isMuted());
         QVERIFY(warmed.wait(10000));
         QVERIFY(rig.players->leadMs() > 0);
-        QVERIFY(!rig.players->bellPlayer->audioOutput()->isMuted());
+        QVERIFY(!rig.players->bellPlayer()->audioOutput()->isMuted());
         QCOMPARE(rig.bellSources, QStringList());
         QCOMPARE(rig.journal(), QString());
 
@@ -746,7 +806,7 @@ private slots:
         rig.players->playBell("begin");
         QVERIFY(!rig.players->warming());
         // Once the warm-up's start is over: it is not stopped in the midst of it.
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.players->bellPlayer->audioOutput()->isMuted(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.players->bellPlayer()->audioOutput()->isMuted(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > 0, 15000);
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file("sound/2/begin.mp3")});
         QVERIFY2(rig.journal().contains("\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"), qPrintable(rig.journal()));
@@ -799,13 +859,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("not a sound ").repeated(100));
         }
-        rig.players->playlist.build(listFilesUnder(rig.folder.file("music")));
-        rig.players->playlist.stopping = 0;
-        rig.players->musicDelayTimer.setInterval(10);
+        rig.players->buildPlaylist(listFilesUnder(rig.folder.file("music")));
+        rig.players->enableMusic();
+        rig.players->setMusicDelay(10);
         rig.players->startMusicDelay();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.errors.filter("не играет").isEmpty(), 20000);
         QTest::qWait(1000);
-        QCOMPARE(rig.players->playlist.currentTrack, MusicPlaylist::kFailuresInARow - 1);
+        QCOMPARE(rig.players->playlist().currentTrack, MusicPlaylist::kFailuresInARow - 1);
         QCOMPARE(rig.errors.size(), 2);   // one skipped track, then the rest
         rig.now = rig.now.addSecs(60);
         rig.ring("begin");
@@ -907,7 +967,7 @@ private slots:
         });
         const int checkMs = Players::kOutputCheckMs + 3000;
         const auto lines = [&] {
-            QFile f(players.journal.fileFor(app.now));
+            QFile f(Journal(app.folder.path()).fileFor(app.now));
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts) : QStringList();
         };
         // Rings `kind` now and waits for its journal line.
@@ -970,7 +1030,7 @@ private slots:
         const QDateTime due = app.now.addSecs(60);
         app.now = due.addSecs(-1);
         players.prepare("peremena", due);
-        QTRY_VERIFY_WITH_TIMEOUT(players.bellPlayer->playbackState() == QMediaPlayer::PlayingState, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(players.bellPlayer()->playbackState() == QMediaPlayer::PlayingState, 5000);
         app.now = due;
         ring("peremena");
         QVERIFY2(line.contains("\tperemena\t") && line.contains("\tне слышно: нет звукового устройства\t"), qPrintable(line));
@@ -989,8 +1049,8 @@ private slots:
         QVERIFY(pactl({"load-module", "module-null-sink", "sink_name=speakers", "sink_properties=device.description=Колонки"}));
         QVERIFY(pactl({"set-default-sink", "speakers"}));
         QTRY_COMPARE_WITH_TIMEOUT(players.soundOutput(), QString("Колонки"), checkMs);
-        QCOMPARE(players.bellPlayer->audioOutput()->device().id(), QByteArray("speakers"));
-        QCOMPARE(players.musicPlayer->audioOutput()->device().id(), QByteArray("speakers"));
+        QCOMPARE(players.bellPlayer()->audioOutput()->device().id(), QByteArray("speakers"));
+        QCOMPARE(players.musicPlayer()->audioOutput()->device().id(), QByteArray("speakers"));
         aboutSays("Колонки");
         QCOMPARE(rig.app.messages(), QStringList());
     }

@@ -12,7 +12,6 @@ namespace zv {
 struct Shared {
     QString programDir;            // every file is resolved against it: the executable's folder or --folder
     BellTable bellTable;           // bell table of the scheme in use
-    SchemeTable schemeTable;       // editor table of the selected scheme
     SchemeListModel schemeList;    // the scheme list, shown by the settings window's list view
     int schemeNumber = 1;          // 1-based position of the scheme in use in the list
     QString sourceFolder;          // "local" or "server"; empty until a source is applied

@@ -84,7 +84,7 @@ void SchoolDay::loadSchemeList()
 {
     setRinging(false);
     shared_.schemeList.setStringList({});
-    shared_.schemeTable.fill(QString());
+    weekGrid_.clear();
     const SchemeListFile f = readSchemeList(shared_.schemeListFile(), shared_.listTexts);
     if (!f.error.isEmpty())
         emit problem(f.error);
@@ -154,9 +154,11 @@ QString SchoolDay::addScheme(const QString &name)
 QString SchoolDay::saveScheme(const QString &name)
 {
     const QString path = writableFile(shared_, name);
-    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, shared_.schemeTable);
+    const SchemeTable written = weekGrid_.savedScheme();
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, written);
     if (!err.isEmpty())
         return QStringLiteral("Расписание не сохранено.\n") + err;
+    weekGrid_.markSaved(written);
     ringFromFirstScheme();
     return {};
 }
@@ -184,7 +186,7 @@ QString SchoolDay::deleteScheme(int row)
         if (const QString e = deleteSchemeFile(path); !e.isEmpty())
             emit problem(e);
     shared_.schemeList.removeRows(row, 1);
-    shared_.schemeTable.fill(QString());
+    weekGrid_.clear();
     return {};
 }
 

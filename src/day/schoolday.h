@@ -7,6 +7,7 @@
 #include "core/shared.h"
 #include "core/soundchoice.h"
 #include "day/passwordguard.h"
+#include "day/weekgridmodel.h"
 #include "link/linktrouble.h"
 
 #include <QObject>
@@ -52,6 +53,10 @@ public:
     void setSound(SoundOut *sound) { engine_.setSound(sound); }
     SoundOut *sound() const { return engine_.sound(); }
 
+    // The week editor's scheme: the scheme chosen in the settings window, being edited.
+    WeekGridModel &weekGrid() { return weekGrid_; }
+    const WeekGridModel &weekGrid() const { return weekGrid_; }
+
     // The password that guards quitting, the settings and whatever changes today's bells.
     PasswordGuard &passwordGuard() { return passwordGuard_; }
 
@@ -74,7 +79,8 @@ public:
     // A new scheme: its empty file first, then the list that names it; a failure leaves both as
     // they were. Appended to the list's end.
     QString addScheme(const QString &name);
-    // Writes the editor table into scheme `name`'s file; the list's first scheme then rings.
+    // Writes the week grid's scheme into scheme `name`'s file and marks the grid clean; the list's
+    // first scheme then rings.
     QString saveScheme(const QString &name);
     // Removes the scheme at `row` from the list, then deletes its file; if the list cannot be
     // written, nothing is deleted and the bells go on as they were.
@@ -150,6 +156,7 @@ private:
     SecondTimer timer_;
     ServerLink *link_;
     PasswordGuard passwordGuard_;
+    WeekGridModel weekGrid_;
     TroubleMemory troubles_;
     QString daysOffNote_;                                           // the last problem told about the days-off file
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied

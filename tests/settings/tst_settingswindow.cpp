@@ -122,7 +122,7 @@ private slots:
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.shared.schemeNumber, 1);
         QCOMPARE(rig.shared.bellTable.start(3, 1), QString("10:00"));
-        QCOMPARE(rig.shared.schemeTable.at(1, 1), QString("8"));
+        QCOMPARE(rig.day.weekGrid().scheme().at(1, 1), QString("8"));
         QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
         QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное", "Суббота"}));
         QVERIFY(rig.stripUi.whitePreviousArrow->isVisibleTo(rig.strip) && rig.stripUi.whiteNextArrow->isVisibleTo(rig.strip));

@@ -44,6 +44,8 @@ void SettingsWindow::applyListMode(bool local)
     addSchemeButton->setEnabled(local);
     schemeListView->setContextMenuPolicy(local ? Qt::CustomContextMenu : Qt::NoContextMenu);
     weekGrid->setEditable(local);
+    // Nothing is shown until the source's list is in.
+    day_.weekGrid().clear();
 }
 
 void SettingsWindow::onSchemeChosen(const QModelIndex &current, const QModelIndex &previous)
@@ -76,13 +78,7 @@ bool SettingsWindow::gridHasUnsavedEdits() const
 {
     if (s_.sourceFolder != QLatin1String("local") || gridScheme_.isEmpty() || !s_.schemeList.stringList().contains(gridScheme_))
         return false;
-    const QString path = day_.writableSchemeFile(gridScheme_);
-    if (path.isEmpty())
-        return false;
-    SchemeTable file;
-    file.fill(GridTexts::blank());   // a missing file is an empty scheme
-    zv::loadSchemeTable(file, path);
-    return gridDiffersFromFile(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts(), file);
+    return !day_.writableSchemeFile(gridScheme_).isEmpty() && day_.weekGrid().isDirty();
 }
 
 bool SettingsWindow::settleGridEdits()
@@ -93,7 +89,7 @@ bool SettingsWindow::settleGridEdits()
     case EditsAnswer::Save:
         return saveGrid(gridScheme_);
     case EditsAnswer::Drop:
-        revertGridToFile();
+        revertGridEdits();
         return true;
     case EditsAnswer::Stay:
         break;
@@ -112,16 +108,9 @@ SettingsWindow::EditsAnswer SettingsWindow::askToSave(const QString &question)
     return EditsAnswer::Stay;
 }
 
-void SettingsWindow::revertGridToFile()
+void SettingsWindow::revertGridEdits()
 {
-    SchemeTable file;
-    file.fill(GridTexts::blank());
-    if (const QString path = day_.writableSchemeFile(gridScheme_); !path.isEmpty())
-        zv::loadSchemeTable(file, path);
-    s_.schemeTable = file;
-    // Boxes blank first: a stored text that is no entry must not leave an edit showing.
-    weekGrid->resetBoxes();
-    weekGrid->loadDay(weekGrid->shownDay());
+    day_.weekGrid().revert();
 }
 
 void SettingsWindow::onAddSchemeClicked()
@@ -157,7 +146,6 @@ void SettingsWindow::onSaveSchemeClicked()
 
 bool SettingsWindow::saveGrid(const QString &name)
 {
-    saveDay(s_.schemeTable, weekGrid->shownDay(), weekGrid->texts());
     const QString err = day_.saveScheme(name);
     if (!err.isEmpty())
         showError(err);
@@ -186,7 +174,6 @@ void SettingsWindow::onDeleteSchemeClicked()
         showError(err);
         return;
     }
-    weekGrid->resetBoxes();
     if (s_.schemeList.rowCount() == 0) {
         weekGrid->setEnabled(false);
         return;

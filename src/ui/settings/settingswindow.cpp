@@ -204,7 +204,7 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     addSchemeButton->setToolTip(QStringLiteral("Добавить расписание"));
     schemeListMenu = new QMenu(schemeListView);
     deleteSchemeAction = schemeListMenu->addAction(QStringLiteral("Удалить"));
-    weekGrid = new WeekGrid(s_, scheduleGroup);
+    weekGrid = new WeekGrid(day_, scheduleGroup);
     auto *add = new QHBoxLayout;
     add->addWidget(newSchemeEdit);
     add->addWidget(addSchemeButton);
@@ -518,7 +518,6 @@ void SettingsWindow::onListLoaded(int chosen, const QString &told)
     gridScheme_.clear();
     if (chosen < 0) {
         weekGrid->setEnabled(false);
-        weekGrid->resetBoxes();
         return;
     }
     weekGrid->setEnabled(true);
@@ -532,7 +531,7 @@ LoadStatus SettingsWindow::loadSchemeTable(const QString &name, const QString &t
     const QString path = s_.schemeFile(name);
     if (path.isEmpty())
         return {};
-    const LoadStatus st = zv::loadSchemeTable(s_.schemeTable, path);
+    const LoadStatus st = day_.weekGrid().loadFile(path);
     if (!st.error.isEmpty() && st.error != told)
         showError(st.error);
     return st;

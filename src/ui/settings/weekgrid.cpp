@@ -161,7 +161,7 @@ WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent)
 
     auto *selectors = new QHBoxLayout;
     selectors->setSpacing(0);
-    selectors->setContentsMargins(12, 8, 0, 0);
+    selectors->setContentsMargins(32, 18, 0, 0);
     for (int d = 1; d <= kDays; ++d) {
         auto *b = new QRadioButton(this);
         b->setProperty("hint", d);
@@ -228,8 +228,8 @@ WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent)
     buttons->addSpacing(8);
 
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(8, 16, 10, 4);
-    outer->setSpacing(24);
+    outer->setContentsMargins(4, 4, 10, 4);
+    outer->setSpacing(14);
     outer->addLayout(grid);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);

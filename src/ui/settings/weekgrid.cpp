@@ -103,9 +103,6 @@ WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent)
     : QGroupBox(QStringLiteral("Время"), parent), day_(day), model_(day.weekGrid())
 {
     setAccessibleName(title());
-    const int rowHeight = QComboBox().sizeHint().height();
-    const int columnWidth = BoxDelegate::kBoxWidth + BoxDelegate::kGap;
-
     boxesView = new QTableView(this);
     boxesView->setAccessibleName(QStringLiteral("Уроки дня"));
     boxesView->setModel(&model_);
@@ -122,6 +119,12 @@ WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent)
     boxesView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     boxesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     boxesView->viewport()->setAutoFillBackground(false);
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kFieldsPerDay; ++j)
+            boxesView->openPersistentEditor(model_.index(i, j));
+    // A row is as high as a box in the window's font.
+    const int rowHeight = boxesView->indexWidget(model_.index(0, 0))->sizeHint().height();
+    const int columnWidth = BoxDelegate::kBoxWidth + BoxDelegate::kGap;
     for (QHeaderView *h : {boxesView->horizontalHeader(), boxesView->verticalHeader()}) {
         h->setMinimumSectionSize(0);
         h->setSectionResizeMode(QHeaderView::Fixed);
@@ -129,9 +132,6 @@ WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent)
     boxesView->horizontalHeader()->setDefaultSectionSize(columnWidth);
     boxesView->verticalHeader()->setDefaultSectionSize(rowHeight);
     boxesView->setFixedSize(kFieldsPerDay * columnWidth, kRows * rowHeight);
-    for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kFieldsPerDay; ++j)
-            boxesView->openPersistentEditor(model_.index(i, j));
 
     auto *grid = new QGridLayout;
     grid->setSpacing(0);

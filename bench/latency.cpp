@@ -111,12 +111,10 @@ int firstBell(const QString &resources)
     // The recorder's own start-up is not the program's.
     QThread::msleep(500);
 
-    Shared shared;
-    shared.programDir = dir.path();
     SoundChoice choice;
     choice.programDir = dir.path();
     choice.kinds[0] = {true, false, 0, QFileInfo(voice).fileName(), {voice}};
-    Players players(shared, [] { return QDateTime::currentDateTime(); });
+    Players players(dir.path(), [] { return QDateTime::currentDateTime(); });
     players.setInputs({[&] { return choice; }, [] { return true; }, [] { return false; }, [] { return 1000; }, [] { return 0; }});
     players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
     qint64 reportedAt = -1, reportedPos = -1;
@@ -157,8 +155,6 @@ int main(int argc, char **argv)
     const QString resources = argc > 2 ? QString(argv[2]) : QString();
 
     QTemporaryDir dir;
-    Shared shared;
-    shared.programDir = dir.path();
     writeTone(dir.filePath("tone/sound/2/begin.mp3"));   // a WAV under the bell's name: onset at its first sample
     struct Mode {
         const char *name;
@@ -194,12 +190,10 @@ int main(int argc, char **argv)
 
     SecondTimer tick([] { return QDateTime::currentDateTime(); });
     for (const Mode &mode : modes) {
-        Shared s;
-        s.programDir = mode.programDir;
         SoundChoice choice;
         choice.programDir = mode.programDir;
         choice.voice = false;
-        Players players(s, [] { return QDateTime::currentDateTime(); });
+        Players players(mode.programDir, [] { return QDateTime::currentDateTime(); });
         players.setInputs({[&] { return choice; }, [] { return true; }, [&] { return mode.brokenMusic; }, [] { return 1000; },
                            [] { return 0; }});
         players.setErrorSink([](const QString &) {});

@@ -77,14 +77,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Shared shared;
-    shared.programDir = dir.path();
-    shared.schemeList.setStringList({"Основное"});
     SoundChoice choice;
     choice.programDir = dir.path();
     choice.kinds[0] = {true, false, 0, "bell.wav", {bell}};
-    Players players(shared, clock);
-    players.setInputs({[&] { return choice; }, [] { return true; }, [] { return true; }, [] { return 1000; }, [] { return 1000; }});
+    Players players(dir.path(), clock);
+    players.setInputs({[&] { return choice; }, [] { return true; }, [] { return true; }, [] { return 1000; }, [] { return 1000; },
+                       [] { return QString("Основное"); }});
     players.setErrorSink([](const QString &e) { std::fprintf(stderr, "%s\n", qPrintable(e)); });
     players.playlist.build(listFilesUnder(dir.filePath("music")));
     players.playlist.stopping = 0;

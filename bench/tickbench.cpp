@@ -17,12 +17,11 @@ int main(int argc, char *argv[])
         lines << QStringLiteral("%1:00:%1:45:45:15:").arg(8 + r).repeated(7);
     zv::writeAnsiLines(dir.filePath("local/bench.ini"), lines);
 
-    zv::Shared shared;
-    shared.programDir = dir.path();
-    shared.sourceFolder = "local";
-    shared.schemeList.setStringList({"bench"});
-    shared.loadScheme("bench");
-    zv::BellEngine engine(shared);
+    zv::RingingScheme scheme;
+    scheme.inUse = true;
+    scheme.caption = "bench";
+    zv::loadBellTable(scheme.bellTable, dir.filePath("local/bench.ini"));
+    zv::BellEngine engine(scheme, {});
 
     // One tick a second over whole days, so every branch of the day is visited.
     const int ticks = 3 * 86400;

@@ -8,7 +8,6 @@
 #include "ui/common/qttranslations.h"
 #include "ui/program/instancechannel.h"
 #include "ui/program/programwindows.h"
-#include "ui/settings/settingswindow.h"
 #include "ui/strip/stripwindow.h"
 
 #include <QApplication>
@@ -98,7 +97,7 @@ int main(int argc, char *argv[])
     QObject::connect(&channel, &zv::InstanceChannel::showRequested, &windows, &zv::ProgramWindows::openSettings,
                      Qt::QueuedConnection);
     // The bells and the break music; problems show in a message that closes itself.
-    zv::Players players(day.shared(), clock);
+    zv::Players players(day.programDir(), clock);
     players.setErrorSink([](const QString &text) { zv::showErrorBriefly(text); });
     windows.setPlayers(&players);
     day.setSound(&players);
@@ -116,7 +115,7 @@ int main(int argc, char *argv[])
     zv::ClockWatch clockWatch;
     zv::ClockWarningView clockWarning(windows.strip(), clockWatch);
     QObject::connect(&clockWatch, &zv::ClockWatch::trouble, &players, [&](const QString &line) {
-        players.journal.append({QDateTime::currentDateTime(), day.shared().caption(), QStringLiteral("часы"), {}, line});
+        day.journal(QDateTime::currentDateTime(), QStringLiteral("часы"), line);
     });
     clockWatch.start();
     // Says, without blocking, when there is no sound output to ring the bells through.

@@ -27,9 +27,9 @@ AboutRow pathRow(const QString &label, const QString &path, bool isFile)
 
 QString sourceText(const AboutFacts &f)
 {
-    if (f.source == QLatin1String("local"))
+    if (f.source == Source::Local)
         return QStringLiteral("локальные расписания (папка local)");
-    if (f.source == QLatin1String("server")) {
+    if (f.source == Source::Server) {
         QString text = QStringLiteral("сервер %1").arg(f.serverAddress);
         if (f.onStoredCopy)
             text += QStringLiteral(", звонки идут по сохраненной копии (папка server)");
@@ -49,8 +49,8 @@ QList<AboutRow> aboutRows(const AboutFacts &f)
         textRow(QStringLiteral("Версия Qt"), f.qtVersion),
         pathRow(QStringLiteral("Папка программы"), QDir::cleanPath(f.programDir), false),
         pathRow(QStringLiteral("Настройки"), paths.settingsFile(), true),
-        pathRow(QStringLiteral("Локальные расписания"), paths.sourceDir(QStringLiteral("local")), false),
-        pathRow(QStringLiteral("Расписания с сервера"), paths.sourceDir(QStringLiteral("server")), false),
+        pathRow(QStringLiteral("Локальные расписания"), paths.sourceDir(Source::Local), false),
+        pathRow(QStringLiteral("Расписания с сервера"), paths.sourceDir(Source::Server), false),
         pathRow(QStringLiteral("Журналы звонков"), paths.journalDir(), false),
         pathRow(QStringLiteral("Журнал этого месяца"), paths.journalFile(f.today), true),
         textRow(QStringLiteral("Источник расписаний"), sourceText(f)),

@@ -1,6 +1,8 @@
 #pragma once
 // What the "О программе" window lists: the program, its folder and files, the journal of the
 // month, the Qt version, the source of the schemes in use and the sound output.
+#include "core/programpaths.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,7 +18,7 @@ struct AboutFacts {
     QString qtVersion;           // the Qt library the program runs on
     QString programDir;          // every file is resolved against it
     QDate today;                 // picks the journal of the month
-    QString source;              // "local", "server", or empty before a source is applied
+    Source source = Source::None;   // the source of the schemes in use
     QString serverAddress;       // "address:port" of the school server
     bool onStoredCopy = false;   // the server is away and its stored list rings
     QString soundOutput;         // the output the bells sound through; empty: there is none

@@ -5,7 +5,7 @@ namespace zv {
 TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options)
 {
     TickReport report;
-    if (!s_.schemeInUse())
+    if (!s_.inUse)
         return report;
 
     // Cut to whole seconds through the instant: setting the wall time again could pick the other
@@ -19,11 +19,11 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
     last_ = now;
 
     for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
-        const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
+        const TickTexts texts{s_.caption, s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
         SecondOutcome o;
         if (const std::optional<DayOffPeriod> off = dayOffOn(s_.daysOff, t.date()); !off) {
             o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts,
-                               s_.firstTick == 1);
+                               firstTick_);
         } else {
             // No bell, no break music, no turn of the scheme: only the strip says why.
             o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
@@ -38,14 +38,14 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
             report.text = o.text;
         act(o, t, options, report);
     }
-    s_.firstTick = 0;
+    firstTick_ = false;
     report.upcoming = upcomingAfter(now);
     return report;
 }
 
 std::optional<UpcomingBell> BellEngine::upcomingAfter(const QDateTime &second) const
 {
-    const TickTexts texts{s_.caption(), s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
+    const TickTexts texts{s_.caption, s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
     // Through the instant, as the tick counts seconds: the skipped spring hour never comes, and a
     // bell of the repeated autumn hour already rung on its first pass will not ring again.
     for (int k = 1; k <= kUpcomingSeconds; ++k) {
@@ -78,9 +78,8 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
     if (o.musicDelay && sound_)
         sound_->startMusicDelay();
     if (o.rotate && options.inTurn) {
-        const LoadStatus st = s_.stepScheme(+1);
-        if (!st.error.isEmpty())
-            report.errors << st.error;
+        if (const QString err = turnScheme_ ? turnScheme_() : QString(); !err.isEmpty())
+            report.errors << err;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The engine tick: once a second, the strip text and the bells of the scheme in use.
-#include "core/shared.h"
+#include "core/daysoff.h"
+#include "core/schedule.h"
+#include "core/schemelist.h"
 #include "core/tick.h"
 
 #include <QDateTime>
@@ -34,6 +36,16 @@ struct UpcomingBell {
     QDateTime due;   // its whole second
 };
 
+// What the engine rings, kept by the school day: the scheme in use and what the strip says around it.
+struct RingingScheme {
+    bool inUse = false;            // a scheme of the list is in use
+    QString caption;               // its name
+    BellTable bellTable;
+    ListTexts listTexts;           // the strip's texts before and after the lessons
+    int zeroLesson = 0;            // 1 when the school has a zero lesson
+    QList<DayOffPeriod> daysOff;   // of the source in use
+};
+
 struct TickReport {
     std::optional<QString> text;            // new strip text; the strip is brought back when it may be
     QStringList errors;                     // problems to show the user; the engine keeps running
@@ -49,7 +61,9 @@ public:
     // How far ahead a tick tells the next bell.
     static constexpr int kUpcomingSeconds = 3;
 
-    explicit BellEngine(Shared &shared) : s_(shared) {}
+    // "Проигрывать схемы по порядку": puts the list's next scheme in use; returns its trouble, or empty.
+    using TurnScheme = std::function<QString()>;
+    BellEngine(const RingingScheme &scheme, TurnScheme turnScheme) : s_(scheme), turnScheme_(std::move(turnScheme)) {}
     void setSound(SoundOut *sound) { sound_ = sound; }
     SoundOut *sound() const { return sound_; }
 
@@ -65,8 +79,10 @@ private:
     std::optional<UpcomingBell> upcomingAfter(const QDateTime &second) const;
     void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report);
 
-    Shared &s_;
+    const RingingScheme &s_;
+    TurnScheme turnScheme_;
     SoundOut *sound_ = nullptr;
+    bool firstTick_ = true;        // until the end of the first tick
     QDateTime last_;               // the last second evaluated
     QDate silentDayTold_;          // the day without bells already journalled
     QSet<qint64> rung_;            // bell seconds already acted on (firstOccurrence), so none rings twice

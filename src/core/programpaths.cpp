@@ -5,8 +5,6 @@
 namespace zv {
 
 namespace {
-const QString kLocal = QStringLiteral("local");
-const QString kServer = QStringLiteral("server");
 
 // A name whose file stays inside its folder: no path separators, not "." or "..".
 bool staysInFolder(const QString &name)
@@ -15,6 +13,19 @@ bool staysInFolder(const QString &name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 } // namespace
+
+QString sourceFolderName(Source source)
+{
+    switch (source) {
+    case Source::Local:
+        return QStringLiteral("local");
+    case Source::Server:
+        return QStringLiteral("server");
+    case Source::None:
+        break;
+    }
+    return {};
+}
 
 QString ProgramPaths::settingsFile() const
 {
@@ -66,24 +77,24 @@ QString ProgramPaths::musicDir() const
     return QDir(folder_).filePath(QStringLiteral("music"));
 }
 
-QString ProgramPaths::sourceDir(const QString &source) const
+QString ProgramPaths::sourceDir(Source source) const
 {
-    return source == kLocal || source == kServer ? QDir(folder_).filePath(source) : QString();
+    return source == Source::None ? QString() : QDir(folder_).filePath(sourceFolderName(source));
 }
 
-QString ProgramPaths::listFile(const QString &source) const
+QString ProgramPaths::listFile(Source source) const
 {
     const QString dir = sourceDir(source);
     return dir.isEmpty() ? QString() : QDir(dir).filePath(listFileName());
 }
 
-QString ProgramPaths::daysOffFile(const QString &source) const
+QString ProgramPaths::daysOffFile(Source source) const
 {
     const QString dir = sourceDir(source);
     return dir.isEmpty() ? QString() : QDir(dir).filePath(daysOffFileName());
 }
 
-QString ProgramPaths::schemeFile(const QString &source, const QString &name) const
+QString ProgramPaths::schemeFile(Source source, const QString &name) const
 {
     // A name from a list file or a server must not reach outside the source folder.
     const QString dir = sourceDir(source);
@@ -92,7 +103,7 @@ QString ProgramPaths::schemeFile(const QString &source, const QString &name) con
 
 QStringList ProgramPaths::sourceDirs() const
 {
-    return {sourceDir(kLocal), sourceDir(kServer)};
+    return {sourceDir(Source::Local), sourceDir(Source::Server)};
 }
 
 QStringList ProgramPaths::keptFolders() const

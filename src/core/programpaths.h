@@ -7,6 +7,12 @@
 
 namespace zv {
 
+// Where the schemes come from: the school's own files (folder "local") or the stored copy of the
+// school server's (folder "server"); None until the options name one.
+enum class Source { None, Local, Server };
+// The folder name of a source, as the program folder and the school server spell it; empty for None.
+QString sourceFolderName(Source source);
+
 class ProgramPaths {
 public:
     explicit ProgramPaths(QString folder) : folder_(std::move(folder)) {}
@@ -24,12 +30,12 @@ public:
     QString bellFile(const QString &kind) const;        // sound/2/<kind>.mp3
     QString musicDir() const;                           // music
 
-    // The folder of a source of schemes, "local" or "server"; empty for anything else.
-    QString sourceDir(const QString &source) const;
-    QString listFile(const QString &source) const;      // <source>/spisok.ini
-    QString daysOffFile(const QString &source) const;   // <source>/kanikuly.ini
+    // The folder of a source of schemes; empty for Source::None.
+    QString sourceDir(Source source) const;
+    QString listFile(Source source) const;      // <source>/spisok.ini
+    QString daysOffFile(Source source) const;   // <source>/kanikuly.ini
     // <source>/<name>.ini; empty for a name that would reach outside the source folder.
-    QString schemeFile(const QString &source, const QString &name) const;
+    QString schemeFile(Source source, const QString &name) const;
     QStringList sourceDirs() const;                     // local and server
     // The folders the program must be able to write into: both sources and the music.
     QStringList keptFolders() const;

@@ -1,5 +1,7 @@
 #include "core/settingsfile.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace zv {
@@ -13,7 +15,7 @@ QStringList settingLines(const Settings &s)
     QStringList l;
     l << (s.local ? QStringLiteral("0") : QStringLiteral("1")) << flag(s.announce)
       << (s.voice ? QStringLiteral("1") : QStringLiteral("2")) << s.ip << s.port
-      << (s.colour == 2 ? QStringLiteral("2") : QStringLiteral("1")) << flag(s.sidePanel) << flag(s.strip)
+      << (s.colour == TextColour::Black ? QStringLiteral("2") : QStringLiteral("1")) << flag(s.sidePanel) << flag(s.strip)
       << flag(s.music) << QString::number(s.bellVolume) << QString::number(s.musicVolume) << flag(s.zeroLesson);
     for (bool c : s.chosen)
         l << (c ? QStringLiteral("2") : QStringLiteral("1"));
@@ -44,7 +46,9 @@ Settings parseSettingLines(const QStringList &lines)
     s.voice = on(3);
     s.ip = line(4);
     s.port = line(5);
-    s.colour = line(6) == QLatin1String("1") ? 1 : line(6) == QLatin1String("2") ? 2 : 0;
+    s.colour = line(6) == QLatin1String("1")   ? TextColour::White
+               : line(6) == QLatin1String("2") ? TextColour::Black
+                                               : TextColour::Unchanged;
     s.sidePanel = on(7);
     s.strip = on(8);
     s.music = on(9);
@@ -59,6 +63,42 @@ Settings parseSettingLines(const QStringList &lines)
     s.inTurn = on(20);
     s.breakInstead = on(21);
     return s;
+}
+
+bool isAddressOctet(const QString &s)
+{
+    const std::optional<qint64> v = wholeNumber(s);
+    return v && *v >= 0 && *v <= 255;
+}
+
+bool isIpv4Address(const QString &s0)
+{
+    QString s = s0 + QLatin1Char('.');
+    QString oct[4];
+    for (QString &o : oct) {
+        const qsizetype p = s.indexOf(QLatin1Char('.'));
+        o = p < 0 ? QString() : s.left(p);
+        if (p >= 0)
+            s.remove(0, p + 1);
+    }
+    if (oct[0].size() + oct[1].size() + oct[2].size() + oct[3].size() + 3 != s0.size())
+        return false;
+    for (const QString &o : oct)
+        if (!isAddressOctet(o))
+            return false;
+    return true;
+}
+
+std::optional<qint64> wholeNumber(const QString &s)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 v = s.toInt(&ok, 10);   // a 32-bit integer, as the settings read it
+    if (!ok)
+        return std::nullopt;
+    return v;
 }
 
 } // namespace zv

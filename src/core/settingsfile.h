@@ -2,8 +2,12 @@
 // setting.ini: 21 lines, one value a line, no keys.
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace zv {
+
+// The colour of the strip's text; a line of setting.ini that names neither leaves it as it is.
+enum class TextColour { Unchanged = 0, White = 1, Black = 2 };
 
 constexpr int kSettingLines = 21;
 
@@ -13,7 +17,7 @@ struct Settings {
     bool voice = true;                // 3: "Голос" ("1"), else "Звонок"
     QString ip;                       // 4: server address
     QString port;                     // 5: server port
-    int colour = 1;                   // 6: 1 white, 2 near black; 0 when a read line changes nothing
+    TextColour colour = TextColour::White;   // 6: "1" white, "2" near black
     bool sidePanel = false;           // 7: "Отображать боковую панель"
     bool strip = false;               // 8: "Информация на панели задач"
     bool music = false;               // 9: "Музыка во время перемены"
@@ -35,5 +39,11 @@ QStringList settingLines(const Settings &s);
 Settings parseSettingLines(const QStringList &lines);
 // Volume line: empty or not a number gives 100, a number is limited to 0..1000.
 int parseVolume(const QString &line);
+
+// The checks of the server address and port.
+bool isAddressOctet(const QString &s);
+bool isIpv4Address(const QString &s0);
+// The port text as the settings read a whole number; nothing when it is not one.
+std::optional<qint64> wholeNumber(const QString &s);
 
 } // namespace zv

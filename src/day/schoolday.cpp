@@ -3,7 +3,10 @@
 #include "core/journal.h"
 #include "core/schemes.h"
 #include "core/textfile.h"
+#include "core/voicefiles.h"
 #include "link/serverlink.h"
+
+#include <QCoreApplication>
 
 namespace zv {
 
@@ -14,16 +17,70 @@ const QString kNoServerData = QStringLiteral("Не указаны данные �
 const QString kWaitingForServer = QStringLiteral("Ожидание подключения ...\r\nПроверьте настройки");
 }
 
-SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), clock_(clock), timer_(std::move(clock)), passwordGuard_(ProgramPaths(programDir).passwordFile())
+SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const QString &executable, QObject *parent)
+    : QObject(parent),
+      clock_(clock),
+      programDir_(programDir),
+      store_(programDir, executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable),
+      timer_(std::move(clock)),
+      passwordGuard_(ProgramPaths(programDir).passwordFile())
 {
-    shared_.programDir = programDir;
     link_ = new ServerLink(programDir, this);
     connect(&timer_, &SecondTimer::timeout, this, &SchoolDay::tick);
     wireLink();
 }
 
 SchoolDay::~SchoolDay() = default;
+
+void SchoolDay::start()
+{
+    listVoiceFiles();
+    setSettings(firstStartSettings(settings_, voiceNames_));
+    loadSettings();
+}
+
+void SchoolDay::listVoiceFiles()
+{
+    for (int k = 0; k < 3; ++k) {
+        voices_[k] = listFilesUnder(paths().voiceDir(QLatin1String(kSoundKinds[k])), programDir_,
+                                    [] { QCoreApplication::processEvents(); });
+        voiceNames_[k].clear();
+        for (const QString &f : std::as_const(voices_[k]))
+            voiceNames_[k] << lastPathPart(f);
+    }
+}
+
+void SchoolDay::loadSettings()
+{
+    const SettingsLoad l = store_.load(settings_);
+    if (l.written)
+        if (const QString err = store_.applyAutostart(l.settings.autostart); !err.isEmpty())
+            emit problem(err);
+    applySettings(settingsInForce(l.settings, settings_, voiceNames_));
+    for (const QString &p : l.problems)
+        emit problem(p);
+    applySource();
+}
+
+QString SchoolDay::saveSettings(const Settings &settings, QString *addressNotice)
+{
+    const SettingsCheck check = checkSettings(settings);
+    if (addressNotice)
+        *addressNotice = check.addressNotice;
+    if (!check.refusal.isEmpty())
+        return check.refusal;
+    setRinging(false);
+    if (const QString err = store_.save(check.settings); !err.isEmpty()) {
+        if (ringing_.inUse)
+            setRinging(true);   // nothing changed: the bells go on
+        return err;
+    }
+    applySettings(check.settings);
+    if (const QString err = store_.applyAutostart(check.settings.autostart); !err.isEmpty())
+        emit problem(err);
+    loadSettings();
+    return {};
+}
 
 void SchoolDay::setSettings(const Settings &settings)
 {
@@ -39,20 +96,22 @@ void SchoolDay::applySettings(const Settings &settings)
     applied_ = settings;
     if (!settings.music && sound())
         sound()->stopMusic();
-    shared_.zeroLesson = settings.zeroLesson ? 1 : 0;
-    shared_.serverAddress = settings.ip;
-    shared_.serverPort = settings.port;
+    ringing_.zeroLesson = settings.zeroLesson ? 1 : 0;
     emit settingsApplied(settings);
 }
 
 SoundChoice SchoolDay::soundChoice() const
 {
-    SoundChoice c = soundChoice_;
-    c.programDir = shared_.programDir;
+    SoundChoice c;
+    c.programDir = programDir_;
     c.voice = settings_.voice;
     c.breakInstead = settings_.breakInstead;
-    c.schemeNumber = shared_.schemeNumber;
-    c.schemeCount = shared_.schemeList.rowCount();
+    c.schemeNumber = schemeNumber_;
+    c.schemeCount = schemeList_.rowCount();
+    for (int k = 0; k < 3; ++k) {
+        const int at = voiceIndex(voiceNames_[k], settings_.sound[k]);
+        c.kinds[k] = {settings_.chosen[k], !settings_.chosen[k], at, at < 0 ? QString() : voiceNames_[k].at(at), voices_[k]};
+    }
     return c;
 }
 
@@ -60,22 +119,22 @@ void SchoolDay::applySource()
 {
     // A refresh of the server source never stops the bells: the schemes loaded from server/ ring
     // until the new ones are all in.
-    const bool keepRinging = !settings_.local && shared_.sourceFolder == QLatin1String("server") && shared_.schemeInUse();
+    const bool keepRinging = !settings_.local && source_ == Source::Server && ringing_.inUse;
     setRinging(keepRinging);
     if (!settings_.local) {
-        shared_.sourceFolder = QStringLiteral("server");
+        source_ = Source::Server;
         // Read-only from now on, not only once the server's list is in.
         loadDaysOff();
         if (!keepRinging)
-            shared_.schemeList.setStringList({});
+            setSchemeNames({});
         setServerPages(true);
-        link_->start(shared_.serverAddress, shared_.serverPort, keepRinging);
+        link_->start(applied_.ip, applied_.port, keepRinging);
         return;
     }
     link_->stop();
     setTrayNote(kStoredCopyNote, {});
-    shared_.schemeToReselect.clear();
-    shared_.sourceFolder = QStringLiteral("local");
+    schemeToReselect_.clear();
+    source_ = Source::Local;
     setServerPages(false);
     loadSchemeList();
 }
@@ -83,16 +142,16 @@ void SchoolDay::applySource()
 void SchoolDay::loadSchemeList()
 {
     setRinging(false);
-    shared_.schemeList.setStringList({});
+    setSchemeNames({});
     weekGrid_.clear();
-    const SchemeListFile f = readSchemeList(shared_.schemeListFile(), shared_.listTexts);
+    const SchemeListFile f = readSchemeList(listFile(), ringing_.listTexts);
     if (!f.error.isEmpty())
         emit problem(f.error);
     // The server link tells about the names it refused, once; the user's own list is told here.
-    if (!f.refusedNote.isEmpty() && shared_.sourceFolder != QLatin1String("server"))
+    if (!f.refusedNote.isEmpty() && source_ != Source::Server)
         emit problem(f.refusedNote);
-    shared_.listTexts = f.texts;
-    shared_.schemeList.setStringList(f.names);
+    ringing_.listTexts = f.texts;
+    setSchemeNames(f.names);
     loadDaysOff();
 
     if (f.names.isEmpty()) {
@@ -103,10 +162,10 @@ void SchoolDay::loadSchemeList()
         return;
     }
     // The colour chosen in the settings, even before they are saved.
-    setArrows(settings_.colour == 2 ? Arrows::ForBlackText : Arrows::ForWhiteText);
-    const int chosen = chooseScheme(f.names, shared_.schemeToReselect);
-    shared_.schemeNumber = chosen + 1;
-    const LoadStatus st = shared_.loadScheme(f.names[chosen]);
+    setArrows(settings_.colour == TextColour::Black ? Arrows::ForBlackText : Arrows::ForWhiteText);
+    const int chosen = chooseScheme(f.names, schemeToReselect_);
+    setSchemeNumber(chosen + 1);
+    const LoadStatus st = loadScheme(f.names[chosen]);
     emit listLoaded(chosen, st.error);
     if (!st.error.isEmpty())
         emit problem(st.error);
@@ -115,10 +174,10 @@ void SchoolDay::loadSchemeList()
 
 void SchoolDay::ringFromFirstScheme()
 {
-    if (shared_.schemeList.rowCount() == 0)
+    if (schemeList_.rowCount() == 0)
         return;
-    shared_.schemeNumber = 1;
-    const LoadStatus st = shared_.loadScheme(shared_.caption());
+    setSchemeNumber(1);
+    const LoadStatus st = loadScheme(ringing_.caption);
     if (!st.error.isEmpty())
         emit problem(st.error);
     setRinging(true);
@@ -126,34 +185,35 @@ void SchoolDay::ringFromFirstScheme()
 
 namespace {
 // The file a scheme may be written to or deleted as: inside the source folder, never the list.
-QString writableFile(const Shared &s, const QString &name)
+QString writableFile(const ProgramPaths &paths, Source source, const QString &name)
 {
-    return namesListFile(name) || namesDaysOffFile(name) ? QString() : s.schemeFile(name);
+    return namesListFile(name) || namesDaysOffFile(name) ? QString() : paths.schemeFile(source, name);
 }
 } // namespace
 
 QString SchoolDay::addScheme(const QString &name)
 {
-    const QString path = writableFile(shared_, name);
+    const QString path = writableFile(paths(), source_, name);
     QString err = path.isEmpty() ? schemeNameProblem(name) : createSchemeFile(path);
     if (!err.isEmpty())
         return QStringLiteral("Расписание не создано.\n") + err;
-    const QStringList names = shared_.schemeList.stringList() << name;
-    err = writeAnsiLines(shared_.schemeListFile(), schemeListLines(shared_.listTexts, names));
+    const QStringList names = schemeList_.stringList() << name;
+    err = writeAnsiLines(listFile(), schemeListLines(ringing_.listTexts, names));
     if (!err.isEmpty()) {
         deleteSchemeFile(path);
         return QStringLiteral("Расписание не создано.\n") + err;
     }
-    shared_.listTexts.fillDefaults();
-    const int row = shared_.schemeList.rowCount();
-    shared_.schemeList.insertRows(row, 1);
-    shared_.schemeList.setData(shared_.schemeList.index(row), name);
+    ringing_.listTexts.fillDefaults();
+    const int row = schemeList_.rowCount();
+    schemeList_.insertRows(row, 1);
+    schemeList_.setData(schemeList_.index(row), name);
+    syncSchemeInUse();
     return {};
 }
 
 QString SchoolDay::saveScheme(const QString &name)
 {
-    const QString path = writableFile(shared_, name);
+    const QString path = writableFile(paths(), source_, name);
     const SchemeTable written = weekGrid_.savedScheme();
     const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, written);
     if (!err.isEmpty())
@@ -165,44 +225,45 @@ QString SchoolDay::saveScheme(const QString &name)
 
 QString SchoolDay::deleteScheme(int row)
 {
-    QStringList names = shared_.schemeList.stringList();
+    QStringList names = schemeList_.stringList();
     if (row < 0 || row >= names.size())
         return {};
     const QString name = names.takeAt(row);
     setRinging(false);
     // The list first: if it cannot be written, nothing is deleted.
-    const QString err = writeAnsiLines(shared_.schemeListFile(), schemeListLines(shared_.listTexts, names));
+    const QString err = writeAnsiLines(listFile(), schemeListLines(ringing_.listTexts, names));
     if (!err.isEmpty()) {
-        if (shared_.schemeInUse())
+        if (ringing_.inUse)
             setRinging(true);
         return QStringLiteral("Расписание не удалено.\n") + err;
     }
-    shared_.listTexts.fillDefaults();
+    ringing_.listTexts.fillDefaults();
     if (names.isEmpty()) {
         hideArrows();
         setStripTextShown(false);
     }
-    if (const QString path = writableFile(shared_, name); !path.isEmpty())
+    if (const QString path = writableFile(paths(), source_, name); !path.isEmpty())
         if (const QString e = deleteSchemeFile(path); !e.isEmpty())
             emit problem(e);
-    shared_.schemeList.removeRows(row, 1);
+    schemeList_.removeRows(row, 1);
+    syncSchemeInUse();
     weekGrid_.clear();
     return {};
 }
 
 QString SchoolDay::writableSchemeFile(const QString &name) const
 {
-    return writableFile(shared_, name);
+    return writableFile(paths(), source_, name);
 }
 
 void SchoolDay::resumeWith(int row)
 {
     setStripTextShown(true);
-    if (shared_.schemeList.rowCount() > 0) {
+    if (schemeList_.rowCount() > 0) {
         showArrows();
         if (row >= 0)
-            shared_.schemeNumber = row + 1;
-        const LoadStatus st = shared_.loadScheme(shared_.caption());
+            setSchemeNumber(row + 1);
+        const LoadStatus st = loadScheme(ringing_.caption);
         if (!st.error.isEmpty())
             emit problem(st.error);
         setRinging(true);
@@ -217,11 +278,10 @@ void SchoolDay::resumeWith(int row)
 void SchoolDay::loadDaysOff()
 {
     // The server's copy is named as the school knows it, not by where it is stored.
-    const QString where = shared_.sourceFolder == QLatin1String("server")
-                              ? ProgramPaths::daysOffFileName() + QStringLiteral(" на сервере")
-                              : QString();
-    const DaysOffFile f = readDaysOff(shared_.daysOffFile(), where);
-    shared_.daysOff = f.periods;
+    const QString where = source_ == Source::Server ? ProgramPaths::daysOffFileName() + QStringLiteral(" на сервере")
+                                                    : QString();
+    const DaysOffFile f = readDaysOff(paths().daysOffFile(source_), where);
+    ringing_.daysOff = f.periods;
     const QString note = !f.error.isEmpty() ? f.error : f.badLinesNote;
     // Told at every start on every classroom: a notice that goes by itself, not a box to answer.
     if (!note.isEmpty() && note != daysOffNote_)
@@ -256,7 +316,7 @@ void SchoolDay::setStripTextShown(bool shown)
 
 void SchoolDay::showArrows()
 {
-    setArrows(applied_.colour == 2 ? Arrows::ForBlackText : Arrows::ForWhiteText);
+    setArrows(applied_.colour == TextColour::Black ? Arrows::ForBlackText : Arrows::ForWhiteText);
 }
 
 void SchoolDay::setArrows(Arrows arrows)
@@ -269,9 +329,77 @@ void SchoolDay::setArrows(Arrows arrows)
 
 void SchoolDay::stepScheme(int delta)
 {
-    const LoadStatus st = shared_.stepScheme(delta);
-    if (!st.error.isEmpty())
-        emit problem(st.error);
+    if (const QString err = turnScheme(delta); !err.isEmpty())
+        emit problem(err);
+}
+
+QString SchoolDay::turnScheme(int delta)
+{
+    const int count = schemeList_.rowCount();
+    if (count == 0)
+        return {};
+    int number = schemeNumber_ + delta;
+    if (number < 1)
+        number = count;
+    else if (number > count)
+        number = 1;
+    setSchemeNumber(number);
+    return loadScheme(ringing_.caption).error;
+}
+
+void SchoolDay::setSchemeNames(const QStringList &names)
+{
+    schemeList_.setStringList(names);
+    syncSchemeInUse();
+}
+
+void SchoolDay::setSchemeNumber(int number)
+{
+    schemeNumber_ = number;
+    syncSchemeInUse();
+}
+
+void SchoolDay::syncSchemeInUse()
+{
+    ringing_.inUse = schemeNumber_ >= 1 && schemeNumber_ <= schemeList_.rowCount();
+    ringing_.caption = ringing_.inUse ? schemeList_.stringList().at(schemeNumber_ - 1) : QString();
+}
+
+LoadStatus SchoolDay::loadScheme(const QString &name)
+{
+    const QString path = paths().schemeFile(source_, name);
+    if (path.isEmpty())
+        return {false, QStringLiteral("Недопустимое имя схемы: %1").arg(name)};
+    return loadBellTable(ringing_.bellTable, path);
+}
+
+QString SchoolDay::setDaysOff(const QList<DayOffPeriod> &periods)
+{
+    if (source_ != Source::Local)
+        return QStringLiteral("Дни без звонков сервера меняются только на сервере.");
+    if (const QString err = writeDaysOff(paths().daysOffFile(source_), periods); !err.isEmpty())
+        return err;
+    ringing_.daysOff = periods;
+    emit daysOffLoaded();
+    return {};
+}
+
+bool SchoolDay::onStoredCopy() const
+{
+    return link_->onStoredCopy();
+}
+
+SchoolDay::PageRequest SchoolDay::pageRequest(ViewerMode mode, const QDate &date) const
+{
+    const ServerReply &account = link_->credentials();
+    return {pageUrl(applied_.ip, account.portHttp, mode, date), account, link_->limits(PageFetch::kMaxPageBytes)};
+}
+
+void SchoolDay::journal(const QDateTime &when, const QString &kind, const QString &outcome)
+{
+    const QString err = Journal(programDir_).append({when, schemeInUse(), kind, {}, outcome});
+    if (!err.isEmpty())
+        emit problem(err);
 }
 
 void SchoolDay::waitWithout(const QString &text)
@@ -298,7 +426,7 @@ void SchoolDay::wireLink()
     connect(link_, &ServerLink::listMissing, this, [this] { waitWithout(QStringLiteral("Список звонков отсутствует на сервере")); });
     // The scheme in use is selected again in the new list.
     connect(link_, &ServerLink::refreshing, this,
-            [this] { shared_.schemeToReselect = shared_.schemeInUse() ? shared_.caption() : QString(); });
+            [this] { schemeToReselect_ = schemeInUse(); });
     connect(link_, &ServerLink::listStored, this, [this] {
         setTrayNote(kStoredCopyNote, {});
         loadSchemeList();
@@ -324,11 +452,8 @@ void SchoolDay::tick(const QDateTime &now)
         showStripText(*r.text);
     for (const QString &e : r.errors)
         emit problem(e);
-    if (r.silentDay) {
-        const QString err = Journal(shared_.programDir).append({now, shared_.caption(), QStringLiteral("день без звонков"), {}, *r.silentDay});
-        if (!err.isEmpty())
-            emit problem(err);
-    }
+    if (r.silentDay)
+        journal(now, QStringLiteral("день без звонков"), *r.silentDay);
     emit upcomingBell(r.upcoming);
 }
 

@@ -3,12 +3,13 @@
 // the scheme list and the scheme in use, the options as one Settings value, and the engine's tick
 // that rings the bells. Windows render what it signals and send it what the user asks for.
 #include "core/bellengine.h"
-#include "core/settingsfile.h"
-#include "core/shared.h"
+#include "core/programpaths.h"
+#include "core/settingsstore.h"
 #include "core/soundchoice.h"
 #include "day/passwordguard.h"
 #include "day/weekgridmodel.h"
 #include "link/linktrouble.h"
+#include "link/pagefetch.h"
 
 #include <QObject>
 
@@ -18,36 +19,80 @@ class ServerLink;
 
 class SchoolDay : public QObject {
     Q_OBJECT
+    // What the strip shows: its two lines, whether it shows them, its arrows; and whether the
+    // server's pages can be asked for.
+    Q_PROPERTY(QString stripText READ stripText NOTIFY stripTextChanged)
+    Q_PROPERTY(bool stripTextShown READ stripTextShown NOTIFY stripTextShownChanged)
+    Q_PROPERTY(zv::SchoolDay::Arrows arrows READ arrows NOTIFY arrowsChanged)
+    Q_PROPERTY(bool serverPagesOn READ serverPagesOn NOTIFY serverPagesChanged)
+    Q_PROPERTY(QString schemeInUse READ schemeInUse)
 public:
     // Which pair of scheme arrows the strip shows: the pair drawn for its text colour, or none.
     enum class Arrows { Hidden, ForWhiteText, ForBlackText };
+    Q_ENUM(Arrows)
 
     // Every file is resolved against `programDir`: the executable's folder or --folder.
-    SchoolDay(const QString &programDir, SecondTimer::Clock clock, QObject *parent = nullptr);
+    // `executable` is what an autostart entry starts: by default this program file.
+    SchoolDay(const QString &programDir, SecondTimer::Clock clock, const QString &executable = {}, QObject *parent = nullptr);
     ~SchoolDay() override;
+
+    // Start-up: the voice lists, setting.ini (written on the first start), the folders the
+    // program writes into, and the source the options name. Rings from here on.
+    void start();
 
     // The time on the day's clock: the computer's, or a test's.
     QDateTime now() const { return clock_(); }
+    const QString &programDir() const { return programDir_; }
+    ProgramPaths paths() const { return ProgramPaths(programDir_); }
 
-    Shared &shared() { return shared_; }
-    const Shared &shared() const { return shared_; }
-    // The school server link of the server source.
+    // The source of the schemes in use; None until the options are applied.
+    Source source() const { return source_; }
+    // The list of schemes of the source, for a list view; the day alone changes it.
+    QAbstractItemModel *schemeListModel() { return &schemeList_; }
+    QStringList schemeNames() const { return schemeList_.stringList(); }
+    // The name of the scheme in use, or empty when none is.
+    QString schemeInUse() const { return ringing_.inUse ? ringing_.caption : QString(); }
+    // Its 1-based place in the list, and what the engine rings of it.
+    int schemeNumber() const { return schemeNumber_; }
+    const RingingScheme &ringingScheme() const { return ringing_; }
+    // The days without bells of the source in use.
+    const QList<DayOffPeriod> &daysOff() const { return ringing_.daysOff; }
+    // The days without bells of the local source, written to its kanikuly.ini and in force at
+    // once. Returns why they were not written, or empty.
+    QString setDaysOff(const QList<DayOffPeriod> &periods);
+    // The school server's address and port as the applied options give them.
+    QString serverAddress() const { return applied_.ip; }
+    QString serverPort() const { return applied_.port; }
+    // The server is away and its stored copy rings.
+    bool onStoredCopy() const;
+    // A page of the school server (the timetable or the menu of `date`): its address, the account
+    // the server gave at its greeting, and the transfer's limits.
+    struct PageRequest {
+        QUrl url;
+        ServerReply account;
+        FetchLimits limits;
+    };
+    PageRequest pageRequest(ViewerMode mode, const QDate &date) const;
+    // The link itself, for tests that set its timing and watch its state; windows ask the day.
     ServerLink &link() { return *link_; }
-    const ServerLink &link() const { return *link_; }
 
     // The options in force: those of the settings window's controls, saved or not yet.
     const Settings &settings() const { return settings_; }
     // The options as last saved or loaded, which unsaved changes can go back to.
     const Settings &appliedSettings() const { return applied_; }
+    // Options changed and not saved yet: they take effect at once where they can (the players,
+    // the arrows' colour), saved or not.
     void setSettings(const Settings &settings);
-    // The options as saved or loaded: the strip and the side panel show or hide by them, the
-    // strip takes its text colour, the zero lesson and the server's address take effect.
-    void applySettings(const Settings &settings);
+    // "Сохранить" of the options: they are checked, written to setting.ini, the autostart entry
+    // follows them, and they are applied with their source. Returns why they were not saved, or
+    // empty; `addressNotice` says why a typed address was not kept.
+    QString saveSettings(const Settings &settings, QString *addressNotice = nullptr);
 
-    // The voice choice of the settings window (the kinds' pickers); the voice mode and the break
-    // option are those of the options, the scheme number and count those in use now.
+    // The voice files of each kind (full paths), as listed at start-up, and their names.
+    const QStringList &voiceFiles(int kind) const { return voices_[kind]; }
+    const VoiceNames &voiceNames() const { return voiceNames_; }
+    // What a bell plays by: the options' voice choice over the voice lists, the scheme in use.
     SoundChoice soundChoice() const;
-    void setSoundChoice(const SoundChoice &choice) { soundChoice_ = choice; }
 
     // Where the bells go: the real players, or a recorder in tests.
     void setSound(SoundOut *sound) { engine_.setSound(sound); }
@@ -107,6 +152,8 @@ public:
     // A line of the tray's tooltip, kept by key (the clock, the stored copy, the bell volume);
     // an empty text clears it.
     void setTrayNote(const QString &key, const QString &text) { emit trayNoteChanged(key, text); }
+    // A line of the journal; a problem writing it is told.
+    void journal(const QDateTime &when, const QString &kind, const QString &outcome);
 
     // The arrows of the strip: the previous or the next scheme of the list, wrapping around.
     void stepScheme(int delta);
@@ -141,6 +188,20 @@ signals:
 
 private:
     void wireLink();
+    // setting.ini read again (the first start writes it), the folders made, its options applied.
+    void loadSettings();
+    // The options as saved or loaded: the strip and the side panel show or hide by them, the
+    // strip takes its text colour, the zero lesson and the server's address take effect.
+    void applySettings(const Settings &settings);
+    void listVoiceFiles();
+    // The list's names and the number of the scheme in use; the engine reads the name.
+    void setSchemeNames(const QStringList &names);
+    void setSchemeNumber(int number);
+    void syncSchemeInUse();
+    // Loads scheme `name` of the source into the engine's bell table.
+    LoadStatus loadScheme(const QString &name);
+    QString listFile() const { return paths().listFile(source_); }
+    QString turnScheme(int delta);
     void setArrows(Arrows arrows);
     void setServerPages(bool on);
     // The server source waits without schemes, saying why on the strip.
@@ -148,11 +209,18 @@ private:
     void tellServerTrouble(LinkTrouble kind, const QString &text);
 
     SecondTimer::Clock clock_;
-    Shared shared_;
+    QString programDir_;
+    SettingsStore store_;
     Settings settings_;
     Settings applied_;
-    SoundChoice soundChoice_;
-    BellEngine engine_{shared_};
+    std::array<QStringList, 3> voices_;
+    VoiceNames voiceNames_;
+    Source source_ = Source::None;
+    SchemeListModel schemeList_;
+    int schemeNumber_ = 1;        // 1-based position of the scheme in use in the list
+    QString schemeToReselect_;    // selected again after the server's list is reloaded
+    RingingScheme ringing_;
+    BellEngine engine_{ringing_, [this] { return turnScheme(+1); }};
     SecondTimer timer_;
     ServerLink *link_;
     PasswordGuard passwordGuard_;

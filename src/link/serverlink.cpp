@@ -1,6 +1,7 @@
 #include "link/serverlink.h"
 
 #include "core/daysoff.h"
+#include "core/settingsfile.h"
 #include "core/textfile.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 namespace zv {
 
 namespace {
-const QString kSource = QStringLiteral("server");   // the source this link fills
+constexpr Source kSource = Source::Server;   // the source this link fills
 } // namespace
 
 ServerLink::ServerLink(const QString &programDir, QObject *parent)

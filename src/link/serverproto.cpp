@@ -154,40 +154,4 @@ ListNames screenList(const QByteArray &stored)
     return r;
 }
 
-bool isAddressOctet(const QString &s)
-{
-    const std::optional<qint64> v = wholeNumber(s);
-    return v && *v >= 0 && *v <= 255;
-}
-
-bool isIpv4Address(const QString &s0)
-{
-    QString s = s0 + QLatin1Char('.');
-    QString oct[4];
-    for (QString &o : oct) {
-        const qsizetype p = s.indexOf(QLatin1Char('.'));
-        o = p < 0 ? QString() : s.left(p);
-        if (p >= 0)
-            s.remove(0, p + 1);
-    }
-    if (oct[0].size() + oct[1].size() + oct[2].size() + oct[3].size() + 3 != s0.size())
-        return false;
-    for (const QString &o : oct)
-        if (!isAddressOctet(o))
-            return false;
-    return true;
-}
-
-std::optional<qint64> wholeNumber(const QString &s)
-{
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint32 v = s.toInt(&ok, 10);   // a 32-bit integer, as the settings read it
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 } // namespace zv

@@ -68,10 +68,4 @@ struct ListNames {
 // Bytes the list reader would refuse (too big, a line too long) are not readable and name nothing.
 ListNames screenList(const QByteArray &stored);
 
-// The settings window's checks of the server address and port.
-bool isAddressOctet(const QString &s);
-bool isIpv4Address(const QString &s0);
-// The port text as the settings read a whole number; nothing when it is not one.
-std::optional<qint64> wholeNumber(const QString &s);
-
 } // namespace zv

@@ -16,7 +16,6 @@ struct AppRig {
     ProgramFolder folder;
     QDateTime now{QDate(2026, 12, 14), QTime(10, 31, 20)};   // a Monday, in lesson 3
     zv::SchoolDay day;
-    zv::Shared &shared = day.shared();
     RecordingSound sound;
     zv::ProgramWindows windows{day};
     zv::StripWindow *strip = &windows.strip();
@@ -34,11 +33,7 @@ struct AppRig {
 
     void settings(const QStringList &lines) { QVERIFY(zv::writeAnsiLines(folder.file("setting.ini"), lines).isEmpty()); }
     // Start-up as the program does it, without the placement routine.
-    void start()
-    {
-        settingsWindow->buildVoiceLists();
-        settingsWindow->loadSettings();
-    }
+    void start() { day.start(); }
     void voice(const QString &kind, const QString &name)
     {
         const QString path = folder.file("sound/1/" + kind + "/" + name);

@@ -179,7 +179,7 @@ private slots:
         SchemeTable back;
         QVERIFY(loadSchemeTable(back, path).loaded);
         QCOMPARE(m.scheme(), back);
-        QCOMPARE(day.shared().bellTable.end(1, 1), QString("8:40"));   // the bells follow the file
+        QCOMPARE(day.ringingScheme().bellTable.end(1, 1), QString("8:40"));   // the bells follow the file
         // The file holds the edit now: undoing it is an edit.
         m.undoStack()->undo();
         QVERIFY(m.isDirty());

@@ -70,29 +70,29 @@ private slots:
     void rows_data()
     {
         QTest::addColumn<QStringList>("present");
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<zv::Source>("source");
         QTest::addColumn<bool>("storedCopy");
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<QString>("sourceText");
 
-        QTest::newRow("empty folder") << QStringList{} << QString() << false
+        QTest::newRow("empty folder") << QStringList{} << Source::None << false
             << QStringList{"Папка программы|yes|.", "Настройки|no|.", "Локальные расписания|no|-",
                            "Расписания с сервера|no|-", "Журналы звонков|no|-", "Журнал этого месяца|no|-"}
             << "не выбран";
         QTest::newRow("local school, journal of the month written")
-            << QStringList{"setting.ini", "local/", "server/", "journal/2026-12.txt"} << "local" << false
+            << QStringList{"setting.ini", "local/", "server/", "journal/2026-12.txt"} << Source::Local << false
             << QStringList{"Папка программы|yes|.", "Настройки|yes|.", "Локальные расписания|yes|local",
                            "Расписания с сервера|yes|server", "Журналы звонков|yes|journal",
                            "Журнал этого месяца|yes|journal"}
             << "локальные расписания (папка local)";
         // A new month: last month's journal is there, this month's is not written yet.
-        QTest::newRow("new month") << QStringList{"journal/2026-11.txt"} << "server" << false
+        QTest::newRow("new month") << QStringList{"journal/2026-11.txt"} << Source::Server << false
             << QStringList{"Папка программы|yes|.", "Настройки|no|.", "Локальные расписания|no|-",
                            "Расписания с сервера|no|-", "Журналы звонков|yes|journal",
                            "Журнал этого месяца|no|journal"}
             << "сервер 10.0.0.5:7000";
         // Names that are the wrong kind are not what the program needs.
-        QTest::newRow("wrong kinds, server away") << QStringList{"setting.ini/", "local", "server/"} << "server" << true
+        QTest::newRow("wrong kinds, server away") << QStringList{"setting.ini/", "local", "server/"} << Source::Server << true
             << QStringList{"Папка программы|yes|.", "Настройки|no|.", "Локальные расписания|no|-",
                            "Расписания с сервера|yes|server", "Журналы звонков|no|-", "Журнал этого месяца|no|-"}
             << "сервер 10.0.0.5:7000, звонки идут по сохраненной копии (папка server)";
@@ -100,7 +100,7 @@ private slots:
     void rows()
     {
         QFETCH(QStringList, present);
-        QFETCH(QString, source);
+        QFETCH(zv::Source, source);
         QFETCH(bool, storedCopy);
         QTemporaryDir dir;
         make(dir.path(), present);

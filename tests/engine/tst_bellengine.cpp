@@ -17,27 +17,34 @@ QDateTime at(const QString &hms, int dayOffset = 0)
                                                                   : QTime::fromString(hms, "H:mm:ss"));
 }
 
+// The engine over schemes of a local folder; turning to the next scheme loads it as the school
+// day does.
 struct Rig {
     zvtest::ProgramFolder folder;
-    Shared shared;
+    RingingScheme scheme;
+    QStringList names;
+    int schemeNumber = 1;
     RecordingSound sound;
-    BellEngine engine{shared};
+    BellEngine engine{scheme, [this] { return turn(); }};
     EngineOptions options{true, false};
 
     explicit Rig(const QList<QPair<QString, QStringList>> &schemes = {{"Основное", {"8:00-8:45", "8:55-9:40", "10:00-10:45", "10:55-11:40"}}})
     {
-        QStringList names;
         for (const auto &[name, lessons] : schemes) {
             folder.scheme(name, lessons);
             names << name;
         }
-        shared.programDir = folder.path();
-        shared.sourceFolder = "local";
-        shared.schemeList.setStringList(names);
-        shared.schemeNumber = 1;
-        shared.loadScheme(names.first());
+        use(1);
         engine.setSound(&sound);
     }
+    QString use(int number)
+    {
+        schemeNumber = number;
+        scheme.inUse = number >= 1 && number <= names.size();
+        scheme.caption = scheme.inUse ? names[number - 1] : QString();
+        return scheme.inUse ? loadBellTable(scheme.bellTable, folder.file("local/" + scheme.caption + ".ini")).error : QString();
+    }
+    QString turn() { return use(schemeNumber % names.size() + 1); }
     TickReport tick(const QDateTime &t) { return engine.tick(t, options); }
     // Ticks every second from `from` to `to` inclusive.
     void run(const QDateTime &from, const QDateTime &to)
@@ -117,10 +124,9 @@ private slots:
     void firstTickInsideABreak()
     {
         Rig rig;
-        QCOMPARE(rig.shared.firstTick, 1);
         rig.tick(at("10:50:00"));
         QCOMPARE(rig.sound.calls, QStringList({"stop", "delay"}));
-        QCOMPARE(rig.shared.firstTick, 0);
+        // Only the first tick acts on a break it finds under way.
         rig.tick(at("10:50:01"));
         QCOMPARE(rig.sound.calls.size(), 2);
     }
@@ -144,12 +150,12 @@ private slots:
         Rig rig(all.mid(0, schemes));
         rig.options = {announce, true};
         for (int day = 0; day < sequence.size(); ++day) {
-            const QString end = rig.shared.bellTable.end(1, 1);
+            const QString end = rig.scheme.bellTable.end(1, 1);
             const QDateTime t = at(end + ":00").addDays(day);
             rig.tick(t);
             rig.tick(t.addSecs(1));
-            QCOMPARE(rig.shared.schemeNumber, sequence[day]);
-            QCOMPARE(rig.shared.bellTable.end(1, 1), all[sequence[day] - 1].second[0].section('-', 1));
+            QCOMPARE(rig.schemeNumber, sequence[day]);
+            QCOMPARE(rig.scheme.bellTable.end(1, 1), all[sequence[day] - 1].second[0].section('-', 1));
         }
     }
 
@@ -158,7 +164,7 @@ private slots:
         Rig rig({{"A", {"8:00-9:45"}}, {"B", {"8:00-10:45"}}});
         rig.tick(at("9:45:00"));
         rig.tick(at("9:45:01"));
-        QCOMPARE(rig.shared.schemeNumber, 1);
+        QCOMPARE(rig.schemeNumber, 1);
     }
 
     void noActionOnAnEmptyListOrABadPosition_data()
@@ -175,8 +181,8 @@ private slots:
         QFETCH(bool, emptyList);
         Rig rig;
         if (emptyList)
-            rig.shared.schemeList.setStringList({});
-        rig.shared.schemeNumber = schemeNumber;
+            rig.names.clear();
+        rig.use(schemeNumber);
         const TickReport r = rig.tick(at("10:00:00"));
         QVERIFY(!r.text.has_value());
         QVERIFY(rig.sound.calls.isEmpty());
@@ -189,7 +195,7 @@ private slots:
         rig.options.inTurn = true;
         rig.tick(at("9:45:00"));
         rig.tick(at("9:45:01"));
-        QCOMPARE(rig.shared.schemeNumber, 2);
+        QCOMPARE(rig.schemeNumber, 2);
         // The table keeps A's times, so tomorrow still rings.
         rig.tick(at("7:59:59", 1));
         rig.tick(at("8:00:00", 1));
@@ -227,7 +233,7 @@ private slots:
         QFETCH(QDateTime, due);
         Rig rig({{"Основное", lessons}});
         if (!dayOff.isEmpty())
-            rig.shared.daysOff = {parseDayOffLine(dayOff).value()};
+            rig.scheme.daysOff = {parseDayOffLine(dayOff).value()};
         rig.run(at(from), at(to).addMSecs(-1));
         const TickReport r = rig.tick(at(to).addMSecs(7));
         QCOMPARE(r.upcoming.has_value(), !kind.isEmpty());

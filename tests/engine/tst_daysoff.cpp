@@ -156,7 +156,7 @@ private slots:
         QCoreApplication::processEvents();
         qInfo("300 001 lines, 300 000 of them bad: read and told in %lld ms", took.elapsed());
 
-        QVERIFY(dayOffOn(rig.shared.daysOff, kMonday));
+        QVERIFY(dayOffOn(rig.day.daysOff(), kMonday));
         QCOMPARE(problem.size(), 0);
         QCOMPARE(brief.size(), 1);
         const QString text = brief.first().first().toString();
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(f.readAll(), toAnsi("14.12.2026 Праздничный день\r\n29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         f.close();
         QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->count(), 2);
-        QVERIFY(dayOffOn(rig.shared.daysOff, QDate(2027, 1, 5)));
+        QVERIFY(dayOffOn(rig.day.daysOff(), QDate(2027, 1, 5)));
 
         // A period cannot end before it begins.
         zvtest::needed<QDateEdit>(&e, "Первый день")->setDate(QDate(2027, 3, 9));
@@ -206,13 +206,14 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         f.close();
-        QVERIFY(!dayOffOn(rig.shared.daysOff, kMonday));
+        QVERIFY(!dayOffOn(rig.day.daysOff(), kMonday));
 
         // The server source: its stored periods shown, nothing to edit.
         QDir().mkpath(rig.folder.file("server"));
         QVERIFY(writeAnsiLines(rig.folder.file("server/kanikuly.ini"), {"01.06.2027-31.08.2027 Летние каникулы"}).isEmpty());
-        rig.shared.sourceFolder = "server";
-        rig.day.loadDaysOff();
+        zv::Settings server = rig.day.appliedSettings();
+        server.local = false;
+        QCOMPARE(rig.day.saveSettings(server), QString());
         QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->count(), 1);
         QCOMPARE(zvtest::needed<QListWidget>(&e, "Список дней без звонков")->item(0)->text(), QString("01.06.2027-31.08.2027 Летние каникулы"));
         for (QWidget *w : controls)
@@ -253,8 +254,8 @@ private slots:
         if (asked)
             QCOMPARE(answerer.asked[0].defaultButton, QString("Нет"));
         QCOMPARE(QFileInfo::exists(rig.folder.file("local/kanikuly.ini")), added);
-        QCOMPARE(rig.shared.daysOff.size(), added ? 1 : 0);
-        QCOMPARE(dayOffOn(rig.shared.daysOff, today).has_value(), added && fromDays <= 0);
+        QCOMPARE(rig.day.daysOff().size(), added ? 1 : 0);
+        QCOMPARE(dayOffOn(rig.day.daysOff(), today).has_value(), added && fromDays <= 0);
     }
 };
 

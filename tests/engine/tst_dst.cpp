@@ -13,16 +13,14 @@ namespace {
 // A program folder whose one scheme, "Ночь", holds these lessons, in use.
 struct Night {
     zvtest::ProgramFolder folder;
-    Shared shared;
+    RingingScheme scheme;
     bool loaded = false;
     explicit Night(const QStringList &lessons)
     {
         folder.scheme("Ночь", lessons);
-        shared.programDir = folder.path();
-        shared.sourceFolder = "local";
-        shared.schemeList.setStringList({"Ночь"});
-        shared.schemeNumber = 1;
-        loaded = shared.loadScheme("Ночь").loaded;
+        scheme.inUse = true;
+        scheme.caption = "Ночь";
+        loaded = loadBellTable(scheme.bellTable, folder.file("local/Ночь.ini")).loaded;
     }
 };
 } // namespace
@@ -71,7 +69,7 @@ private slots:
         Night night(lessons);
         QVERIFY(night.loaded);
         zvtest::RecordingSound sound;
-        BellEngine engine(night.shared);
+        BellEngine engine(night.scheme, {});
         engine.setSound(&sound);
 
         // 01:00 is unambiguous on both days; two real hours later it is 02:00 CET in autumn.
@@ -120,7 +118,7 @@ private slots:
 
         Night night(lessons);
         QVERIFY(night.loaded);
-        BellEngine engine(night.shared);
+        BellEngine engine(night.scheme, {});
 
         const qint64 one = QDateTime(day, QTime(1, 0)).toSecsSinceEpoch();
         TickReport r;

@@ -40,7 +40,7 @@ private slots:
             QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         } else {
             // The program runs on: the list is loaded and the tick is on.
-            QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное"}));
+            QCOMPARE(rig.day.schemeNames(), QStringList({"Основное"}));
             QVERIFY(rig.day.ringing());
         }
     }

@@ -33,7 +33,8 @@ namespace {
 
 struct SoundRig {
     ProgramFolder folder;
-    Shared shared;
+    QStringList schemes{"Основное"};   // the list, and the 1-based number of the scheme in use
+    int schemeNumber = 1;
     QDateTime now{QDate(2026, 12, 14), QTime(8, 0, 0)};
     SoundChoice choice;
     bool music = true;
@@ -50,9 +51,7 @@ struct SoundRig {
 
     SoundRig()
     {
-        shared.programDir = folder.path();
-        shared.schemeList.setStringList({"Основное"});
-        players = std::make_unique<Players>(shared, [this] { return clock(); });
+        players = std::make_unique<Players>(folder.path(), [this] { return clock(); });
         copyShippedSounds(folder.path());
         choice.programDir = folder.path();
         for (int i = 0; i < 3; ++i) {
@@ -63,11 +62,12 @@ struct SoundRig {
         }
         players->setInputs({[this] {
                                 SoundChoice c = choice;
-                                c.schemeNumber = shared.schemeNumber;
-                                c.schemeCount = shared.schemeList.rowCount();
+                                c.schemeNumber = schemeNumber;
+                                c.schemeCount = schemes.size();
                                 return c;
                             },
-                            [this] { return announce; }, [this] { return music; }, [this] { return volume; }, [] { return 600; }});
+                            [this] { return announce; }, [this] { return music; }, [this] { return volume; }, [] { return 600; },
+                            [this] { return schemes.value(schemeNumber - 1); }});
         players->setErrorSink([this](const QString &e) { errors << e; });
         players->playlist.stopping = 0;
         QObject::connect(players.get(), &Players::bellPlaying, [this](const QString &f) {
@@ -132,7 +132,7 @@ struct PreviewRig {
         QStringList lines = localSettings();
         lines[12] = "2";
         app.settings(lines);
-        players = std::make_unique<Players>(app.shared, [this] { return app.now; });
+        players = std::make_unique<Players>(app.folder.path(), [this] { return app.now; });
         app.windows.setPlayers(players.get());
         controls = app.settingsWindow->soundControls();
         app.start();
@@ -261,14 +261,14 @@ private slots:
     void breakVoiceInsteadOfEndUnlessLastScheme()
     {
         SoundRig rig;
-        rig.shared.schemeList.setStringList({"Первая", "Вторая"});
+        rig.schemes = {"Первая", "Вторая"};
         rig.choice.breakInstead = true;
-        rig.shared.schemeNumber = 1;
+        rig.schemeNumber = 1;
         rig.ring("end");
-        rig.shared.schemeNumber = 2;
+        rig.schemeNumber = 2;
         rig.ring("end");
         rig.choice.voice = false;
-        rig.shared.schemeNumber = 1;
+        rig.schemeNumber = 1;
         rig.ring("end");
         QCOMPARE(rig.bellSources, QStringList({rig.folder.file("sound/1/peremena/Перемена.mp3"),
                                                rig.folder.file("sound/1/end/Уроки окончены.mp3"),
@@ -536,7 +536,7 @@ private slots:
         app.folder.scheme("Основное", {"8:00-8:45"});
         app.folder.list({"Основное"});
         app.settings(localSettings());
-        Players players(app.shared, [&] { return app.now; });
+        Players players(app.folder.path(), [&] { return app.now; });
         app.windows.setPlayers(&players);
         SoundControls &controls = *app.settingsWindow->soundControls();
         app.day.setSound(&players);
@@ -581,7 +581,7 @@ private slots:
         app.settings(localSettings());
         writeTone(app.folder.file("music/a.wav"), 40, 400);
         writeTone(app.folder.file("music/b.wav"), 40, 500);
-        Players players(app.shared, [&] { return app.now; });
+        Players players(app.folder.path(), [&] { return app.now; });
         app.windows.setPlayers(&players);
         SoundControls &controls = *app.settingsWindow->soundControls();
         app.start();
@@ -619,7 +619,7 @@ private slots:
         lines[12] = "2";   // "Случайное" lesson-start voice
         app.settings(lines);
         writeTone(app.folder.file("music/a.wav"), 40, 400);
-        Players players(app.shared, [&] { return app.now; });
+        Players players(app.folder.path(), [&] { return app.now; });
         app.windows.setPlayers(&players);
         SoundControls &controls = *app.settingsWindow->soundControls();
         app.start();
@@ -697,13 +697,14 @@ private slots:
         QVERIFY(warmed.wait(10000));
         QVERIFY(rig.players->leadMs() > 0);
         rig.folder.scheme("Ночь", {"2:15-2:40"});
-        rig.shared.sourceFolder = "local";
-        rig.shared.schemeList.setStringList({"Ночь"});
-        rig.shared.schemeNumber = 1;
-        QVERIFY(rig.shared.loadScheme("Ночь").loaded);
+        rig.schemes = {"Ночь"};
+        RingingScheme night;
+        night.inUse = true;
+        night.caption = "Ночь";
+        QVERIFY(loadBellTable(night.bellTable, rig.folder.file("local/Ночь.ini")).loaded);
 
         // The engine and its tick, wired as the school day wires them.
-        BellEngine engine(rig.shared);
+        BellEngine engine(night, {});
         engine.setSound(rig.players.get());
         SecondTimer timer([&] { return rig.clock(); });
         connect(&timer, &SecondTimer::timeout, this, [&](const QDateTime &now) {
@@ -818,7 +819,7 @@ private slots:
         AppRig app;
         app.folder.scheme("Основное", {"8:00-8:45"});
         app.folder.list({"Основное"});
-        Players players(app.shared, [&] { return app.now; });
+        Players players(app.folder.path(), [&] { return app.now; });
         app.windows.setPlayers(&players);
         app.start();   // a first start: setting.ini is written with both volumes 0
         const QString note = "Громкость оповещения 0: звонков не слышно. Поднимите громкость.";

@@ -27,23 +27,21 @@ private slots:
         QTest::newRow("bell begin") << p.bellFile("begin") << "/p/sound/2/begin.mp3";
         QTest::newRow("bell break") << p.bellFile("peremena") << "/p/sound/2/peremena.mp3";
         QTest::newRow("bell end") << p.bellFile("end") << "/p/sound/2/end.mp3";
-        QTest::newRow("local folder") << p.sourceDir("local") << "/p/local";
-        QTest::newRow("server folder") << p.sourceDir("server") << "/p/server";
-        QTest::newRow("local list") << p.listFile("local") << "/p/local/spisok.ini";
-        QTest::newRow("server list") << p.listFile("server") << "/p/server/spisok.ini";
-        QTest::newRow("local days off") << p.daysOffFile("local") << "/p/local/kanikuly.ini";
-        QTest::newRow("server days off") << p.daysOffFile("server") << "/p/server/kanikuly.ini";
-        QTest::newRow("scheme") << p.schemeFile("local", "Основное") << "/p/local/Основное.ini";
-        QTest::newRow("scheme with spaces") << p.schemeFile("server", "7 класс, суббота") << "/p/server/7 класс, суббота.ini";
-        // Before a source is chosen, or for anything else, there is no source folder.
-        for (const char *source : {"", "music", "..", "../local"}) {
-            QTest::addRow("folder of source \"%s\"", source) << p.sourceDir(source) << "";
-            QTest::addRow("list of source \"%s\"", source) << p.listFile(source) << "";
-            QTest::addRow("days off of source \"%s\"", source) << p.daysOffFile(source) << "";
-            QTest::addRow("scheme of source \"%s\"", source) << p.schemeFile(source, "Основное") << "";
-        }
+        QTest::newRow("local folder") << p.sourceDir(Source::Local) << "/p/local";
+        QTest::newRow("server folder") << p.sourceDir(Source::Server) << "/p/server";
+        QTest::newRow("local list") << p.listFile(Source::Local) << "/p/local/spisok.ini";
+        QTest::newRow("server list") << p.listFile(Source::Server) << "/p/server/spisok.ini";
+        QTest::newRow("local days off") << p.daysOffFile(Source::Local) << "/p/local/kanikuly.ini";
+        QTest::newRow("server days off") << p.daysOffFile(Source::Server) << "/p/server/kanikuly.ini";
+        QTest::newRow("scheme") << p.schemeFile(Source::Local, "Основное") << "/p/local/Основное.ini";
+        QTest::newRow("scheme with spaces") << p.schemeFile(Source::Server, "7 класс, суббота") << "/p/server/7 класс, суббота.ini";
+        // Before a source is chosen there is no source folder.
+        QTest::newRow("folder of no source") << p.sourceDir(Source::None) << "";
+        QTest::newRow("list of no source") << p.listFile(Source::None) << "";
+        QTest::newRow("days off of no source") << p.daysOffFile(Source::None) << "";
+        QTest::newRow("scheme of no source") << p.schemeFile(Source::None, "Основное") << "";
         for (const char *name : {"../x", "a/b", "/etc/passwd", "..\\setting", "a\\b", "..", ".", ""}) {
-            QTest::addRow("scheme \"%s\"", name) << p.schemeFile("local", name) << "";
+            QTest::addRow("scheme \"%s\"", name) << p.schemeFile(Source::Local, name) << "";
             QTest::addRow("voice \"%s\"", name) << p.voiceFile("begin", name) << "";
         }
     }

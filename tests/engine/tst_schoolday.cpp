@@ -41,9 +41,8 @@ private slots:
         };
 
         SchoolDay day(folder.path(), clock);
-        Shared &shared = day.shared();
         ProgramWindows windows(day);
-        Players players(shared, clock);
+        Players players(day.programDir(), clock);
         QStringList errors;
         players.setErrorSink([&](const QString &e) { errors << e; });
         windows.setPlayers(&players);
@@ -58,8 +57,7 @@ private slots:
         });
         connect(&players, &Players::musicPlaying, this, [&](const QString &) { music << second(); });
 
-        windows.settingsWindow().buildVoiceLists();
-        windows.settingsWindow().loadSettings();
+        day.start();
         players.playlist.stopping = 0;
         QVERIFY(day.ringing());
 

@@ -50,7 +50,6 @@ private slots:
         for (QLabel *l : {rig.stripUi.whitePreviousArrow, rig.stripUi.whiteNextArrow, rig.stripUi.blackPreviousArrow, rig.stripUi.blackNextArrow})
             QVERIFY(l->isHidden());
         QCOMPARE(w.pos(), QPoint(-302, -36));
-        QCOMPARE(rig.shared.firstTick, 1);
         QCOMPARE(rig.stripUi.trayIcon->toolTip(), QString("Кварелла"));
     }
 
@@ -177,7 +176,7 @@ private slots:
         } else if (action == "Настройки" || action == "Звонки на боковой панели") {
             QCOMPARE(rig.settingsWindow->isVisible(), done);
         } else if (action == "Следующее расписание") {
-            QCOMPARE(rig.shared.schemeNumber, done ? 2 : 1);
+            QCOMPARE(rig.day.schemeNumber(), done ? 2 : 1);
         } else if (action == "Подать звонок") {
             QCOMPARE(handBells.size(), done ? 1 : 0);
         } else {
@@ -195,7 +194,7 @@ private slots:
         QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
         QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
         QCOMPARE(answerer.questions(), QStringList({"passwordPrompt"}));
-        QCOMPARE(rig.shared.schemeNumber, 3);
+        QCOMPARE(rig.day.schemeNumber(), 3);
     }
 
     // Three wrong tries: the prompt says how long to wait and takes no try until then.
@@ -211,7 +210,7 @@ private slots:
             QCOMPARE(answerer.questions(), QStringList(4, "passwordPrompt"));
             QCOMPARE(answerer.asked[3].message, QString("Неверный пароль. Следующая попытка через 30 с."));
         }
-        QCOMPARE(rig.shared.schemeNumber, 1);
+        QCOMPARE(rig.day.schemeNumber(), 1);
         // Opened again at once: still waiting, its OK button resting.
         QString message;
         bool okEnabled = true;
@@ -226,7 +225,7 @@ private slots:
         QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
         QVERIFY2(message.startsWith("Неверный пароль. Следующая попытка через "), qPrintable(message));
         QVERIFY(!okEnabled);
-        QCOMPARE(rig.shared.schemeNumber, 1);
+        QCOMPARE(rig.day.schemeNumber(), 1);
     }
 
     void refreshReloadsTheList()
@@ -238,7 +237,7 @@ private slots:
         rig.folder.list({"A"});
         rig.stripUi.refreshAction->trigger();
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:00"));
+        QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), QString("8:00"));
     }
 
     // One window in front of the other would hide it: opening one puts the other away.
@@ -287,8 +286,8 @@ private slots:
         QCOMPARE(w.inputRegion(), text + rig.stripUi.whitePreviousArrow->geometry() + rig.stripUi.whiteNextArrow->geometry());
         QCOMPARE(rig.stripUi.whiteNextArrow->geometry(), QRect(287, 0, 15, 36));
         zv::Settings black;
-        black.colour = 2;
-        rig.day.applySettings(black);
+        black.colour = zv::TextColour::Black;
+        QCOMPARE(rig.day.saveSettings(black), QString());
         rig.day.showArrows();
         QCOMPARE(w.inputRegion(), text + QRect(15, 0, 15, 36) + QRect(272, 0, 15, 36));
         // A wider strip with the arrows at its new edges: the clickable places follow them.
@@ -319,10 +318,10 @@ private slots:
         QFETCH(QString, start);
         AppRig rig;
         threeSchemes(rig);
-        rig.shared.schemeNumber = from;
+        rig.day.resumeWith(from - 1);
         QTest::mouseClick(left ? rig.stripUi.whitePreviousArrow : rig.stripUi.whiteNextArrow, Qt::LeftButton);
-        QCOMPARE(rig.shared.schemeNumber, to);
-        QCOMPARE(rig.shared.bellTable.start(1, 1), start);
+        QCOMPARE(rig.day.schemeNumber(), to);
+        QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), start);
         QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);   // the settings' selection stays
         rig.now = QDateTime(QDate(2026, 12, 14), QTime(7, 0));
         rig.day.tick(rig.now);
@@ -335,7 +334,7 @@ private slots:
         rig.start();
         rig.strip->onPreviousSchemeClicked();
         rig.strip->onNextSchemeClicked();
-        QCOMPARE(rig.shared.schemeNumber, 1);
+        QCOMPARE(rig.day.schemeNumber(), 1);
     }
 
     // One timer brings the strip back: the placement routine's, each second.

@@ -112,24 +112,23 @@ private slots:
         quick(rig, 4000);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Первая смена", "Вторая смена"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.day.schemeNames(), QStringList({"Первая смена", "Вторая смена"}), 5000);
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.sourceFolder, QString("server"));
+        QCOMPARE(rig.day.source(), zv::Source::Server);
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Первая смена\r\nИдет 1 урок"), 3000);
 
         rig.strip->onNextSchemeClicked();   // the next scheme
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Вторая смена\r\n"), 3000);
         QSignalSpy stored(&rig.day.link(), &ServerLink::listStored);
         QVERIFY(stored.wait(8000));   // the refresh
-        QCOMPARE(rig.shared.schemeToReselect, QString("Вторая смена"));
-        QCOMPARE(rig.shared.schemeNumber, 2);
+        QCOMPARE(rig.day.schemeInUse(), QString("Вторая смена"));
         QVERIFY(rig.day.ringing());
 
         // The server goes away: the bells and the strip go on.
         school.server.reset();
         QTest::qWait(2500);
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.schemeList.rowCount(), 2);
+        QCOMPARE(rig.day.schemeNames().size(), 2);
         QVERIFY(rig.strip->stripText().startsWith("Вторая смена\r\n"));
     }
 
@@ -145,7 +144,7 @@ private slots:
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
         QVERIFY(!zvtest::needed<QPushButton>(rig.ui.daysOffEditor, "Добавить дни без звонков")->isEnabled());   // before the list is in, too
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"Основное"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.day.schemeNames(), QStringList({"Основное"}), 5000);
         QCOMPARE(zvtest::needed<QListWidget>(rig.ui.daysOffEditor, "Список дней без звонков")->count(), 1);
         QVERIFY(!zvtest::needed<QPushButton>(rig.ui.daysOffEditor, "Добавить дни без звонков")->isEnabled());
 
@@ -191,7 +190,7 @@ private slots:
         storeEarlierCopy(rig, "Копия");
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Копия"}));
+        QCOMPARE(rig.day.schemeNames(), QStringList({"Копия"}));
         QVERIFY(rig.day.ringing());
         QTRY_VERIFY_WITH_TIMEOUT(rig.stripUi.trayIcon->toolTip().contains("сохраненной копии"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(rig.strip->stripText().startsWith("Копия\r\n"), 3000);
@@ -199,7 +198,7 @@ private slots:
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port() + ", звонки идут по сохраненной копии (папка server)");
 
         school.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.stringList(), QStringList({"С сервера"}), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.day.schemeNames(), QStringList({"С сервера"}), 3000);
         QVERIFY(!rig.stripUi.trayIcon->toolTip().contains("копии"));
         QCOMPARE(aboutSource(rig), "сервер 127.0.0.1:" + school.port());
         QVERIFY(rig.day.ringing());
@@ -248,20 +247,23 @@ private slots:
         quick(rig);
         rig.settings(serverSettings("127.0.0.1", school.port()));
         rig.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.shared.schemeList.rowCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.day.schemeNames().size(), 1, 5000);
         QTRY_VERIFY(rig.day.link().state() == ServerLink::State::RefreshWait);
 
         zvtest::RawServer frozen;
-        rig.shared.serverPort = frozen.portText();
+        // The options saved with the frozen server's port refresh the list, as "Обновить" does after.
+        zv::Settings frozenPort = rig.day.appliedSettings();
+        frozenPort.port = frozen.portText();
+        QCOMPARE(rig.day.saveSettings(frozenPort), QString());
         rig.stripUi.refreshAction->trigger();
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
-        QTRY_COMPARE_WITH_TIMEOUT(frozen.connections, 1, 2000);
+        QCOMPARE(rig.day.schemeNames(), QStringList({"Первая смена"}));
+        QTRY_VERIFY_WITH_TIMEOUT(frozen.connections >= 1, 2000);
         tickAt(rig, QTime(10, 45, 0));
         QCOMPARE(tickAt(rig, QTime(10, 45, 1)), QStringList{"play end"});
         QTest::qWait(1000);   // past the reply time: a failed refresh, the bells go on
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Первая смена"}));
+        QCOMPARE(rig.day.schemeNames(), QStringList({"Первая смена"}));
         QVERIFY(rig.strip->stripText().startsWith("Первая смена\r\n"));
         rig.messages();
     }

@@ -4,6 +4,7 @@
 
 #include "core/schemelist.h"
 #include "core/schemes.h"
+#include "core/settingsfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

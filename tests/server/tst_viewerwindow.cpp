@@ -1,7 +1,7 @@
 // The viewer window with the real embedded browser, against the project's school server on loopback.
 #include "common/loopbackschool.h"
 #include "common/widgets.h"
-#include "core/shared.h"
+#include "day/schoolday.h"
 #include "ui/strip/stripwindow.h"
 #include "core/textfile.h"
 #include "link/serverlink.h"
@@ -50,8 +50,7 @@ private slots:
 private:
     zvtest::LoopbackSchool school_;
     QTemporaryDir programDir_;
-    std::unique_ptr<ServerLink> link_;
-    Shared shared_;
+    std::unique_ptr<SchoolDay> day_;
     // The server's log lines of page requests: the link's own greetings and list retries (every
     // 10 s, as this server has no scheme list) come in between at any time.
     QStringList pageRequests() const
@@ -66,11 +65,15 @@ void TestViewerWindow::initTestCase()
     // The regional settings the page addresses are written in (set by the test's environment).
     QCOMPARE(QLocale::system().name(), "ru_RU");
     // The HTTP port and credentials come from the greeting, as in the program.
-    shared_.programDir = programDir_.path();
-    shared_.serverAddress = "127.0.0.1";
-    link_ = std::make_unique<ServerLink>(programDir_.path());
-    link_->start("127.0.0.1", QString::number(school_.server.tcpPort()));
-    QTRY_VERIFY_WITH_TIMEOUT(!link_->credentials().portHttp.isEmpty(), 10000);
+    // A classroom of the server source.
+    Settings server;
+    server.local = false;
+    server.ip = "127.0.0.1";
+    server.port = QString::number(school_.server.tcpPort());
+    QVERIFY(writeAnsiLines(programDir_.filePath("setting.ini"), settingLines(server)).isEmpty());
+    day_ = std::make_unique<SchoolDay>(programDir_.path(), [] { return QDateTime::currentDateTime(); });
+    day_->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!day_->link().credentials().portHttp.isEmpty(), 10000);
 }
 
 void TestViewerWindow::opensShowsAndChangesDate()
@@ -81,7 +84,7 @@ void TestViewerWindow::opensShowsAndChangesDate()
                                       + toAnsi("<p id=end>Конец</p>"));
     school_.file(todayPath("menu"), toAnsi("Суп\r\nКаша"));   // a plain-text menu
 
-    ViewerWindow v(shared_, link_.get());
+    ViewerWindow v(*day_);
     QSignalSpy opening(&v, &ViewerWindow::opening);
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
     QStringList messages;
@@ -134,7 +137,7 @@ void TestViewerWindow::failedOpeningAndLocalMode()
     SchoolDay stripDay(QString(), clock);
     StripWindow strip(stripDay);
     const zvtest::StripControls tray(&strip);
-    ViewerWindow v(shared_, link_.get());
+    ViewerWindow v(*day_);
     v.browserPluginPath = ZV_BROWSER_PLUGIN;
     // As the program wires them.
     connect(&strip, &StripWindow::timetableRequested, &v, [&v] { v.open(ViewerMode::Timetable); });
@@ -169,7 +172,7 @@ void TestViewerWindow::missingBrowserPlugin()
     // tries again.
     school_.file(todayPath("raspisanie"), "<p>timetable</p>");
     QTemporaryDir empty;
-    ViewerWindow v(shared_, link_.get());
+    ViewerWindow v(*day_);
     v.browserPluginPath = empty.filePath("plugins/zvonok-browser.so");
     QStringList messages;
     v.message = [&](const QString &t) { messages << t; };

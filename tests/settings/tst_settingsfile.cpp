@@ -22,7 +22,7 @@ private slots:
         QVERIFY(!s.announce);
         QVERIFY(!s.voice);          // "Звонок"
         QCOMPARE(s.ip, QString());
-        QCOMPARE(s.colour, 0);      // unchanged
+        QCOMPARE(s.colour, TextColour::Unchanged);
         QVERIFY(!s.sidePanel && !s.strip && !s.music && !s.zeroLesson);
         QCOMPARE(s.bellVolume, 100);
         QCOMPARE(s.musicVolume, 100);
@@ -38,7 +38,7 @@ private slots:
         s.voice = false;
         s.ip = "192.168.1.10";
         s.port = "5000";
-        s.colour = 2;
+        s.colour = TextColour::Black;
         s.bellVolume = 1000;
         s.musicVolume = 5;
         s.chosen = {true, false, true};
@@ -87,7 +87,7 @@ private slots:
         lines[line - 1] = text;
         const Settings s = parseSettingLines(lines);
         const QMap<QString, int> got{{"local", s.local},       {"announce", s.announce},   {"voice", s.voice},
-                                     {"colour", s.colour},     {"strip", s.strip},         {"music", s.music},
+                                     {"colour", int(s.colour)},     {"strip", s.strip},         {"music", s.music},
                                      {"zeroLesson", s.zeroLesson}, {"chosen0", s.chosen[0]}, {"chosen2", s.chosen[2]},
                                      {"autostart", s.autostart}, {"inTurn", s.inTurn},     {"breakInstead", s.breakInstead}};
         QCOMPARE(got.value(field, -1), value);

@@ -74,7 +74,7 @@ private slots:
         for (const char *folder : {"local", "server", "music"})
             QVERIFY(QFileInfo(rig.folder.file(folder)).isDir());
         QVERIFY(rig.ui.localSourceSwitch->isChecked());   // local
-        QCOMPARE(rig.shared.sourceFolder, QString("local"));
+        QCOMPARE(rig.day.source(), zv::Source::Local);
         QCOMPARE(rig.strip->stripText(), QString("Список звонков пуст"));
         QVERIFY(rig.strip->isVisible());   // the strip's option is off, but without a tray it is the way back
         QVERIFY(!rig.day.ringing());
@@ -120,11 +120,11 @@ private slots:
         rig.start();
         QVERIFY(rig.strip->isVisible());
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.schemeNumber, 1);
-        QCOMPARE(rig.shared.bellTable.start(3, 1), QString("10:00"));
+        QCOMPARE(rig.day.schemeNumber(), 1);
+        QCOMPARE(rig.day.ringingScheme().bellTable.start(3, 1), QString("10:00"));
         QCOMPARE(rig.day.weekGrid().scheme().at(1, 1), QString("8"));
         QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
-        QCOMPARE(rig.shared.schemeList.stringList(), QStringList({"Основное", "Суббота"}));
+        QCOMPARE(rig.day.schemeNames(), QStringList({"Основное", "Суббота"}));
         QVERIFY(rig.stripUi.whitePreviousArrow->isVisibleTo(rig.strip) && rig.stripUi.whiteNextArrow->isVisibleTo(rig.strip));
         QVERIFY(rig.stripUi.blackPreviousArrow->isHidden() && rig.stripUi.blackNextArrow->isHidden());
         QVERIFY(!rig.stripUi.timetableAction->isEnabled());
@@ -223,11 +223,11 @@ private slots:
         rig.ui.musicVolumeBar->setValue(1000);
         rig.ui.beginChosenButton->click();
         QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
-        QCOMPARE(zv::readAnsiLines(f.settingPath()).lines,
+        QCOMPARE(zv::readAnsiLines(rig.folder.file("setting.ini")).lines,
                  QStringList({"0", "1", "1", "10.0.0.5", "7000", "2", "0", "1", "0", "800", "1000", "1", "2", "1", "1",
                               "a.mp3", "", "", "1", "0", "0"}));
-        QCOMPARE(rig.shared.zeroLesson, 1);
-        QCOMPARE(rig.shared.serverAddress, QString("10.0.0.5"));
+        QCOMPARE(rig.day.ringingScheme().zeroLesson, 1);
+        QCOMPARE(rig.day.serverAddress(), QString("10.0.0.5"));
         QCOMPARE(rig.strip->textColour(), StripWindow::kNearBlack);
         QVERIFY(rig.stripUi.blackPreviousArrow->isVisibleTo(rig.strip));
         QVERIFY(rig.stripUi.whitePreviousArrow->isHidden());
@@ -355,7 +355,7 @@ private slots:
         QTest::keyClicks(rig.ui.serverAddressEdit, typed);
         QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
         QCOMPARE(rig.ui.serverAddressEdit->text(), stored);
-        QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(3), stored);
+        QCOMPARE(zv::readAnsiLines(rig.folder.file("setting.ini")).lines.value(3), stored);
         QCOMPARE(rig.ui.addressNotice->isVisibleTo(rig.settingsWindow), notice);
         QVERIFY(rig.messages().isEmpty());   // nothing waits for a click while bells are due
         if (!notice)
@@ -416,7 +416,7 @@ private slots:
         rig.settingsWindow->openSettings();
         rig.day.setRinging(false);
         if (!names.isEmpty())
-            rig.ui.schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+            rig.ui.schemeListView->setCurrentIndex(rig.day.schemeListModel()->index(1, 0));
         rig.day.showStripText(before);
         rig.settingsWindow->close();
         QVERIFY(rig.settingsWindow->isHidden());
@@ -425,8 +425,8 @@ private slots:
         QCOMPARE(rig.stripUi.blackPreviousArrow->isVisibleTo(rig.strip), !names.isEmpty());
         QVERIFY(rig.stripUi.whitePreviousArrow->isHidden());
         if (!names.isEmpty()) {
-            QCOMPARE(rig.shared.schemeNumber, 2);
-            QCOMPARE(rig.shared.bellTable.start(1, 1), QString("9:00"));
+            QCOMPARE(rig.day.schemeNumber(), 2);
+            QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), QString("9:00"));
         }
     }
 
@@ -510,7 +510,7 @@ private slots:
         rig.folder.list({"../secret"});
         rig.settings(zvtest::localSettings());
         rig.start();
-        QCOMPARE(rig.shared.bellTable.start(1, 1), QString());
+        QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), QString());
         QCOMPARE(rig.messages().size(), 1);
     }
 };

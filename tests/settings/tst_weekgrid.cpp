@@ -130,7 +130,7 @@ private slots:
         QVERIFY(loadSchemeTable(back, rig.folder.file("local/A.ini")).loaded);
         QCOMPARE(back, rig.day.weekGrid().scheme());
         QVERIFY(rig.day.ringing());
-        QCOMPARE(rig.shared.bellTable.start(1, 1), QString("8:30"));   // the engine took the saved file
+        QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), QString("8:30"));   // the engine took the saved file
     }
 
     // A week edited in the grid is never dropped without a question, whichever way the grid is left.
@@ -194,8 +194,8 @@ private slots:
             QCOMPARE(after, before);
             QVERIFY(rig.settingsWindow->isVisible());
             QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
-            QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "B"}));
-            QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(19), QString("0"));
+            QCOMPARE(rig.day.schemeNames(), (QStringList{"A", "B"}));
+            QCOMPARE(zv::readAnsiLines(rig.folder.file("setting.ini")).lines.value(19), QString("0"));
             QCOMPARE(row(g, 1), QString("8|00|8|35|35|10"));
             QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
             return;
@@ -209,11 +209,11 @@ private slots:
         if (way == "close")
             QVERIFY(rig.settingsWindow->isHidden());
         if (way == "settings save")
-            QCOMPARE(zv::readAnsiLines(rig.settingsWindow->settingPath()).lines.value(19), QString("1"));
+            QCOMPARE(zv::readAnsiLines(rig.folder.file("setting.ini")).lines.value(19), QString("1"));
         if (way == "choose")
             QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 1);
         if (way == "add")
-            QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "B", "Новое"}));
+            QCOMPARE(rig.day.schemeNames(), (QStringList{"A", "B", "Новое"}));
         // The grid shows what the file of its scheme holds, also after closing and opening again
         // (a kept scheme just saved stays shown as it was edited).
         if (way == "close")
@@ -357,7 +357,7 @@ private slots:
         Rig rig;
         rig.ui.newSchemeEdit->setText("Сокращённый");
         QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
-        QCOMPARE(rig.shared.schemeList.stringList(), (QStringList{"A", "Сокращённый"}));
+        QCOMPARE(rig.day.schemeNames(), (QStringList{"A", "Сокращённый"}));
         QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 1);
         QVERIFY(rig.ui.newSchemeEdit->text().isEmpty());
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), (QStringList{"A", "Сокращённый"}));
@@ -368,7 +368,7 @@ private slots:
             rig.ui.newSchemeEdit->setText(QString::fromUtf8(bad));
             QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
             QCOMPARE(rig.messages().size(), 1);
-            QCOMPARE(rig.shared.schemeList.rowCount(), 2);
+            QCOMPARE(rig.day.schemeNames().size(), 2);
         }
         QVERIFY(!QFile::exists(rig.folder.file("local/a/b.ini")));
         QVERIFY(!QFile::exists(rig.folder.file("spisok.ini")));
@@ -383,21 +383,21 @@ private slots:
             QTest::mouseClick(rig.ui.addSchemeButton, Qt::LeftButton);
             QCOMPARE(rig.messages(), QStringList{"Количество распианий должно быть не более 10"});
         }
-        QCOMPARE(rig.shared.schemeList.rowCount(), 10);
+        QCOMPARE(rig.day.schemeNames().size(), 10);
     }
 
     void deleteSchemes()
     {
         Rig rig({"A", "B"});
-        rig.ui.schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+        rig.ui.schemeListView->setCurrentIndex(rig.day.schemeListModel()->index(1, 0));
         answerNext(QMessageBox::No);
         rig.settingsWindow->onDeleteSchemeClicked();
-        QCOMPARE(rig.shared.schemeList.rowCount(), 2);
+        QCOMPARE(rig.day.schemeNames().size(), 2);
         QVERIFY(QFile::exists(rig.folder.file("local/B.ini")));
 
         answerNext(QMessageBox::Yes);
         rig.settingsWindow->onDeleteSchemeClicked();
-        QCOMPARE(rig.shared.schemeList.stringList(), QStringList{"A"});
+        QCOMPARE(rig.day.schemeNames(), QStringList{"A"});
         QVERIFY(!QFile::exists(rig.folder.file("local/B.ini")));
         QCOMPARE(fileLines(rig.folder.file("local/spisok.ini")).mid(6), QStringList{"A"});
         QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
@@ -418,11 +418,11 @@ private slots:
         // A folder where the list's temporary file goes blocks the write.
         QVERIFY(QFile::remove(rig.folder.file("local/spisok.ini")));
         QVERIFY(QDir(rig.folder.path()).mkpath("local/spisok.ini"));
-        rig.ui.schemeListView->setCurrentIndex(rig.shared.schemeList.index(1));
+        rig.ui.schemeListView->setCurrentIndex(rig.day.schemeListModel()->index(1, 0));
         answerNext(QMessageBox::Yes);
         rig.settingsWindow->onDeleteSchemeClicked();
         QCOMPARE(rig.messages().size(), 1);
-        QCOMPARE(rig.shared.schemeList.rowCount(), 2);
+        QCOMPARE(rig.day.schemeNames().size(), 2);
         QVERIFY(QFile::exists(rig.folder.file("local/B.ini")));
         QVERIFY(rig.day.ringing());
     }
@@ -432,7 +432,7 @@ private slots:
     void schemeNamedLikeTheList()
     {
         Rig rig({"A", "spisok"});
-        QCOMPARE(rig.shared.schemeList.stringList(), QStringList{"A"});
+        QCOMPARE(rig.day.schemeNames(), QStringList{"A"});
         const QStringList shown = rig.messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains("spisok"), qPrintable(shown.first()));

@@ -43,10 +43,10 @@ private slots:
         QVERIFY(!sidePanel.isVisible());  // loading
         rig.ui.sidePanelCheck->setChecked(true);
         QVERIFY(!sidePanel.isVisible());  // ticking alone does nothing
-        QVERIFY(rig.settingsWindow->saveSettings().isEmpty());
+        QVERIFY(rig.settingsWindow->onSaveSettingsClicked());
         QVERIFY(sidePanel.isVisible());   // saving
         rig.settings(withPanel(false));
-        rig.settingsWindow->loadSettings();
+        rig.day.start();   // read again
         QVERIFY(!sidePanel.isVisible());
         // The routine runs whether the panel shows or not.
         QVERIFY(rig.windows.placement().running());

@@ -1,7 +1,6 @@
 #include "ui/about/aboutwindow.h"
 
 #include "day/schoolday.h"
-#include "link/serverlink.h"
 #include "ui/sound/soundoutputs.h"
 
 #include <QDesktopServices>
@@ -16,16 +15,15 @@ namespace zv {
 
 AboutFacts currentAboutFacts(const SchoolDay &day, const QDate &today)
 {
-    const Shared &shared = day.shared();
     AboutFacts f;
     f.caption = programCaption();
     f.version = QStringLiteral(ZVONOK_VERSION);
     f.qtVersion = QString::fromLatin1(qVersion());
-    f.programDir = shared.programDir;
+    f.programDir = day.programDir();
     f.today = today;
-    f.source = shared.sourceFolder;
-    f.serverAddress = shared.serverAddress + QLatin1Char(':') + shared.serverPort;
-    f.onStoredCopy = day.link().onStoredCopy();
+    f.source = day.source();
+    f.serverAddress = day.serverAddress() + QLatin1Char(':') + day.serverPort();
+    f.onStoredCopy = day.onStoredCopy();
     f.soundOutput = currentSoundOutput();
     return f;
 }

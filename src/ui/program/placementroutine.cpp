@@ -1,6 +1,5 @@
 #include "ui/program/placementroutine.h"
 
-#include "ui/settings/settingswindow.h"
 #include "ui/sidepanel/sidepanel.h"
 #include "ui/strip/stripwindow.h"
 #include "ui/viewer/viewerwindow.h"
@@ -11,9 +10,14 @@
 
 namespace zv {
 
-PlacementRoutine::PlacementRoutine(const SchoolDay &day, StripWindow &strip, SettingsWindow &settingsWindow,
+PlacementRoutine::PlacementRoutine(const SchoolDay &day, StripWindow &strip, std::function<bool()> settingsVisible,
                                    ViewerWindow &viewer, SidePanel &sidePanel, QObject *parent)
-    : QObject(parent), day_(day), strip_(strip), settingsWindow_(settingsWindow), viewer_(viewer), sidePanel_(sidePanel)
+    : QObject(parent),
+      day_(day),
+      strip_(strip),
+      settingsVisible_(std::move(settingsVisible)),
+      viewer_(viewer),
+      sidePanel_(sidePanel)
 {
     placementTimer_.setInterval(1000);
     connect(&placementTimer_, &QTimer::timeout, this, &PlacementRoutine::placeWindows);
@@ -22,7 +26,7 @@ PlacementRoutine::PlacementRoutine(const SchoolDay &day, StripWindow &strip, Set
 FrontState PlacementRoutine::frontState() const
 {
     FrontState st;
-    st.settingsVisible = settingsWindow_.isVisible();
+    st.settingsVisible = settingsVisible_();
     st.viewerVisible = viewer_.isVisible();
     st.popupOpen = strip_.menuOpen();
     st.stripOption = day_.settings().strip;

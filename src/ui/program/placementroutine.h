@@ -5,19 +5,20 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 namespace zv {
 
 class SchoolDay;
 class SidePanel;
 class StripWindow;
-class SettingsWindow;
 class ViewerWindow;
 
 class PlacementRoutine : public QObject {
     Q_OBJECT
 public:
-    PlacementRoutine(const SchoolDay &day, StripWindow &strip, SettingsWindow &settingsWindow, ViewerWindow &viewer,
+    // `settingsVisible` tells whether the settings window is on screen (it is built when first opened).
+    PlacementRoutine(const SchoolDay &day, StripWindow &strip, std::function<bool()> settingsVisible, ViewerWindow &viewer,
                      SidePanel &sidePanel, QObject *parent = nullptr);
     // Runs once a second from now on.
     void start() { placementTimer_.start(); }
@@ -29,7 +30,7 @@ public:
 private:
     const SchoolDay &day_;
     StripWindow &strip_;
-    SettingsWindow &settingsWindow_;
+    std::function<bool()> settingsVisible_;
     ViewerWindow &viewer_;
     SidePanel &sidePanel_;
     QTimer placementTimer_;

@@ -15,10 +15,10 @@ ProgramWindows::ProgramWindows(SchoolDay &day, QObject *parent)
     : QObject(parent),
       day_(day),
       strip_(std::make_unique<StripWindow>(day)),
-      settingsWindow_(std::make_unique<SettingsWindow>(day)),
-      viewer_(std::make_unique<ViewerWindow>(day.shared(), &day.link())),
+      viewer_(std::make_unique<ViewerWindow>(day)),
       sidePanel_(std::make_unique<SidePanel>(day)),
-      placement_(std::make_unique<PlacementRoutine>(day, *strip_, *settingsWindow_, *viewer_, *sidePanel_))
+      placement_(std::make_unique<PlacementRoutine>(
+          day, *strip_, [this] { return settingsWindow_ && settingsWindow_->isVisible(); }, *viewer_, *sidePanel_))
 {
     // The viewer's items are off in the local source, so a click on the panel's picture does nothing there.
     const auto openPage = [this](ViewerMode mode) {
@@ -26,7 +26,13 @@ ProgramWindows::ProgramWindows(SchoolDay &day, QObject *parent)
             viewer_->open(mode);
     };
     connect(strip_.get(), &StripWindow::settingsRequested, this, &ProgramWindows::openSettings);
-    connect(strip_.get(), &StripWindow::refreshRequested, settingsWindow_.get(), &SettingsWindow::applySource);
+    // An open settings window settles its grid's edits first.
+    connect(strip_.get(), &StripWindow::refreshRequested, this, [this] {
+        if (settingsWindow_)
+            settingsWindow_->applySource();
+        else
+            day_.applySource();
+    });
     connect(strip_.get(), &StripWindow::timetableRequested, this, [openPage] { openPage(ViewerMode::Timetable); });
     connect(strip_.get(), &StripWindow::menuPageRequested, this, [openPage] { openPage(ViewerMode::Menu); });
     connect(strip_.get(), &StripWindow::aboutRequested, this, &ProgramWindows::showAbout);
@@ -34,18 +40,33 @@ ProgramWindows::ProgramWindows(SchoolDay &day, QObject *parent)
     connect(sidePanel_.get(), &SidePanel::menuPageRequested, this, [openPage] { openPage(ViewerMode::Menu); });
     connect(sidePanel_.get(), &SidePanel::bellsRequested, this, &ProgramWindows::openBellSchedule);
     // A page in front of the settings would hide them behind it.
-    connect(viewer_.get(), &ViewerWindow::opening, settingsWindow_.get(), &QWidget::hide);
+    connect(viewer_.get(), &ViewerWindow::opening, this, [this] {
+        if (settingsWindow_)
+            settingsWindow_->hide();
+    });
 }
 
 ProgramWindows::~ProgramWindows() = default;
+
+SettingsWindow &ProgramWindows::settingsWindow()
+{
+    if (!settingsWindow_) {
+        settingsWindow_ = std::make_unique<SettingsWindow>(day_);
+        if (players_)
+            settingsWindow_->setPlayers(players_);
+    }
+    return *settingsWindow_;
+}
 
 void ProgramWindows::setPlayers(Players *players)
 {
     const SchoolDay *day = &day_;
     players->setInputs({[day] { return day->soundChoice(); }, [day] { return day->settings().announce; },
                         [day] { return day->settings().music; }, [day] { return day->settings().bellVolume; },
-                        [day] { return day->settings().musicVolume; }});
-    settingsWindow_->setPlayers(players);
+                        [day] { return day->settings().musicVolume; }, [day] { return day->schemeInUse(); }});
+    players_ = players;
+    if (settingsWindow_)
+        settingsWindow_->setPlayers(players);
     connect(strip_.get(), &StripWindow::handBellClicked, players, &Players::ringByHand);
     connect(strip_.get(), &StripWindow::stopSoundClicked, players, &Players::stopSound);
 }
@@ -54,17 +75,16 @@ void ProgramWindows::start()
 {
     placement_->placeWindows();
     placement_->start();
-    settingsWindow_->buildVoiceLists();
-    settingsWindow_->loadSettings();
+    day_.start();
 }
 
 bool ProgramWindows::openSettings()
 {
     // The settings change everything about the bells: an open window was unlocked already.
-    if (!settingsWindow_->isVisible() && !passwordAllows(nullptr, day_.passwordGuard()))
+    if (!(settingsWindow_ && settingsWindow_->isVisible()) && !passwordAllows(nullptr, day_.passwordGuard()))
         return false;
     viewer_->hide();
-    settingsWindow_->openSettings();
+    settingsWindow().openSettings();
     return true;
 }
 
@@ -72,7 +92,7 @@ void ProgramWindows::openBellSchedule()
 {
     // Then only the bell-schedule part of the settings window, the days without bells with it.
     if (openSettings())
-        settingsWindow_->openSchedule();
+        settingsWindow().openSchedule();
 }
 
 void ProgramWindows::showAbout()

@@ -25,7 +25,9 @@ public:
     ~ProgramWindows() override;
 
     StripWindow &strip() const { return *strip_; }
-    SettingsWindow &settingsWindow() const { return *settingsWindow_; }
+    // The settings window, built when it is first needed: the bells never wait for it.
+    SettingsWindow &settingsWindow();
+    bool settingsWindowBuilt() const { return settingsWindow_ != nullptr; }
     ViewerWindow &viewer() const { return *viewer_; }
     SidePanel &sidePanel() const { return *sidePanel_; }
     PlacementRoutine &placement() const { return *placement_; }
@@ -35,8 +37,8 @@ public:
     // The bells' players: the settings window previews on them and sets their volumes, the tray
     // gives a bell by hand or stops the sound, and they read the options from the school day.
     void setPlayers(Players *players);
-    // Start-up: the windows in their places, the voice lists, the settings and with them the
-    // source; the placement routine runs from here on.
+    // Start-up: the windows in their places, then the school day starts; the placement routine
+    // runs from here on.
     void start();
 
 public slots:
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<SidePanel> sidePanel_;
     std::unique_ptr<PlacementRoutine> placement_;
     AboutWindow *aboutWindow_ = nullptr;   // a child of the strip
+    Players *players_ = nullptr;
 };
 
 } // namespace zv

@@ -12,8 +12,8 @@
 
 namespace zv {
 
-DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
-    : QGroupBox(QStringLiteral("Дни без звонков"), parent), s_(shared)
+DaysOffEditor::DaysOffEditor(SchoolDay &day, QWidget *parent)
+    : QGroupBox(QStringLiteral("Дни без звонков"), parent), day_(day)
 {
     setAccessibleName(title());
     periodList = new QListWidget(this);
@@ -63,7 +63,7 @@ DaysOffEditor::DaysOffEditor(Shared &shared, QWidget *parent)
 void DaysOffEditor::showLoaded()
 {
     // The server's periods come from the server: here they are only shown.
-    const bool editable = s_.sourceFolder == QLatin1String("local");
+    const bool editable = day_.source() == Source::Local;
     for (QWidget *w : {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit),
                        static_cast<QWidget *>(textEdit), static_cast<QWidget *>(addButton),
                        static_cast<QWidget *>(removeButton)})
@@ -74,19 +74,17 @@ void DaysOffEditor::showLoaded()
 void DaysOffEditor::showPeriods()
 {
     periodList->clear();
-    for (const DayOffPeriod &p : std::as_const(s_.daysOff))
+    for (const DayOffPeriod &p : day_.daysOff())
         periodList->addItem(dayOffLine(p));
 }
 
 bool DaysOffEditor::save(const QList<DayOffPeriod> &periods)
 {
-    const QString err = writeDaysOff(s_.daysOffFile(), periods);
+    const QString err = day_.setDaysOff(periods);
     if (!err.isEmpty()) {
         showError(err);
         return false;
     }
-    s_.daysOff = periods;
-    showPeriods();
     return true;
 }
 
@@ -104,7 +102,7 @@ void DaysOffEditor::onAddClicked()
         if (question.exec() != QMessageBox::Yes)
             return;
     }
-    QList<DayOffPeriod> periods = s_.daysOff;
+    QList<DayOffPeriod> periods = day_.daysOff();
     periods << added;
     if (save(periods))
         textEdit->clear();
@@ -113,9 +111,9 @@ void DaysOffEditor::onAddClicked()
 void DaysOffEditor::onRemoveClicked()
 {
     const int row = periodList->currentRow();
-    if (row < 0 || row >= s_.daysOff.size())
+    if (row < 0 || row >= day_.daysOff().size())
         return;
-    QList<DayOffPeriod> periods = s_.daysOff;
+    QList<DayOffPeriod> periods = day_.daysOff();
     periods.removeAt(row);
     save(periods);
 }

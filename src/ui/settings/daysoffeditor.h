@@ -1,7 +1,7 @@
 #pragma once
 // The settings window's editor of the days without bells (kanikuly.ini of the source in use):
 // add a period, remove one; the file is written at once. Read-only in the server source.
-#include "core/shared.h"
+#include "day/schoolday.h"
 
 #include <QGroupBox>
 
@@ -15,7 +15,7 @@ namespace zv {
 class DaysOffEditor : public QGroupBox {
     Q_OBJECT
 public:
-    DaysOffEditor(Shared &shared, QWidget *parent = nullptr);
+    DaysOffEditor(SchoolDay &day, QWidget *parent = nullptr);
     // Shows the periods the school day read from kanikuly.ini of the source in use; they can be
     // edited only in the local source.
     void showLoaded();
@@ -33,7 +33,7 @@ private:
     bool save(const QList<DayOffPeriod> &periods);
     void showPeriods();
 
-    Shared &s_;
+    SchoolDay &day_;
 };
 
 } // namespace zv

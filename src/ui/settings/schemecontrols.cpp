@@ -76,7 +76,7 @@ LoadStatus SettingsWindow::showChosenScheme(const QString &told)
 
 bool SettingsWindow::gridHasUnsavedEdits() const
 {
-    if (s_.sourceFolder != QLatin1String("local") || gridScheme_.isEmpty() || !s_.schemeList.stringList().contains(gridScheme_))
+    if (day_.source() != Source::Local || gridScheme_.isEmpty() || !day_.schemeNames().contains(gridScheme_))
         return false;
     return !day_.writableSchemeFile(gridScheme_).isEmpty() && day_.weekGrid().isDirty();
 }
@@ -116,7 +116,7 @@ void SettingsWindow::revertGridEdits()
 void SettingsWindow::onAddSchemeClicked()
 {
     const QString name = newSchemeEdit->text();
-    const AddCheck check = checkAdd(s_.schemeList.stringList(), name);
+    const AddCheck check = checkAdd(day_.schemeNames(), name);
     if (!check.add) {
         if (!check.message.isEmpty())
             showError(check.message);
@@ -130,7 +130,7 @@ void SettingsWindow::onAddSchemeClicked()
         return;
     }
     schemeListView->setFocus();
-    selectScheme(s_.schemeList.rowCount() - 1);
+    selectScheme(day_.schemeNames().size() - 1);
     showChosenScheme();
     newSchemeEdit->clear();
     newSchemeEdit->setFocus();
@@ -174,7 +174,7 @@ void SettingsWindow::onDeleteSchemeClicked()
         showError(err);
         return;
     }
-    if (s_.schemeList.rowCount() == 0) {
+    if (day_.schemeNames().size() == 0) {
         weekGrid->setEnabled(false);
         return;
     }

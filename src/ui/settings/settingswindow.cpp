@@ -1,21 +1,19 @@
 #include "ui/settings/settingswindow.h"
 
+#include "core/settingsstore.h"
 #include "ui/common/errors.h"
 #include "ui/common/icons.h"
-#include "core/textfile.h"
 #include "ui/common/windowsystem.h"
-#include "core/autostart.h"
-#include "link/serverproto.h"
 #include "ui/settings/namedcombo.h"
 #include "ui/settings/soundcontrols.h"
 #include "ui/settings/toggleswitch.h"
-#include "core/voicefiles.h"
 #include "ui/settings/daysoffeditor.h"
 #include "ui/settings/passwordbox.h"
 #include "ui/settings/weekgrid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -34,9 +32,19 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
+QStringList pickerItems(const QComboBox *picker)
+{
+    QStringList items;
+    for (int i = 0; i < picker->count(); ++i)
+        items << picker->itemText(i);
+    return items;
+}
+
 QScrollBar *volumeBar(QWidget *parent)
 {
     auto *bar = new QScrollBar(Qt::Horizontal, parent);
@@ -50,7 +58,7 @@ QScrollBar *volumeBar(QWidget *parent)
 } // namespace
 
 SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), day_(day), s_(day.shared())
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), day_(day)
 {
     setWindowTitle(QStringLiteral("Расписание звонков"));
     setFont(windowFont());
@@ -191,7 +199,7 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     auto *gl = new QVBoxLayout;
     inTurnCheck = new QCheckBox(QStringLiteral("Проигрывать схемы по порядку"), scheduleGroup);
     schemeListView = new QTreeView(scheduleGroup);
-    schemeListView->setModel(&s_.schemeList);
+    schemeListView->setModel(day_.schemeListModel());
     schemeListView->setRootIsDecorated(false);
     schemeListView->setSelectionMode(QAbstractItemView::SingleSelection);
     schemeListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -211,7 +219,7 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     gl->addWidget(inTurnCheck);
     gl->addWidget(schemeListView, 1);
     gl->addLayout(add);
-    daysOffEditor = new DaysOffEditor(s_, scheduleGroup);
+    daysOffEditor = new DaysOffEditor(day_, scheduleGroup);
     gl->addWidget(daysOffEditor);
     gl->addWidget(weekGrid->todayLine());
     auto *scheduleRow = new QHBoxLayout(scheduleGroup);
@@ -221,9 +229,9 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     root->addWidget(scheduleGroup, 1);
     connectSchemeControls();
 
-    kinds_ = {{{beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton, &beginVoices, "begin"},
-               {breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton, &breakVoices, "peremena"},
-               {endChosenButton, endRandomButton, endVoicePicker, endPreviewButton, &endVoices, "end"}}};
+    kinds_ = {{{beginChosenButton, beginRandomButton, beginVoicePicker, beginPreviewButton},
+               {breakChosenButton, breakRandomButton, breakVoicePicker, breakPreviewButton},
+               {endChosenButton, endRandomButton, endVoicePicker, endPreviewButton}}};
     for (const SoundKind &k : kinds_) {
         connect(k.chosen, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, true); });
         connect(k.random, &QRadioButton::clicked, this, [this, k] { applySoundMode(k, false); });
@@ -239,8 +247,18 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
 
     connect(&day_, &SchoolDay::listLoaded, this, &SettingsWindow::onListLoaded);
     connect(&day_, &SchoolDay::daysOffLoaded, daysOffEditor, &DaysOffEditor::showLoaded);
+    // The options as loaded or saved: the controls show them and the list follows their source.
+    connect(&day_, &SchoolDay::settingsApplied, this, [this](const Settings &s) {
+        showSettings(s);
+        gridScheme_.clear();
+        applyListMode(s.local);
+        weekGrid->renumberRows();
+    });
     finishLayout();
     nameControls();
+    showSettings(day_.settings());
+    applyListMode(day_.settings().local);
+    daysOffEditor->showLoaded();
 
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
         if (b->isCheckable())
@@ -268,33 +286,8 @@ void SettingsWindow::setPlayers(Players *players)
 
 void SettingsWindow::publishSettings()
 {
-    day_.setSettings(controlsSettings());
-    SoundChoice c;
-    for (int i = 0; i < 3; ++i) {
-        const SoundKind &k = kinds_[i];
-        c.kinds[i] = {k.chosen->isChecked(), k.random->isChecked(), k.picker->currentIndex(), k.picker->currentText(), *k.voices};
-    }
-    day_.setSoundChoice(c);
-}
-
-QString SettingsWindow::settingPath() const
-{
-    return s_.paths().settingsFile();
-}
-
-void SettingsWindow::buildVoiceLists()
-{
-    for (const SoundKind &k : kinds_) {
-        *k.voices = listFilesUnder(s_.paths().voiceDir(QLatin1String(k.folder)),
-                                s_.programDir, [] { QCoreApplication::processEvents(); });
-        k.picker->clear();
-        for (const QString &f : std::as_const(*k.voices))
-            k.picker->addItem(lastPathPart(f));
-        // A combo box selects the first item it is given; only the end-of-lessons picker starts so.
-        k.picker->setCurrentIndex(-1);
-    }
-    endVoicePicker->setCurrentIndex(endVoicePicker->count() > 0 ? 0 : -1);
-    publishSettings();
+    if (!showing_)
+        day_.setSettings(controlsSettings());
 }
 
 Settings SettingsWindow::controlsSettings() const
@@ -305,7 +298,7 @@ Settings SettingsWindow::controlsSettings() const
     s.voice = voiceModeButton->isChecked();
     s.ip = serverAddressEdit->text();
     s.port = serverPortEdit->text();
-    s.colour = whiteTextButton->isChecked() ? 1 : 2;
+    s.colour = whiteTextButton->isChecked() ? TextColour::White : TextColour::Black;
     s.sidePanel = sidePanelCheck->isChecked();
     s.strip = stripCheck->isChecked();
     s.music = musicCheck->isChecked();
@@ -322,69 +315,17 @@ Settings SettingsWindow::controlsSettings() const
     return s;
 }
 
-QString SettingsWindow::saveSettings()
-{
-    const Settings s = controlsSettings();
-    const QString err = writeAnsiLines(settingPath(), settingLines(s));
-    if (!err.isEmpty())
-        return QStringLiteral("Настройки не сохранены.\n") + err;
-    day_.applySettings(s);
-    const QString autostartErr = applyAutostart(s.autostart, QCoreApplication::applicationFilePath(), s_.programDir);
-    if (!autostartErr.isEmpty())
-        showError(autostartErr);
-    return {};
-}
-
-void SettingsWindow::loadSettings()
-{
-    const ReadResult r = readAnsiLines(settingPath());
-    QStringList lines;
-    QStringList failed;   // told in one message at the end
-    if (!r.exists) {
-        const QString err = saveSettings();
-        if (err.isEmpty()) {
-            loadSettings();
-            return;
-        }
-        // The folder cannot be written: run on the settings the window holds.
-        failed << (QFileInfo(s_.programDir).isWritable() ? err : QStringLiteral("Настройки (setting.ini) не сохранены."));
-        lines = settingLines(controlsSettings());
-    } else if (!r.ok) {
-        showError(r.error + QStringLiteral("\nПрограмма работает с прежними настройками."));
-        lines = settingLines(controlsSettings());
-    } else {
-        lines = r.lines;
-    }
-    applySettings(parseSettingLines(lines));
-
-    QStringList folders;
-    for (const QString &folder : s_.paths().keptFolders())
-        if (!QDir().mkpath(folder))
-            folders << QFileInfo(folder).fileName();
-    if (!folders.isEmpty())
-        failed << QStringLiteral("Не созданы папки: %1.").arg(folders.join(QStringLiteral(", ")));
-    if (!failed.isEmpty()) {
-        const QFileInfo dir(s_.programDir);
-        const QString why = !dir.isDir()         ? QStringLiteral("Папка программы %1 недоступна.")
-                            : !dir.isWritable() ? QStringLiteral("Нет права записи в папку программы %1.")
-                                                : QStringLiteral("Не удалось записать в папку программы %1.");
-        QString text = why.arg(QDir::toNativeSeparators(s_.programDir)) + QLatin1Char('\n') + failed.join(QLatin1Char('\n'));
-        if (!r.exists)
-            text += QStringLiteral("\nПрограмма работает с настройками по умолчанию.");
-        showError(text);
-    }
-    applySource();
-    weekGrid->renumberRows();
-}
-
-void SettingsWindow::applySettings(const Settings &s)
-{
-    showSettings(s);
-    day_.applySettings(controlsSettings());
-}
-
 void SettingsWindow::showSettings(const Settings &s)
 {
+    // Only the end: the controls pass through mixed states on the way.
+    const QScopedValueRollback quiet(showing_, true);
+    for (int i = 0; i < 3; ++i) {
+        QComboBox *picker = kinds_[i].picker;
+        if (!std::ranges::equal(day_.voiceNames()[i], pickerItems(picker))) {
+            picker->clear();
+            picker->addItems(day_.voiceNames()[i]);
+        }
+    }
     announceCheck->setChecked(s.announce);
     (s.voice ? voiceModeButton : bellModeButton)->setChecked(true);
     updateSoundGroups();
@@ -400,14 +341,7 @@ void SettingsWindow::showSettings(const Settings &s)
     for (int i = 0; i < 3; ++i) {
         const SoundKind &k = kinds_[i];
         applySoundMode(k, s.chosen[i]);
-        // The last entry equal to the stored name, else the first entry.
-        int at = k.picker->count() > 0 ? 0 : -1;
-        for (int j = k.picker->count() - 1; j > 0; --j)
-            if (k.picker->itemText(j) == s.sound[i]) {
-                at = j;
-                break;
-            }
-        k.picker->setCurrentIndex(at);
+        k.picker->setCurrentIndex(voiceIndex(day_.voiceNames()[i], s.sound[i]));
     }
     autostartCheck->setChecked(s.autostart);
     inTurnCheck->setChecked(s.inTurn);
@@ -424,12 +358,11 @@ void SettingsWindow::applySoundMode(const SoundKind &k, bool chosen)
     k.preview->setEnabled(!voice || (chosen && k.picker->count() > 0));
 }
 
-void SettingsWindow::applyColour(int colour)
+void SettingsWindow::applyColour(TextColour colour)
 {
-    // Any other number leaves the colour as it is.
-    if (colour == 1)
+    if (colour == TextColour::White)
         whiteTextButton->setChecked(true);
-    else if (colour == 2)
+    else if (colour == TextColour::Black)
         blackTextButton->setChecked(true);
 }
 
@@ -455,33 +388,24 @@ void SettingsWindow::updateSoundGroups()
 
 bool SettingsWindow::onSaveSettingsClicked()
 {
-    const std::optional<qint64> port = wholeNumber(serverPortEdit->text());
-    if (!port) {
-        serverPortEdit->clear();
-    } else if (*port < 1 || *port > 65535) {
-        showError(QStringLiteral("Порт сервера должен быть числом от 1 до 65535.\nНастройки не сохранены."));
+    const SettingsCheck check = checkSettings(controlsSettings());
+    if (!check.refusal.isEmpty()) {
+        showError(check.refusal);
         return false;
     }
+    if (check.settings.port != serverPortEdit->text())
+        serverPortEdit->clear();
     if (!settleGridEdits())
         return false;
-    // Only an IPv4 address is kept; a host name would be lost without a word.
-    const bool notAnAddress = !serverAddressEdit->text().isEmpty() && !isIpv4Address(serverAddressEdit->text());
-    addressNotice->setVisible(notAnAddress);
-    if (notAnAddress) {
-        addressNotice->setText(QStringLiteral("«%1» не сохранен: нужен IP-адрес сервера, например 192.168.1.10")
-                                   .arg(serverAddressEdit->text()));
+    addressNotice->setVisible(!check.addressNotice.isEmpty());
+    if (!check.addressNotice.isEmpty()) {
+        addressNotice->setText(check.addressNotice);
         serverAddressEdit->clear();
     }
-    day_.setRinging(false);
     scheduleGroup->setEnabled(false);
-    const QString err = saveSettings();
-    if (err.isEmpty()) {
-        loadSettings();
-    } else {
+    const QString err = day_.saveSettings(controlsSettings());
+    if (!err.isEmpty())
         showError(err);
-        if (s_.schemeInUse())
-            day_.setRinging(true);   // nothing changed: the bells go on
-    }
     scheduleGroup->setEnabled(true);
     return err.isEmpty();
 }
@@ -528,7 +452,7 @@ void SettingsWindow::onListLoaded(int chosen, const QString &told)
 
 LoadStatus SettingsWindow::loadSchemeTable(const QString &name, const QString &told)
 {
-    const QString path = s_.schemeFile(name);
+    const QString path = day_.paths().schemeFile(day_.source(), name);
     if (path.isEmpty())
         return {};
     const LoadStatus st = day_.weekGrid().loadFile(path);
@@ -539,7 +463,7 @@ LoadStatus SettingsWindow::loadSchemeTable(const QString &name, const QString &t
 
 bool SettingsWindow::selectScheme(int row)
 {
-    const QModelIndex idx = s_.schemeList.index(row);
+    const QModelIndex idx = day_.schemeListModel()->index(row, 0);
     if (!idx.isValid())
         return false;
     schemeListView->setCurrentIndex(idx);

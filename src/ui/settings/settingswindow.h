@@ -1,7 +1,6 @@
 #pragma once
 // The settings window: the program's options, setting.ini, and the scheme list of the source.
 #include "core/settingsfile.h"
-#include "core/shared.h"
 #include "day/schoolday.h"
 
 #include <QWidget>
@@ -44,14 +43,6 @@ public:
     // Segoe UI 9 pt where the system has it, the platform's sans otherwise.
     static QFont windowFont();
 
-    // Start-up: the voice lists and their pickers, from the voice folders.
-    void buildVoiceLists();
-
-    // Writes setting.ini from the controls and applies what acts outside the window.
-    // Returns why the file could not be written, or an empty string.
-    QString saveSettings();
-    // Reads setting.ini into the controls and applies everything, ending with the source switch.
-    void loadSettings();
     // "Сохранить": true when the options were written and are in effect.
     bool onSaveSettingsClicked();
 
@@ -91,7 +82,6 @@ public:
     bool settleOptionEdits();
 
     Settings controlsSettings() const;
-    QString settingPath() const;
 
     // The players the sound group previews on and sets the volumes of.
     void setPlayers(Players *players);
@@ -110,15 +100,11 @@ private:
         QRadioButton *chosen, *random;
         QComboBox *picker;
         QToolButton *preview;
-        QStringList *voices;
-        const char *folder;
     };
-    // The controls show `s`, which then takes effect.
-    void applySettings(const Settings &s);
-    // Only the controls show `s`.
+    // The controls show `s`, with the voice lists of the school day.
     void showSettings(const Settings &s);
     void applySoundMode(const SoundKind &k, bool chosen);
-    void applyColour(int colour);
+    void applyColour(TextColour colour);
     void updateVolumeLabels();
     void updateSoundGroups();
     bool selectScheme(int row);
@@ -172,20 +158,18 @@ private:
     WeekGrid *weekGrid;             // the week editor "Время"
     DaysOffEditor *daysOffEditor;   // the days without bells of the source in use
     PasswordBox *passwordBox;
-    // The voice lists: full paths of the voice files of each kind.
-    QStringList beginVoices, breakVoices, endVoices;
     // Holds the window's content; scrolls it when the desktop is smaller than its designed size.
     QScrollArea *contentScroller;
 
     std::array<SoundKind, 3> kinds_;
     SchoolDay &day_;
-    Shared &s_;
     std::unique_ptr<SoundControls> soundControls_;
     QWidget *content_;
     QSize designedSize_;
     QMargins fittedFrame_;
     QString gridScheme_;             // the scheme the grid shows, empty when none
     bool restoringChoice_ = false;   // putting back the choice the user cancelled
+    bool showing_ = false;           // the controls are being set to options, not edited
 };
 
 } // namespace zv

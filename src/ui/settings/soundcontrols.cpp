@@ -22,9 +22,6 @@ SoundControls::SoundControls(const SoundWidgets &widgets, SchoolDay &day, Player
     : QObject(parent), w_(widgets), day_(day), players_(players)
 {
     newPreviewPlayer();
-    const QString programDir = day.shared().programDir;
-    players->playlist.build(
-        listFilesUnder(ProgramPaths(programDir).musicDir(), programDir, [] { QCoreApplication::processEvents(); }));
 
     for (int i = 0; i < 3; ++i) {
         w_.previews[i]->setToolTip(QStringLiteral("Прослушать"));

@@ -296,7 +296,7 @@ void WeekGrid::onClipboardClicked()
 
 void WeekGrid::renumberRows()
 {
-    model_.setZeroLesson(day_.shared().zeroLesson);
+    model_.setZeroLesson(day_.appliedSettings().zeroLesson ? 1 : 0);
 }
 
 void WeekGrid::showRowNumbers()

@@ -1,10 +1,14 @@
 #include "ui/sound/players.h"
 
+#include "core/programpaths.h"
+#include "core/voicefiles.h"
+
 #include "core/soundoutput.h"
 #include "ui/sound/soundoutputs.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -49,9 +53,11 @@ QByteArray silentWav()
 }
 } // namespace
 
-Players::Players(Shared &shared, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), journal(shared.programDir), s_(shared), clock_(std::move(clock))
+Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
+    : QObject(parent), journal(programDir), clock_(std::move(clock))
 {
+    // The break music: every file under music/.
+    playlist.build(listFilesUnder(ProgramPaths(programDir).musicDir(), programDir, [] { QCoreApplication::processEvents(); }));
     musicDelayTimer.setSingleShot(true);
     musicDelayTimer.setTimerType(Qt::PreciseTimer);
     musicDelayTimer.setInterval(10000);
@@ -423,7 +429,7 @@ void Players::playBell(const QString &kind)
     startedEarly_ = false;
 
     if (early) {
-        pending_ = {{second, s_.caption(), kind, pick.file, {}}, true};
+        pending_ = {{second, (in_.caption ? in_.caption() : QString()), kind, pick.file, {}}, true};
         heardJournalled_ = false;
         bellFile_ = pick.file;
         outcomeNote_ = pick.missingVoice.isEmpty()
@@ -442,7 +448,7 @@ void Players::playBell(const QString &kind)
 void Players::ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note)
 {
     const QString file = pick.file;
-    pending_ = {{when, s_.caption(), kind, file, {}}, true};
+    pending_ = {{when, (in_.caption ? in_.caption() : QString()), kind, file, {}}, true};
     heardJournalled_ = false;
     bellFile_ = file;
     outcomeNote_ = (pick.missingVoice.isEmpty()

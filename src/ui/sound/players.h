@@ -27,13 +27,15 @@ struct PlayerInputs {
     std::function<bool()> musicOn;       // "Музыка во время перемены"
     std::function<int()> bellVolume;     // 0..1000
     std::function<int()> musicVolume;
+    std::function<QString()> caption;   // the scheme in use, for the journal
 };
 
 class Players : public QObject, public SoundOut {
     Q_OBJECT
 public:
     // Warms the bell player at once (see warmUp).
-    Players(Shared &shared, SecondTimer::Clock clock, QObject *parent = nullptr);
+    // The journal is kept in `programDir`.
+    Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent = nullptr);
     ~Players() override;
     void setInputs(PlayerInputs inputs) { in_ = std::move(inputs); }
     // Where problems go: something that shows them without waiting for anyone.
@@ -139,7 +141,6 @@ private:
     void musicFailed(const QString &file, const QString &why, bool reachedPlayer);
     void report(const QString &text);
 
-    Shared &s_;
     SecondTimer::Clock clock_;
     PlayerInputs in_;
     std::function<void(const QString &)> error_;

@@ -118,8 +118,8 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     connect(&day_, &SchoolDay::trayNoteChanged, this, &StripWindow::setTrayNote);
     // "Информация на панели задач" and the text colour as saved or loaded.
     connect(&day_, &SchoolDay::settingsApplied, this, [this](const Settings &s) {
-        if (s.colour == 1 || s.colour == 2)
-            setTextColour(s.colour == 1 ? kWhite : kNearBlack);
+        if (s.colour != TextColour::Unchanged)
+            setTextColour(s.colour == TextColour::White ? kWhite : kNearBlack);
         setVisible(stripShown(s.strip, QSystemTrayIcon::isSystemTrayAvailable()));
     });
     connect(&day_, &SchoolDay::problem, this, &showError);

@@ -1,8 +1,7 @@
 #include "ui/viewer/viewerwindow.h"
 
 #include "ui/common/errors.h"
-#include "core/shared.h"
-#include "link/serverlink.h"
+#include "day/schoolday.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -23,8 +22,8 @@ QString defaultBrowserPluginPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/zvonok-browser.so");
 }
 
-ViewerWindow::ViewerWindow(Shared &shared, ServerLink *link, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), s_(shared), link_(link)
+ViewerWindow::ViewerWindow(const SchoolDay &day, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), day_(day)
 {
     QFont f(QStringLiteral("Segoe UI"));
     f.setPixelSize(12);
@@ -83,9 +82,8 @@ void ViewerWindow::onDateChanged()
 
 void ViewerWindow::fetchPage(ViewerMode mode)
 {
-    const ServerReply &cred = link_->credentials();
-    fetch.fetch(pageUrl(s_.serverAddress, cred.portHttp, mode, datePicker->date()), cred,
-                link_->limits(PageFetch::kMaxPageBytes));
+    const SchoolDay::PageRequest page = day_.pageRequest(mode, datePicker->date());
+    fetch.fetch(page.url, page.account, page.limits);
 }
 
 void ViewerWindow::fetched(const FetchResult &result)

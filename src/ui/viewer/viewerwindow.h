@@ -13,8 +13,7 @@ class QLabel;
 
 namespace zv {
 
-class ServerLink;
-struct Shared;
+class SchoolDay;
 
 class ViewerWindow : public QWidget {
     Q_OBJECT
@@ -23,7 +22,7 @@ public:
     static constexpr int kHeight = 614;
     static constexpr int kBarHeight = 41;
 
-    ViewerWindow(Shared &shared, ServerLink *link, QWidget *parent = nullptr);
+    explicit ViewerWindow(const SchoolDay &day, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
     // Opens the viewer on today's page of the mode (onTimetableClicked: timetable, onMenuPageClicked: menu).
@@ -52,8 +51,7 @@ private:
     bool writePage(const QString &text);
     bool makeBrowser();
 
-    Shared &s_;
-    ServerLink *link_;
+    const SchoolDay &day_;
     PageBrowser *pageBrowser_ = nullptr;
     bool opening_ = false;   // the running fetch is an opening, not a date change
 };

@@ -1,4 +1,4 @@
-// The scheme file reader: the bell table and the editor table.
+// The scheme file reader: the editor table and the bell table derived from it.
 #include "common.h"
 #include "core/schedule.h"
 
@@ -12,12 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int c = 1; c <= 14; ++c)
         if (!bellTable.at(11, c).isEmpty())   // row 11 closes every day
             std::abort();
-    zv::SchemeTable schemeTable;
-    zv::schemeTableFromLines(schemeTable, lines);
+    const zv::SchemeTable schemeTable = zv::readSchemeText(lines).table;
     // What the editor writes, it reads back unchanged.
-    zv::SchemeTable again;
-    zv::schemeTableFromLines(again, zv::schemeTableLines(schemeTable));
-    if (!(again == schemeTable))
+    if (!(zv::readSchemeText(zv::schemeTableLines(schemeTable)).table == schemeTable))
         std::abort();
     return 0;
 }

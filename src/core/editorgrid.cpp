@@ -31,6 +31,13 @@ void selectTime(GridTexts &g, int row, int hourCol, int minutes)
 }
 } // namespace
 
+QString columnName(int col)
+{
+    static const char *const names[] = {"Начало урока, час", "Начало урока, минуты", "Окончание урока, час",
+                                        "Окончание урока, минуты", "Длительность урока", "Перемена после урока"};
+    return QString::fromUtf8(names[col - 1]);
+}
+
 const QStringList &columnEntries(int col)
 {
     static const std::array<QStringList, kFieldsPerDay> entries{
@@ -131,17 +138,21 @@ void copyDay(SchemeTable &schemeTable, int from, int to)
             schemeTable.at(i, (to - 1) * kFieldsPerDay + j) = schemeTable.at(i, (from - 1) * kFieldsPerDay + j);
 }
 
-bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridTexts &shown, const SchemeTable &file)
+SchemeTable savedForm(const SchemeTable &scheme, int shownDay)
 {
-    SchemeTable written = edited;
-    saveDay(written, shownDay, shown);
-    // The file's day as saving it unchanged would write it: a break after its last lesson goes.
-    SchemeTable unchanged = file;
-    saveDay(unchanged, shownDay, loadDay(file, shownDay));
+    SchemeTable written = scheme;
+    saveDay(written, shownDay, loadDay(scheme, shownDay));
+    return written;
+}
+
+bool differsWhenSaved(const SchemeTable &edited, const SchemeTable &saved, int shownDay)
+{
+    const SchemeTable a = savedForm(edited, shownDay);
+    const SchemeTable b = savedForm(saved, shownDay);
     const auto cell = [](const QString &t) { return t.isEmpty() ? GridTexts::blank() : t; };
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFields; ++j)
-            if (cell(written.at(i, j)) != cell(unchanged.at(i, j)))
+            if (cell(a.at(i, j)) != cell(b.at(i, j)))
                 return true;
     return false;
 }

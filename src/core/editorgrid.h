@@ -10,6 +10,10 @@ namespace zv {
 
 // Columns of a grid row.
 enum GridCol { kStartH = 1, kStartM, kEndH, kEndM, kDur, kBreak };
+// What a column holds, "Начало урока, час".."Перемена после урока".
+QString columnName(int col);
+// Only the starts, the durations and the breaks are picked; the ends are computed.
+inline bool isFreeColumn(int col) { return col != kEndH && col != kEndM; }
 
 // The texts the boxes[1..10][1..6] show; " " is the blank entry. A box shows any text, also one
 // that is none of its column's entries: a scheme from the server or an older editor may hold a
@@ -53,9 +57,11 @@ void saveDay(SchemeTable &schemeTable, int weekday, const GridTexts &g);
 // Copies day `from` onto day `to` inside the editor table.
 void copyDay(SchemeTable &schemeTable, int from, int to);
 
-// Whether the grid holds edits of the scheme whose file holds `file`: the editor table with the
-// shown day saved into it, against the file's table saved unchanged. An empty cell and a blank
-// one are the same.
-bool gridDiffersFromFile(const SchemeTable &edited, int shownDay, const GridTexts &shown, const SchemeTable &file);
+// The scheme as saving writes it while weekday `shownDay` is shown: saveDay's rule on that day.
+SchemeTable savedForm(const SchemeTable &scheme, int shownDay);
+// Whether saving `edited` would write other than saving `saved` unchanged, weekday `shownDay`
+// shown: a break picked after the last lesson, which saving drops, is no edit. An empty cell and a
+// blank one are the same.
+bool differsWhenSaved(const SchemeTable &edited, const SchemeTable &saved, int shownDay);
 
 } // namespace zv

@@ -32,21 +32,6 @@ QString weekdayShort(int i) { return word(i, &WeekdayWords::shortName); }
 QString weekdayOnto(int i) { return word(i, &WeekdayWords::onto); }
 
 namespace {
-// Takes the text before the first colon; the rest keeps what follows it.
-// With no colon left the whole rest is the field and the rest becomes empty.
-QString takeField(QStringView &rest)
-{
-    const qsizetype p = rest.indexOf(QLatin1Char(':'));
-    if (p < 0) {
-        const QString f = rest.toString();
-        rest = {};
-        return f;
-    }
-    const QString f = rest.first(p).toString();
-    rest = rest.sliced(p + 1);
-    return f;
-}
-
 // Blanks around the hour or the minute are dropped, so the strip shows the time as the engine reads it.
 QString timeText(const QString &hour, const QString &minute)
 {
@@ -55,19 +40,31 @@ QString timeText(const QString &hour, const QString &minute)
 }
 } // namespace
 
-void loadBellTableRow(BellTable &bellTable, int row, const QString &line)
+SchemeText readSchemeText(const QStringList &lines)
 {
-    QStringView rest(line);
-    // Groups beyond the seventh have no column to go to: they are dropped.
-    for (int c = 1; !rest.isEmpty() && c < 14; c += 2) {
-        const QString a = takeField(rest);
-        const QString m = takeField(rest);
-        bellTable.at(row, c) = timeText(a, m);
-        const QString b = takeField(rest);
-        const QString n = takeField(rest);
-        bellTable.at(row, c + 1) = timeText(b, n);
-        takeField(rest);
-        takeField(rest);
+    SchemeText s;
+    for (int i = 1; i <= kRows && i <= lines.size(); ++i) {
+        QStringView rest(lines[i - 1]);
+        int j = 0;
+        while (!rest.isEmpty() && j < kFields) {
+            const qsizetype p = rest.indexOf(QLatin1Char(':'));
+            s.table.at(i, ++j) = (p < 0 ? rest : rest.first(p)).toString();
+            rest = p < 0 ? QStringView() : rest.sliced(p + 1);
+        }
+        s.fieldCounts[i - 1] = j;
+    }
+    return s;
+}
+
+void fillBellTable(BellTable &bellTable, const SchemeText &scheme)
+{
+    for (int i = 1; i <= kRows; ++i) {
+        const int fields = scheme.fieldCounts[i - 1];
+        for (int d = 1; d <= kDays && (d - 1) * kFieldsPerDay < fields; ++d) {
+            const auto field = [&](int k) { return scheme.table.at(i, (d - 1) * kFieldsPerDay + k); };
+            bellTable.at(i, 2 * d - 1) = timeText(field(1), field(2));
+            bellTable.at(i, 2 * d) = timeText(field(3), field(4));
+        }
     }
 }
 
@@ -82,8 +79,7 @@ LoadStatus loadBellTable(BellTable &bellTable, const QString &path)
 
 void bellTableFromLines(BellTable &bellTable, const QStringList &lines)
 {
-    for (int i = 1; i <= kRows; ++i)
-        loadBellTableRow(bellTable, i, i <= lines.size() ? lines[i - 1] : QString());
+    fillBellTable(bellTable, readSchemeText(lines));
 }
 
 LoadStatus loadSchemeTable(SchemeTable &schemeTable, const QString &path)
@@ -91,27 +87,8 @@ LoadStatus loadSchemeTable(SchemeTable &schemeTable, const QString &path)
     const ReadResult r = readAnsiLines(path);
     if (!r.exists || !r.ok)
         return {false, r.error};
-    schemeTableFromLines(schemeTable, r.lines);
+    schemeTable = readSchemeText(r.lines).table;
     return {true, {}};
-}
-
-void schemeTableFromLines(SchemeTable &schemeTable, const QStringList &lines)
-{
-    for (int i = 1; i <= kRows; ++i) {
-        QStringView rest;
-        const QString line = i <= lines.size() ? lines[i - 1] : QString();
-        rest = line;
-        for (int j = 1; j <= kFields; ++j) {
-            const qsizetype p = rest.indexOf(QLatin1Char(':'));
-            if (p < 0) {
-                schemeTable.at(i, j) = QString();   // fewer than 42 separators: the rest is empty
-                rest = {};
-                continue;
-            }
-            schemeTable.at(i, j) = rest.first(p).toString();
-            rest = rest.sliced(p + 1);
-        }
-    }
 }
 
 QStringList schemeTableLines(const SchemeTable &schemeTable)

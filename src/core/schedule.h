@@ -50,16 +50,28 @@ struct LoadStatus {
     QString error;         // set when the file exists but could not be read
 };
 
+// A scheme file read once: every field as the file holds it, and how many fields each line held.
+// The editor works on the table; the bell table is derived from it.
+struct SchemeText {
+    SchemeTable table;                   // a field missing from a short line is the empty string
+    std::array<int, kRows> fieldCounts{}; // 0: the line was empty or missing
+};
+// The one reader of a scheme file's lines. A field is the text before the next colon; text after
+// the last colon is one more field (a hand-made line need not end with a colon); fields after the
+// 42nd are dropped.
+SchemeText readSchemeText(const QStringList &lines);
+// Rows 1..10 of bellTable from a scheme as read: a time is the trimmed hour, a colon and the
+// trimmed minute, empty for a blank hour. A row the file does not reach keeps what it held, and so
+// do the columns of weekdays its line stops before.
+void fillBellTable(BellTable &bellTable, const SchemeText &scheme);
+
 // loadBellTable: fills rows 1..10 of bellTable from the scheme file; a missing file changes nothing.
 LoadStatus loadBellTable(BellTable &bellTable, const QString &path);
 // The lines of a scheme file into rows 1..10 of bellTable.
 void bellTableFromLines(BellTable &bellTable, const QStringList &lines);
-// One line of a scheme file into row `row` of bellTable; an empty line leaves the row as it was.
-void loadBellTableRow(BellTable &bellTable, int row, const QString &line);
 
 // loadSchemeTable: reads a scheme file into the editor table; a missing file changes nothing.
 LoadStatus loadSchemeTable(SchemeTable &schemeTable, const QString &path);
-void schemeTableFromLines(SchemeTable &schemeTable, const QStringList &lines);
 
 // The lines of a scheme file for the editor table, and the lines of a new, empty scheme.
 QStringList schemeTableLines(const SchemeTable &schemeTable);

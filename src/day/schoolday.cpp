@@ -146,7 +146,7 @@ void SchoolDay::loadSchemeList()
 {
     setRinging(false);
     setSchemeNames({});
-    editorTable_.fill(QString());
+    weekGrid_.clear();
     const SchemeListFile f = readSchemeList(listFile(), ringing_.listTexts);
     if (!f.error.isEmpty())
         tell({Problem::Kind::Message, f.error, listFile()});
@@ -217,9 +217,11 @@ QString SchoolDay::addScheme(const QString &name)
 QString SchoolDay::saveScheme(const QString &name)
 {
     const QString path = writableFile(paths(), source_, name);
-    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, editorTable_);
+    const SchemeTable written = weekGrid_.savedScheme();
+    const QString err = path.isEmpty() ? schemeNameProblem(name) : saveSchemeFile(path, written);
     if (!err.isEmpty())
         return QStringLiteral("Расписание не сохранено.\n") + err;
+    weekGrid_.markSaved(written);
     ringFromFirstScheme();
     return {};
 }
@@ -248,7 +250,7 @@ QString SchoolDay::deleteScheme(int row)
             tell({Problem::Kind::Message, e, path});
     schemeList_.removeRows(row, 1);
     syncSchemeInUse();
-    editorTable_.fill(QString());
+    weekGrid_.clear();
     return {};
 }
 

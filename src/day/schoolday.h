@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "core/soundchoice.h"
 #include "day/passwordguard.h"
+#include "day/weekgridmodel.h"
 #include "link/linktrouble.h"
 #include "link/pagefetch.h"
 
@@ -98,6 +99,10 @@ public:
     void setSound(SoundOut *sound) { engine_.setSound(sound); }
     SoundOut *sound() const { return engine_.sound(); }
 
+    // The week editor's scheme: the scheme chosen in the settings window, being edited.
+    WeekGridModel &weekGrid() { return weekGrid_; }
+    const WeekGridModel &weekGrid() const { return weekGrid_; }
+
     // The password that guards quitting, the settings and whatever changes today's bells.
     PasswordGuard &passwordGuard() { return passwordGuard_; }
 
@@ -110,8 +115,6 @@ public:
     void applySource();
     // Reads the list of the source in use and puts its chosen scheme in use.
     void loadSchemeList();
-    // The week editor's table of the scheme chosen in the settings window.
-    SchemeTable &editorTable() { return editorTable_; }
     // Reads the days without bells of the source in use; a problem with the file is told once,
     // not again at each reload of the same file.
     void loadDaysOff();
@@ -122,7 +125,8 @@ public:
     // A new scheme: its empty file first, then the list that names it; a failure leaves both as
     // they were. Appended to the list's end.
     QString addScheme(const QString &name);
-    // Writes the editor table into scheme `name`'s file; the list's first scheme then rings.
+    // Writes the week grid's scheme into scheme `name`'s file and marks the grid clean; the list's
+    // first scheme then rings.
     QString saveScheme(const QString &name);
     // Removes the scheme at `row` from the list, then deletes its file; if the list cannot be
     // written, nothing is deleted and the bells go on as they were.
@@ -215,11 +219,11 @@ private:
     int schemeNumber_ = 1;        // 1-based position of the scheme in use in the list
     QString schemeToReselect_;    // selected again after the server's list is reloaded
     RingingScheme ringing_;
-    SchemeTable editorTable_;
     BellEngine engine_{ringing_, [this] { return turnScheme(+1); }};
     SecondTimer timer_;
     ServerLink *link_;
     PasswordGuard passwordGuard_;
+    WeekGridModel weekGrid_;
     TroubleMemory troubles_;
     QString daysOffNote_;                                           // the last problem told about the days-off file
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied

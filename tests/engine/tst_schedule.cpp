@@ -160,6 +160,7 @@ private slots:
         QCOMPARE(back, sh);
     }
 
+    // A short line: its last field needs no colon, the fields it lacks are empty.
     void schemeTableShortLineGivesEmptyCells()
     {
         QTemporaryDir dir;
@@ -170,8 +171,35 @@ private slots:
         QVERIFY(loadSchemeTable(sh, path).loaded);
         QCOMPARE(sh.at(1, 1), QString("8"));
         QCOMPARE(sh.at(1, 3), QString("8"));
-        QCOMPARE(sh.at(1, 4), QString());   // no colon after "45"
+        QCOMPARE(sh.at(1, 4), QString("45"));   // as the engine rings it
+        QCOMPARE(sh.at(1, 5), QString());
         QCOMPARE(sh.at(2, 1), QString());   // a missing line is a row of empty cells
+    }
+
+    // The editor shows the times the engine rings: both come from one reading of the file.
+    void editorAndEngineReadTheSameTimes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the example") << kExample;
+        QTest::newRow("no colon at the end") << "8:00:8:45";
+        QTest::newRow("Tuesday's end without its colon") << "8:00:8:45:45:10:9:00:9:45";
+        QTest::newRow("blanks around the times") << " 8: 00:8 :45 :45:10:";
+        QTest::newRow("text after the 42nd colon") << QStringLiteral("7:30:").repeated(21) + "9:15";
+    }
+    void editorAndEngineReadTheSameTimes()
+    {
+        QFETCH(QString, line);
+        const SchemeText read = readSchemeText({line});
+        BellTable z;
+        bellTableFromLines(z, {line});
+        for (int d = 1; d <= 7; ++d) {
+            const auto time = [&](int k) {
+                const QString h = read.table.at(1, (d - 1) * 6 + k).trimmed();
+                return h.isEmpty() ? QString() : h + ":" + read.table.at(1, (d - 1) * 6 + k + 1).trimmed();
+            };
+            QCOMPARE(z.start(1, d), time(1));
+            QCOMPARE(z.end(1, d), time(3));
+        }
     }
 
     void windows1251()

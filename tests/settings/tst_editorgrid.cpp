@@ -256,7 +256,8 @@ private slots:
             edited.fill(" ");
             shown = grid({"8 00 8 45 45 _"});
         }
-        QCOMPARE(gridDiffersFromFile(edited, 1, shown, file), differs);
+        storeDay(edited, 1, shown);
+        QCOMPARE(differsWhenSaved(edited, file, 1), differs);
     }
 
     void names_data()

@@ -122,7 +122,7 @@ private slots:
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.day.schemeNumber(), 1);
         QCOMPARE(rig.day.ringingScheme().bellTable.start(3, 1), QString("10:00"));
-        QCOMPARE(rig.day.editorTable().at(1, 1), QString("8"));
+        QCOMPARE(rig.day.weekGrid().scheme().at(1, 1), QString("8"));
         QCOMPARE(rig.ui.schemeListView->currentIndex().row(), 0);
         QCOMPARE(rig.day.schemeNames(), QStringList({"Основное", "Суббота"}));
         QVERIFY(rig.stripUi.whitePreviousArrow->isVisibleTo(rig.strip) && rig.stripUi.whiteNextArrow->isVisibleTo(rig.strip));

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(row(g, 2), QString("9|15| | | | "));
         pick(c.boxes[2][5], "45");
         QCOMPARE(row(g, 2), QString("9|15|10|00|45| "));
-        // Tuesday, with the right button: Monday's edits go into the table, Tuesday is shown.
+        // Tuesday, with the right button: Monday's edits stay in the scheme, Tuesday is shown.
         QTest::mouseClick(c.dayButtons[2], Qt::RightButton, {}, QPoint(8, 8));
         QCOMPARE(g->shownDay(), 2);
         QVERIFY(c.dayButtons[2]->isChecked());   // so a day copy lands on the day shown
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(lines[1].startsWith("9:15:10:00:45: : : : : : : :"));
         SchemeTable back;
         QVERIFY(loadSchemeTable(back, rig.folder.file("local/A.ini")).loaded);
-        QCOMPARE(back, rig.day.editorTable());
+        QCOMPARE(back, rig.day.weekGrid().scheme());
         QVERIFY(rig.day.ringing());
         QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), QString("8:30"));   // the engine took the saved file
     }
@@ -289,15 +289,39 @@ private slots:
         Rig rig;
         WeekGrid *g = rig.grid();
         const zvtest::WeekGridControls c(g);
+        QTest::mouseClick(c.dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(c.boxes[1][1], "9");
         QTest::mouseClick(c.dayButtons[3], Qt::LeftButton, {}, QPoint(8, 8));
-        pick(c.boxes[1][5], "20");   // not stored: the copy replaces it
-        rig.day.editorTable().at(1, 1) = "9";
+        pick(c.boxes[1][5], "20");   // the copy replaces it
         c.copyDayActions[1]->trigger();
         QCOMPARE(g->shownDay(), 3);
-        QCOMPARE(row(g, 1), QString("9|00|8|45|45|10"));
-        QCOMPARE(rig.day.editorTable().at(1, 13), QString("9"));
-        QCOMPARE(rig.day.editorTable().at(1, 1), QString("9"));
+        QVERIFY(c.dayButtons[3]->isChecked());
+        QCOMPARE(row(g, 1), QString("9|00|9|45|45|10"));
         QCOMPARE(c.copyDayActions[7]->text(), QString("воскресенье"));
+    }
+
+    // Ctrl+Z in the grid undoes the last pick, also one of another day, which is shown again;
+    // undone back to the file, nothing is left to save. Ctrl+Y redoes it.
+    void undoAndRedoKeys()
+    {
+        Rig rig;
+        WeekGrid *g = rig.grid();
+        const zvtest::WeekGridControls c(g);
+        QVERIFY(QTest::qWaitForWindowActive(rig.settingsWindow));
+        QTest::mouseClick(c.dayButtons[1], Qt::LeftButton, {}, QPoint(8, 8));
+        pick(c.boxes[1][5], "35");
+        QCOMPARE(row(g, 1), QString("8|00|8|35|35|10"));
+        QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
+        QTest::mouseClick(c.dayButtons[2], Qt::LeftButton, {}, QPoint(8, 8));
+        c.boxes[3][6]->setFocus();
+        QTest::keyClick(c.boxes[3][6], Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(g->shownDay(), 1);
+        QVERIFY(c.dayButtons[1]->isChecked());
+        QCOMPARE(row(g, 1), QString("8|00|8|45|45|10"));
+        QVERIFY(!rig.settingsWindow->gridHasUnsavedEdits());
+        QTest::keyClick(c.boxes[3][6], Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(row(g, 1), QString("8|00|8|35|35|10"));
+        QVERIFY(rig.settingsWindow->gridHasUnsavedEdits());
     }
 
     // The copy menu says which way the copy goes: onto the day shown.

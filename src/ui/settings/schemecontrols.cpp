@@ -1,6 +1,5 @@
 // The settings window's scheme list: choosing, adding, saving and deleting schemes, and the
 // local or server mode of its controls.
-#include "ui/common/errors.h"
 #include "core/schemes.h"
 #include "ui/settings/settingswindow.h"
 #include "ui/settings/weekgrid.h"
@@ -44,6 +43,8 @@ void SettingsWindow::applyListMode(bool local)
     addSchemeButton->setEnabled(local);
     schemeListView->setContextMenuPolicy(local ? Qt::CustomContextMenu : Qt::NoContextMenu);
     weekGrid->setEditable(local);
+    // Nothing is shown until the source's list is in.
+    day_.weekGrid().clear();
 }
 
 void SettingsWindow::onSchemeChosen(const QModelIndex &current, const QModelIndex &previous)
@@ -76,13 +77,7 @@ bool SettingsWindow::gridHasUnsavedEdits() const
 {
     if (day_.source() != Source::Local || gridScheme_.isEmpty() || !day_.schemeNames().contains(gridScheme_))
         return false;
-    const QString path = day_.writableSchemeFile(gridScheme_);
-    if (path.isEmpty())
-        return false;
-    SchemeTable file;
-    file.fill(GridTexts::blank());   // a missing file is an empty scheme
-    zv::loadSchemeTable(file, path);
-    return gridDiffersFromFile(day_.editorTable(), weekGrid->shownDay(), weekGrid->texts(), file);
+    return !day_.writableSchemeFile(gridScheme_).isEmpty() && day_.weekGrid().isDirty();
 }
 
 bool SettingsWindow::settleGridEdits()
@@ -93,7 +88,7 @@ bool SettingsWindow::settleGridEdits()
     case EditsAnswer::Save:
         return saveGrid(gridScheme_);
     case EditsAnswer::Drop:
-        revertGridToFile();
+        revertGridEdits();
         return true;
     case EditsAnswer::Stay:
         break;
@@ -112,16 +107,9 @@ SettingsWindow::EditsAnswer SettingsWindow::askToSave(const QString &question)
     return EditsAnswer::Stay;
 }
 
-void SettingsWindow::revertGridToFile()
+void SettingsWindow::revertGridEdits()
 {
-    SchemeTable file;
-    file.fill(GridTexts::blank());
-    if (const QString path = day_.writableSchemeFile(gridScheme_); !path.isEmpty())
-        zv::loadSchemeTable(file, path);
-    day_.editorTable() = file;
-    // Boxes blank first: a stored text that is no entry must not leave an edit showing.
-    weekGrid->resetBoxes();
-    weekGrid->loadDay(weekGrid->shownDay());
+    day_.weekGrid().revert();
 }
 
 void SettingsWindow::onAddSchemeClicked()
@@ -130,14 +118,14 @@ void SettingsWindow::onAddSchemeClicked()
     const AddCheck check = checkAdd(day_.schemeNames(), name);
     if (!check.add) {
         if (!check.message.isEmpty())
-            showError(check.message);
+            day_.tell({Problem::Kind::Message, check.message, name});
         return;
     }
     // The new scheme will be shown: the grid's edits are settled first.
     if (!settleGridEdits())
         return;
     if (const QString err = day_.addScheme(name); !err.isEmpty()) {
-        showError(err);
+        day_.tell({Problem::Kind::Message, err, name});
         return;
     }
     schemeListView->setFocus();
@@ -157,10 +145,9 @@ void SettingsWindow::onSaveSchemeClicked()
 
 bool SettingsWindow::saveGrid(const QString &name)
 {
-    saveDay(day_.editorTable(), weekGrid->shownDay(), weekGrid->texts());
     const QString err = day_.saveScheme(name);
     if (!err.isEmpty())
-        showError(err);
+        day_.tell({Problem::Kind::Message, err, name});
     return err.isEmpty();
 }
 
@@ -183,10 +170,9 @@ void SettingsWindow::onDeleteSchemeClicked()
     const QString shown = std::exchange(gridScheme_, QString());
     if (const QString err = day_.deleteScheme(current.row()); !err.isEmpty()) {
         gridScheme_ = shown;
-        showError(err);
+        day_.tell({Problem::Kind::Message, err, name});
         return;
     }
-    weekGrid->resetBoxes();
     if (day_.schemeNames().size() == 0) {
         weekGrid->setEnabled(false);
         return;

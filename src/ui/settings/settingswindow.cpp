@@ -443,7 +443,6 @@ void SettingsWindow::onListLoaded(int chosen, const QString &told)
     gridScheme_.clear();
     if (chosen < 0) {
         weekGrid->setEnabled(false);
-        weekGrid->resetBoxes();
         return;
     }
     weekGrid->setEnabled(true);
@@ -457,7 +456,7 @@ LoadStatus SettingsWindow::loadSchemeTable(const QString &name, const QString &t
     const QString path = day_.paths().schemeFile(day_.source(), name);
     if (path.isEmpty())
         return {};
-    const LoadStatus st = zv::loadSchemeTable(day_.editorTable(), path);
+    const LoadStatus st = day_.weekGrid().loadFile(path);
     if (!st.error.isEmpty() && st.error != told)
         day_.tell({Problem::Kind::Message, st.error, name});
     return st;

@@ -49,7 +49,7 @@ public:
     // The source as the controls say, its list read again ("Обновить" too): unsaved edits of the
     // grid are settled first.
     void applySource();
-    // Reads the scheme into the editor table; its trouble is shown (unless it is `told`) and returned.
+    // Reads the scheme into the week grid; its trouble is shown (unless it is `told`) and returned.
     LoadStatus loadSchemeTable(const QString &name, const QString &told = {});
 
     // Opens the window from the tray menu: the whole window, settings group included.
@@ -118,8 +118,8 @@ private:
     EditsAnswer askToSave(const QString &question);
     // Writes the grid into scheme `name`'s file and hands the engine the list's first scheme.
     bool saveGrid(const QString &name);
-    // The editor table and the grid as the file of the grid's scheme holds them.
-    void revertGridToFile();
+    // The grid's scheme back as loaded or last saved.
+    void revertGridEdits();
     void onSchemeChosen(const QModelIndex &current, const QModelIndex &previous);
     void setDesignedSize(QSize size);
     // Sizes the window to the desktop's available area with the frame it has now.

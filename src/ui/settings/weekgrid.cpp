@@ -4,23 +4,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QToolButton>
 
 namespace zv {
 
 namespace {
-const char *const kColumnNames[] = {"Начало урока, час", "Начало урока, минуты", "Окончание урока, час",
-                                    "Окончание урока, минуты", "Длительность урока", "Перемена после урока"};
 // Copy-day: two sheets, one over the other. Clipboard: a board with its clip.
 QIcon buttonPicture(bool clipboard)
 {
@@ -46,64 +49,138 @@ QIcon buttonPicture(bool clipboard)
     return QIcon(pm);
 }
 
+
+// Every cell is an open drop-down list of its entries; a user's pick goes to the model, which
+// recomputes the day.
+class BoxDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setAccessibleName(WeekGrid::boxName(index.row() + 1, index.column() + 1));
+        // A user's pick, never a selection made here.
+        connect(box, &QComboBox::activated, this, [self = const_cast<BoxDelegate *>(this), box] { emit self->commitData(box); });
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        // A text that is no entry is shown as an extra one, which goes again with the next text.
+        const QStringList entries = index.data(WeekGridModel::EntriesRole).toStringList();
+        QStringList items;
+        for (int k = 0; k < box->count(); ++k)
+            items << box->itemText(k);
+        if (items != entries) {
+            box->clear();
+            box->addItems(entries);
+        }
+        box->setCurrentIndex(entries.indexOf(index.data().toString()));
+        box->setEnabled(index.flags().testFlag(Qt::ItemIsEditable));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect.adjusted(kGap / 2, 0, -kGap / 2, 0));
+    }
+    // The boxes cover the cells; nothing is drawn under them.
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+    // The boxes are plain drop-down lists: the keyboard moves between them as between any controls,
+    // and only a pick changes a cell.
+    bool eventFilter(QObject *, QEvent *) override { return false; }
+
+    static constexpr int kBoxWidth = 50;
+    static constexpr int kGap = 10;
+};
+
 } // namespace
 
-WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent) : QGroupBox(QStringLiteral("Время"), parent), day_(day)
+WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent)
+    : QGroupBox(QStringLiteral("Время"), parent), day_(day), model_(day.weekGrid())
 {
     setAccessibleName(title());
-    int h = 0;
-    for (int i = 1; i <= kRows; ++i) {
-        for (int j = 1; j <= kFieldsPerDay; ++j) {
-            auto *c = new QComboBox(this);
-            c->addItems(columnEntries(j));
-            if (h == 0)
-                h = c->sizeHint().height();
-            c->setGeometry(j * 60 - 30, i * h + 30, 50, h);
-            c->setEnabled(j != kEndH && j != kEndM);
-            c->setCurrentIndex(0);
-            c->setAccessibleName(boxName(i, j));
-            // A user's pick, never a selection made here.
-            connect(c, &QComboBox::activated, this, &WeekGrid::recomputeTimes);
-            boxes[i][j] = c;
-            if (j == 1) {
-                rowLabels[i] = new QLabel(QString::number(i), this);
-                rowLabels[i]->setObjectName(QStringLiteral("row%1").arg(i));   // its name follows the numbering
-                rowLabels[i]->setGeometry(8, i * h + 30 + 5, 20, h - 8);
-            }
-        }
+    boxesView = new QTableView(this);
+    boxesView->setAccessibleName(QStringLiteral("Уроки дня"));
+    boxesView->setModel(&model_);
+    boxesView->setItemDelegate(new BoxDelegate(boxesView));
+    boxesView->horizontalHeader()->hide();
+    boxesView->verticalHeader()->hide();
+    boxesView->setCornerButtonEnabled(false);
+    boxesView->setShowGrid(false);
+    boxesView->setFrameShape(QFrame::NoFrame);
+    boxesView->setSelectionMode(QAbstractItemView::NoSelection);
+    boxesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    boxesView->setTabKeyNavigation(false);
+    boxesView->setFocusPolicy(Qt::NoFocus);
+    boxesView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxesView->viewport()->setAutoFillBackground(false);
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kFieldsPerDay; ++j)
+            boxesView->openPersistentEditor(model_.index(i, j));
+    // A row is as high as a box in the window's font.
+    const int rowHeight = boxesView->indexWidget(model_.index(0, 0))->sizeHint().height();
+    const int columnWidth = BoxDelegate::kBoxWidth + BoxDelegate::kGap;
+    for (QHeaderView *h : {boxesView->horizontalHeader(), boxesView->verticalHeader()}) {
+        h->setMinimumSectionSize(0);
+        h->setSectionResizeMode(QHeaderView::Fixed);
     }
-    const auto heading = [this](const char *text, int left, int top, int width) {
+    boxesView->horizontalHeader()->setDefaultSectionSize(columnWidth);
+    boxesView->verticalHeader()->setDefaultSectionSize(rowHeight);
+    boxesView->setFixedSize(kFieldsPerDay * columnWidth, kRows * rowHeight);
+
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    grid->setColumnMinimumWidth(0, 22);
+    const auto heading = [this, grid](const char *text, int row, int column, int span) {
         auto *l = new QLabel(QString::fromUtf8(text), this);
         l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(left, top, width, 16);
+        grid->addWidget(l, row, column, 1, span);
     };
-    const int row1 = h + 30;
-    heading("Начало", 30, row1 - 34, 110);
-    heading("Окончание", 150, row1 - 34, 110);
-    heading("Длит.", 270, row1 - 34, 50);
-    heading("Перемена", 322, row1 - 34, 66);
-    heading("час.", 30, row1 - 18, 50);
-    heading("мин.", 90, row1 - 18, 50);
-    heading("час.", 150, row1 - 18, 50);
-    heading("мин.", 210, row1 - 18, 50);
+    heading("Начало", 0, 1, 2);
+    heading("Окончание", 0, 3, 2);
+    heading("Длит.", 0, 5, 1);
+    heading("Перемена", 0, 6, 1);
+    heading("час.", 1, 1, 1);
+    heading("мин.", 1, 2, 1);
+    heading("час.", 1, 3, 1);
+    heading("мин.", 1, 4, 1);
+    for (int i = 1; i <= kRows; ++i) {
+        rowLabels[i] = new QLabel(this);
+        rowLabels[i]->setObjectName(QStringLiteral("row%1").arg(i));   // its name follows the numbering
+        rowLabels[i]->setFixedHeight(rowHeight);
+        grid->addWidget(rowLabels[i], i + 1, 0);
+    }
+    grid->addWidget(boxesView, 2, 1, kRows, kFieldsPerDay);
+    showRowNumbers();
+    connect(&model_, &QAbstractItemModel::headerDataChanged, this, &WeekGrid::showRowNumbers);
 
-    const int selTop = rowLabels[kRows]->y() + 30;
+    auto *selectors = new QHBoxLayout;
+    selectors->setSpacing(0);
+    selectors->setContentsMargins(32, 18, 0, 0);
     for (int d = 1; d <= kDays; ++d) {
         auto *b = new QRadioButton(this);
-        b->setToolTip(QString());
         b->setProperty("hint", d);
-        b->setGeometry(42 * d, selTop, 17, 17);
         b->setAccessibleName(weekdayPlain(d));
         b->installEventFilter(this);
         // The keyboard's choice as well as any mouse button's.
-        connect(b, &QRadioButton::clicked, this, [this, d] { onDayClicked(d); });
+        connect(b, &QRadioButton::clicked, this, [this, d] { showDay(d); });
         dayButtons[d] = b;
-        auto *l = new QLabel(weekdayShort(d), this);
-        l->setGeometry(42 * d, selTop + 17, 24, 16);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(b);
+        column->addWidget(new QLabel(weekdayShort(d), this));
+        selectors->addLayout(column);
+        selectors->addSpacing(42 - b->sizeHint().width());
     }
+    selectors->addStretch();
+    grid->addLayout(selectors, kRows + 2, 0, 1, kFieldsPerDay + 1);
 
     const int weekday = QDate::currentDate().dayOfWeek();
-    shownDay_ = weekday;
     todayLabel = new QLabel(QStringLiteral("сегодня ") + weekdayName(weekday));
     todayLabel->setObjectName(QStringLiteral("today"));   // its accessible name is its text
 
@@ -119,33 +196,66 @@ WeekGrid::WeekGrid(SchoolDay &day, QWidget *parent) : QGroupBox(QStringLiteral("
     for (int d = 1; d <= kDays; ++d) {
         copyDayActions[d] = copyDayMenu->addAction(weekdayPlain(d));
         copyDayActions[d]->setData(d);
-        connect(copyDayActions[d], &QAction::triggered, this, [this, d] { copyDayFrom(d); });
+        connect(copyDayActions[d], &QAction::triggered, this, [this, d] { model_.copyDayFrom(d); });
     }
 
-    const int right = 6 * 60 - 30 + 50 + 24;   // the buttons' column, right of the grid
     saveSchemeButton = new QPushButton(QStringLiteral("Сохранить"), this);
     saveSchemeButton->setAccessibleName(QStringLiteral("Сохранить расписание"));
-    saveSchemeButton->setGeometry(right, selTop + 4, 104, 28);
+    saveSchemeButton->setFixedSize(104, 28);
     connect(saveSchemeButton, &QPushButton::clicked, this, &WeekGrid::saveClicked);
     copyDayButton = new QToolButton(this);
     copyDayButton->setIcon(buttonPicture(false));
     copyDayButton->setToolTip(QStringLiteral("Копировать день"));
     copyDayButton->setAccessibleName(QStringLiteral("Копировать день"));
-    copyDayButton->setGeometry(right + 104 - 28, selTop - 32, 28, 28);
+    copyDayButton->setFixedSize(28, 28);
     connect(copyDayButton, &QToolButton::clicked, this, &WeekGrid::onCopyDayClicked);
     clipboardButton = new QToolButton(this);
     clipboardButton->setIcon(buttonPicture(true));
     clipboardButton->setToolTip(QStringLiteral("Копировать в буфер обмена"));
     clipboardButton->setAccessibleName(QStringLiteral("Копировать в буфер обмена"));
-    clipboardButton->setGeometry(right, selTop - 32, 28, 28);
+    clipboardButton->setFixedSize(28, 28);
     connect(clipboardButton, &QToolButton::clicked, this, &WeekGrid::onClipboardClicked);
 
-    setFixedSize(right + 104 + 10, selTop + 17 + 16 + 10);
+    auto *copyRow = new QHBoxLayout;
+    copyRow->addWidget(clipboardButton);
+    copyRow->addStretch();
+    copyRow->addWidget(copyDayButton);
+    auto *buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addLayout(copyRow);
+    buttons->addSpacing(8);
+    buttons->addWidget(saveSchemeButton);
+    buttons->addSpacing(8);
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 10, 4);
+    outer->setSpacing(14);
+    outer->addLayout(grid);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Ctrl+Z and Ctrl+Y while a box of the grid has the keyboard.
+    QAction *undo = model_.undoStack()->createUndoAction(this, QStringLiteral("Отменить"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction *redo = model_.undoStack()->createRedoAction(this, QStringLiteral("Повторить"));
+    // Ctrl+Y where the platform's redo is only Ctrl+Shift+Z; a key bound twice would be ambiguous.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y); !redoKeys.contains(ctrlY))
+        redoKeys << ctrlY;
+    redo->setShortcuts(redoKeys);
+    for (QAction *a : {undo, redo}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    // An undo of another day's edit shows that day.
+    connect(&model_, &WeekGridModel::shownDayChanged, this, [this](int d) { dayButtons[d]->setChecked(true); });
+    model_.setShownDay(weekday);
+    dayButtons[model_.shownDay()]->setChecked(true);
 }
 
 QString WeekGrid::boxName(int row, int field)
 {
-    return QStringLiteral("%1, строка %2").arg(QString::fromUtf8(kColumnNames[field - 1])).arg(row);
+    return QStringLiteral("%1, строка %2").arg(columnName(field)).arg(row);
 }
 
 GridTexts WeekGrid::texts() const
@@ -153,63 +263,16 @@ GridTexts WeekGrid::texts() const
     GridTexts g;
     for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kFieldsPerDay; ++j)
-            g.at(i, j) = boxes[i][j]->currentText();
+            g.at(i, j) = static_cast<QComboBox *>(boxesView->indexWidget(model_.index(i - 1, j - 1)))->currentText();
     return g;
-}
-
-void WeekGrid::setTexts(const GridTexts &g)
-{
-    for (int i = 1; i <= kRows; ++i)
-        for (int j = 1; j <= kFieldsPerDay; ++j) {
-            QComboBox *box = boxes[i][j];
-            // A text that is no entry is shown as an extra one, which goes again with the next text.
-            const QStringList entries = boxEntries(j, g.at(i, j));
-            QStringList items;
-            for (int k = 0; k < box->count(); ++k)
-                items << box->itemText(k);
-            if (items != entries) {
-                box->clear();
-                box->addItems(entries);
-            }
-            box->setCurrentIndex(entries.indexOf(g.at(i, j)));
-        }
 }
 
 void WeekGrid::showDay(int weekday)
 {
-    shownDay_ = weekday;
-    dayButtons[weekday]->setChecked(true);
-    loadDay(weekday);
-}
-
-void WeekGrid::recomputeTimes()
-{
-    GridTexts g = texts();
-    zv::recomputeTimes(g);
-    setTexts(g);
-}
-
-void WeekGrid::loadDay(int weekday)
-{
-    setTexts(zv::loadDay(day_.editorTable(), weekday));
-}
-
-void WeekGrid::onDayClicked(int weekday)
-{
-    storeDay(day_.editorTable(), shownDay(), texts());
-    shownDay_ = weekday;
+    model_.setShownDay(weekday);
     // Also for a button that does not check it: the copy-day menu copies into the checked day,
     // which must be the day shown.
     dayButtons[weekday]->setChecked(true);
-    loadDay(weekday);
-}
-
-void WeekGrid::copyDayFrom(int num)
-{
-    // The checked day is always the day shown.
-    const int k = shownDay();
-    copyDay(day_.editorTable(), num, k);
-    loadDay(k);
 }
 
 void WeekGrid::onCopyDayClicked()
@@ -222,7 +285,7 @@ void WeekGrid::onClipboardClicked()
     QStringList labels;
     for (int i = 1; i <= kRows; ++i)
         labels << rowLabels[i]->text();
-    const QList<QStringList> table = dayTable(labels, texts());
+    const QList<QStringList> table = dayTable(labels, model_.dayTexts());
     auto *mime = new QMimeData;
     const QByteArray rtf = rtfBytes(table);
     mime->setData(QStringLiteral("text/rtf"), rtf);
@@ -233,26 +296,23 @@ void WeekGrid::onClipboardClicked()
 
 void WeekGrid::renumberRows()
 {
-    const QStringList l = zv::lessonNumbers(day_.appliedSettings().zeroLesson ? 1 : 0);
-    for (int i = 1; i <= kRows; ++i) {
-        rowLabels[i]->setText(l[i - 1]);
-        rowLabels[i]->setAccessibleName(QStringLiteral("Урок ") + l[i - 1]);
-    }
+    model_.setZeroLesson(day_.appliedSettings().zeroLesson ? 1 : 0);
 }
 
-void WeekGrid::resetBoxes()
+void WeekGrid::showRowNumbers()
 {
-    setTexts(GridTexts());
+    for (int i = 1; i <= kRows; ++i) {
+        const QString n = model_.headerData(i - 1, Qt::Vertical).toString();
+        rowLabels[i]->setText(n);
+        rowLabels[i]->setAccessibleName(QStringLiteral("Урок ") + n);
+    }
 }
 
 void WeekGrid::setEditable(bool local)
 {
-    for (int i = 1; i <= kRows; ++i)
-        for (int j = 1; j <= kFieldsPerDay; ++j)
-            boxes[i][j]->setEnabled(local && j != kEndH && j != kEndM);
+    model_.setEditable(local);
     copyDayButton->setEnabled(local);
     saveSchemeButton->setEnabled(local);
-    resetBoxes();
 }
 
 bool WeekGrid::eventFilter(QObject *watched, QEvent *event)
@@ -262,7 +322,7 @@ bool WeekGrid::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         auto *b = qobject_cast<QRadioButton *>(watched);
         if (b && me->button() != Qt::LeftButton && b->rect().contains(me->position().toPoint()))
-            onDayClicked(b->property("hint").toInt());
+            showDay(b->property("hint").toInt());
     }
     return QGroupBox::eventFilter(watched, event);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// The week editor: one scheme's bells for one weekday at a time, a 10 x 6 grid of drop-down
-// lists in which only the first start, the durations and the breaks are chosen.
-#include "day/schoolday.h"
+// The week editor: a view of the school day's week grid model, one weekday at a time as a 10 x 6
+// grid of drop-down lists in which only the first start, the durations and the breaks are chosen.
 #include "core/editorgrid.h"
+#include "day/schoolday.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <array>
 
-class QComboBox;
 class QMenu;
 class QAction;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QToolButton;
 
 namespace zv {
@@ -22,23 +22,17 @@ class WeekGrid : public QGroupBox {
 public:
     explicit WeekGrid(SchoolDay &day, QWidget *parent = nullptr);
 
-    // What the grid shows, and showing texts (a text that is none of a box's entries is added to them).
+    // What the boxes show.
     GridTexts texts() const;
-    void setTexts(const GridTexts &g);
     // The weekday the grid shows, 1 = Monday.
-    int shownDay() const { return shownDay_; }
+    int shownDay() const { return model_.shownDay(); }
     // Shows weekday `weekday` with its selector checked (the tray's "Настройки", a scheme choice).
     void showDay(int weekday);
 
-    void recomputeTimes();
-    void loadDay(int weekday);
-    void onDayClicked(int weekday);
-    void copyDayFrom(int num);
     void onCopyDayClicked();
     void onClipboardClicked();
+    // The row labels follow the zero-lesson option in effect.
     void renumberRows();
-    // Every box back to its blank first entry, without extra entries.
-    void resetBoxes();
     // Local source: the free columns and the copy-day and save buttons can be used; server: none.
     void setEditable(bool local);
 
@@ -56,8 +50,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // boxes[i][j], rowLabels[i], dayButtons[d] are 1-based as the rows and weekdays.
-    std::array<std::array<QComboBox *, kFieldsPerDay + 1>, kRows + 1> boxes{};
+    void showRowNumbers();
+
+    SchoolDay &day_;
+    WeekGridModel &model_;
+    QTableView *boxesView;
+    // rowLabels[i], dayButtons[d] are 1-based as the rows and weekdays.
     std::array<QLabel *, kRows + 1> rowLabels{};
     std::array<QRadioButton *, kDays + 1> dayButtons{};
     QLabel *todayLabel;
@@ -67,8 +65,6 @@ private:
     QMenu *copyDayMenu;
     QAction *copyTitle;   // the menu's first line: which day the chosen one is copied onto
     std::array<QAction *, kDays + 1> copyDayActions{};
-    int shownDay_ = 1;
-    SchoolDay &day_;
 };
 
 } // namespace zv

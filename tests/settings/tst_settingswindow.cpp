@@ -4,6 +4,7 @@
 #include "ui/common/qttranslations.h"
 #include "ui/program/placementroutine.h"
 #include "ui/settings/toggleswitch.h"
+#include "ui/settings/weekgrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +83,34 @@ private slots:
         QVERIFY(!rig.ui.endVoicePicker->isEnabled());
         QCOMPARE(rig.ui.bellVolumeLabel->text(), QString("Оповещение - 0"));
         QVERIFY(rig.messages().isEmpty());
+    }
+
+    // The program rings before anyone opens the settings; the window built then shows the day as it is.
+    void builtWhenFirstOpened()
+    {
+        zvtest::ProgramFolder folder;
+        folder.scheme("Основное", {"8:00-8:45"});
+        folder.scheme("Суббота", {"9:00-9:40"});
+        folder.list({"Основное", "Суббота"});
+        QVERIFY(zv::writeAnsiLines(folder.file("setting.ini"), zvtest::localSettings()).isEmpty());
+        QDateTime now(QDate(2026, 12, 14), QTime(7, 59, 59));
+        SchoolDay day(folder.path(), [&] { return now; }, folder.file("zvonok"));
+        zvtest::RecordingSound sound;
+        day.setSound(&sound);
+        zv::ProgramWindows windows(day);
+        windows.start();
+        QVERIFY(!windows.settingsWindowBuilt());
+        QVERIFY(day.ringing());
+        day.stepScheme(+1);
+        day.tick(QDateTime(now.date(), QTime(9, 0)));   // the first lesson of "Суббота"
+        QCOMPARE(sound.plays(), QStringList{"play begin"});
+
+        zvtest::SettingsControls ui(&windows.settingsWindow());
+        QCOMPARE(ui.schemeListView->currentIndex().row(), 1);
+        QVERIFY(ui.localSourceSwitch->isChecked());
+        QCOMPARE(day.weekGrid().dayTexts().at(1, 1), QString("9"));
+        QCOMPARE(zvtest::needed<QComboBox>(&windows.settingsWindow(), WeekGrid::boxName(1, 1))->currentText(), QString("9"));
+        AppRig::closeMessages();
     }
 
     void emptyFile()

@@ -260,6 +260,9 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     showSettings(day_.settings());
     applyListMode(day_.settings().local);
     daysOffEditor->showLoaded();
+    // Built after the list was read: the scheme in use is selected and in the grid, as on reading.
+    if (day_.source() != Source::None)
+        onListLoaded(day_.schemeInUse().isEmpty() ? -1 : day_.schemeNumber() - 1, {});
 
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
         if (b->isCheckable())

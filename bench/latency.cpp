@@ -130,9 +130,9 @@ int firstBell(const QString &resources)
     QObject::connect(&tick, &SecondTimer::timeout, &loop, [&](const QDateTime &now) {
         const QDateTime sec = wholeSecond(now);
         if (sec.secsTo(next) == BellEngine::kUpcomingSeconds)
-            players.prepare("begin", next);
+            players.prepare(Bell::Begin, next);
         if (sec == next)
-            players.playBell("begin");
+            players.playBell(Bell::Begin);
         if (sec == next.addSecs(3))
             loop.quit();
     });
@@ -220,11 +220,11 @@ int main(int argc, char **argv)
                 due = next.toMSecsSinceEpoch() * 1000;
                 onset = playingAt = startedAt = -1;
                 if (mode.prepare)
-                    players.prepare("begin", next);
+                    players.prepare(Bell::Begin, next);
 
             }
             if (sec == next)
-                players.playBell("begin");
+                players.playBell(Bell::Begin);
             if (sec == next.addSecs(2)) {
                 if (onset > 0)
                     audible.v << (onset - due) / 1000.0;

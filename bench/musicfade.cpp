@@ -94,14 +94,14 @@ int main(int argc, char *argv[])
     QObject::connect(&tick, &SecondTimer::timeout, &app, [&](const QDateTime &now) {
         const int toDue = int(std::lround(now.msecsTo(due) / 1000.0));
         if (toDue >= 1 && toDue <= BellEngine::kUpcomingSeconds)
-            players.lookAhead(UpcomingBell{"begin", due});
+            players.lookAhead(UpcomingBell{Bell::Begin, due});
         if (toDue == 15 || toDue == 8)
             players.startMusicDelay();
         if (toDue == 11)
             players.stopMusic();
         if (toDue == 0) {
             players.stopMusic();
-            players.playBell("begin");
+            players.playBell(Bell::Begin);
         }
         if (toDue == -2)
             app.quit();

@@ -62,7 +62,7 @@ std::optional<UpcomingBell> BellEngine::upcomingAfter(const QDateTime &second) c
         const SecondOutcome o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
                                                texts, false);
         if (o.bell != Bell::None && !rung_.contains(firstOccurrence(t)))
-            return UpcomingBell{bellKind(o.bell), t};
+            return UpcomingBell{o.bell, t};
     }
     return std::nullopt;
 }
@@ -81,10 +81,10 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
     if (o.stopMusic && sound_)
         sound_->stopMusic();
     if (o.bell != Bell::None)
-        qCInfo(lcEngine).noquote() << "bell" << bellKind(o.bell) << "at" << second.toString(Qt::ISODate)
+        qCInfo(lcEngine).noquote() << "bell" << bellName(o.bell) << "at" << second.toString(Qt::ISODate)
                                    << (options.announce ? "rung" : "not announced");
     if (o.bell != Bell::None && options.announce && sound_)
-        sound_->playBell(bellKind(o.bell));
+        sound_->playBell(o.bell);
     if (o.musicDelay && sound_)
         sound_->startMusicDelay();
     if (o.rotate && options.inTurn) {

@@ -20,7 +20,7 @@ class SoundOut {
 public:
     virtual ~SoundOut() = default;
     virtual void stopMusic() = 0;
-    virtual void playBell(const QString &kind) = 0;   // "begin", "peremena" or "end"
+    virtual void playBell(Bell kind) = 0;
     virtual void startMusicDelay() = 0;               // break music starts a little later
 };
 
@@ -32,7 +32,7 @@ struct EngineOptions {
 // The next bell the engine will ring, a few seconds ahead: the players prepare it and fade the
 // break music before it.
 struct UpcomingBell {
-    QString kind;    // "begin", "peremena" or "end"
+    Bell kind = Bell::None;
     QDateTime due;   // its whole second
 };
 

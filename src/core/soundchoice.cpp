@@ -9,45 +9,37 @@
 
 namespace zv {
 
-int soundKindIndex(const QString &kind)
-{
-    for (int i = 0; i < int(kSoundKinds.size()); ++i)
-        if (kind == QLatin1String(kSoundKinds[i]))
-            return i;
-    return -1;
-}
-
 SignalDraw::SignalDraw()
     : gen_(quint64(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
 {
 }
 
-QString voiceKindFor(const QString &kind, const SoundChoice &c)
+Bell voiceKindFor(Bell kind, const SoundChoice &c)
 {
-    if (kind == QLatin1String("end") && c.breakInstead && c.schemeNumber != c.schemeCount)
-        return QStringLiteral("peremena");
+    if (kind == Bell::End && c.breakInstead && c.schemeNumber != c.schemeCount)
+        return Bell::Break;
     return kind;
 }
 
 namespace {
-QString pickedFile(const QString &kind, const VoiceChoice &v, const QString &programDir)
+QString pickedFile(Bell kind, const VoiceChoice &v, const QString &programDir)
 {
     if (v.pickedText.isEmpty())
         return {};
     if (v.picked >= 0 && v.picked < v.voices.size() && lastPathPart(v.voices[v.picked]) == v.pickedText)
         return v.voices[v.picked];
-    return ProgramPaths(programDir).voiceFile(kind, v.pickedText);
+    return ProgramPaths(programDir).voiceFile(bellName(kind), v.pickedText);
 }
 } // namespace
 
-QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw)
+QString chooseSignalFile(Bell kind, const SoundChoice &c, SignalDraw &draw)
 {
-    if (soundKindIndex(kind) < 0)
+    if (bellIndex(kind) < 0)
         return {};
     if (!c.voice)
-        return ProgramPaths(c.programDir).bellFile(kind);
-    const QString v = voiceKindFor(kind, c);
-    const VoiceChoice &vc = c.kinds[soundKindIndex(v)];
+        return ProgramPaths(c.programDir).bellFile(bellName(kind));
+    const Bell v = voiceKindFor(kind, c);
+    const VoiceChoice &vc = c.kinds[bellIndex(v)];
     QString file;
     if (vc.chosen)
         file = pickedFile(v, vc, c.programDir);
@@ -69,13 +61,13 @@ QString unplayable(const QString &file)
     return {};
 }
 
-SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw)
+SignalPick pickSignalFile(Bell kind, const SoundChoice &c, SignalDraw &draw)
 {
     SignalPick p{chooseSignalFile(kind, c, draw), {}, {}};
     if (!c.voice || p.file.isEmpty())
         return p;
     if (QString why = unplayable(p.file); !why.isEmpty()) {
-        p.missingVoice = std::exchange(p.file, ProgramPaths(c.programDir).bellFile(kind));
+        p.missingVoice = std::exchange(p.file, ProgramPaths(c.programDir).bellFile(bellName(kind)));
         p.why = why;
     }
     return p;
@@ -87,12 +79,12 @@ QString inaudibleNote(bool announce, int volume)
                                    : QString();
 }
 
-QString previewFile(const QString &kind, const SoundChoice &c)
+QString previewFile(Bell kind, const SoundChoice &c)
 {
-    const int i = soundKindIndex(kind);
+    const int i = bellIndex(kind);
     if (i < 0)
         return {};
-    return c.voice ? pickedFile(kind, c.kinds[i], c.programDir) : ProgramPaths(c.programDir).bellFile(kind);
+    return c.voice ? pickedFile(kind, c.kinds[i], c.programDir) : ProgramPaths(c.programDir).bellFile(bellName(kind));
 }
 
 } // namespace zv

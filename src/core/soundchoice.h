@@ -1,5 +1,7 @@
 #pragma once
 // Which file a bell plays: a voice announcement (the picked one or a random one) or the bell file.
+#include "core/tick.h"
+
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -7,19 +9,15 @@
 
 namespace zv {
 
-// The sound kinds, in the order of their controls: "begin", "peremena", "end".
-constexpr std::array<const char *, 3> kSoundKinds{"begin", "peremena", "end"};
-// The items of the tray's "Подать звонок": the caption and the kind each rings now.
+// The items of the tray's "Подать звонок": the caption and the bell each rings now.
 struct HandBell {
     const char *caption;   // UTF-8
-    const char *kind;
+    Bell bell;
 };
-constexpr std::array<HandBell, 3> kHandBells{{{"Начало урока", "begin"}, {"Перемена", "peremena"}, {"Окончание уроков", "end"}}};
+constexpr std::array<HandBell, 3> kHandBells{{{"Начало урока", Bell::Begin}, {"Перемена", Bell::Break}, {"Окончание уроков", Bell::End}}};
 // Added to the journal's outcome for a bell given by hand.
 inline QString byHandNote() { return QStringLiteral("; подан вручную"); }
 
-// 0, 1 or 2 for a kind name; -1 for anything else.
-int soundKindIndex(const QString &kind);
 
 // What the settings window holds for one kind.
 struct VoiceChoice {
@@ -52,13 +50,13 @@ private:
 
 // The voice kind played for a bell: with "Перемена вместо окончания уроков" the end of lessons
 // of any scheme but the last one announces a break.
-QString voiceKindFor(const QString &kind, const SoundChoice &c);
+Bell voiceKindFor(Bell kind, const SoundChoice &c);
 
 // The file of the bell `kind`, or empty when there is none to play (an empty voice folder).
 // "Выбранное" plays the voice-list line under the picker's entry, so a file in a subfolder plays
 // from where it lies; a picker that does not match its list (it never should) falls back to the
 // voice folder plus the picked name.
-QString chooseSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw);
+QString chooseSignalFile(Bell kind, const SoundChoice &c, SignalDraw &draw);
 
 // Why a file cannot be handed to a player (missing, not a regular file, unreadable), or empty.
 QString unplayable(const QString &file);
@@ -70,7 +68,7 @@ struct SignalPick {
     QString missingVoice;   // the voice file the bell stands in for
     QString why;            // why that voice cannot be played
 };
-SignalPick pickSignalFile(const QString &kind, const SoundChoice &c, SignalDraw &draw);
+SignalPick pickSignalFile(Bell kind, const SoundChoice &c, SignalDraw &draw);
 
 // What the settings window and the tray say while "Оповещение" is ticked at announcement
 // volume 0 (a fresh install's volume), or empty.
@@ -78,6 +76,6 @@ QString inaudibleNote(bool announce, int volume);
 
 // The file the preview button of `kind` plays: the bell file with "Звонок", else the picker's
 // voice; empty when there is none.
-QString previewFile(const QString &kind, const SoundChoice &c);
+QString previewFile(Bell kind, const SoundChoice &c);
 
 } // namespace zv

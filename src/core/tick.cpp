@@ -36,7 +36,7 @@ QString minutesWord(int)
     return QStringLiteral(" мин. ");
 }
 
-QString bellKind(Bell b)
+QString bellName(Bell b)
 {
     switch (b) {
     case Bell::Begin: return QStringLiteral("begin");

@@ -3,6 +3,7 @@
 #include "core/schedule.h"
 
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace zv {
@@ -11,9 +12,14 @@ namespace zv {
 int timeSeconds(const QString &hm);
 QString minutesWord(int s);
 
+// A bell: the lesson's start, the break, the end of lessons; None in a second without one.
 enum class Bell { None, Begin, Break, End };
-// The sound kind of a bell: "begin", "peremena", "end".
-QString bellKind(Bell b);
+// The three bells, in the order of their controls and of setting.ini's lines.
+constexpr std::array<Bell, 3> kBells{Bell::Begin, Bell::Break, Bell::End};
+// A bell as the sound folders and the journal spell it: "begin", "peremena", "end"; empty for None.
+QString bellName(Bell b);
+// Its place in kBells, or -1 for None.
+inline int bellIndex(Bell b) { return b == Bell::None ? -1 : int(b) - 1; }
 
 struct TickTexts {
     QString caption;         // name of the scheme in use: the strip's first line

@@ -43,7 +43,7 @@ void SchoolDay::start()
 void SchoolDay::listVoiceFiles()
 {
     for (int k = 0; k < 3; ++k) {
-        voices_[k] = listFilesUnder(paths().voiceDir(QLatin1String(kSoundKinds[k])), programDir_,
+        voices_[k] = listFilesUnder(paths().voiceDir(bellName(kBells[k])), programDir_,
                                     [] { QCoreApplication::processEvents(); });
         voiceNames_[k].clear();
         for (const QString &f : std::as_const(voices_[k]))

@@ -104,7 +104,7 @@ void BellPlayer::warmUp()
     warmUpFile_.clear();
     if (in_.choice) {
         SignalDraw any(0);
-        warmUpFile_ = pickSignalFile(QStringLiteral("begin"), in_.choice(), any).file;
+        warmUpFile_ = pickSignalFile(Bell::Begin, in_.choice(), any).file;
     }
     if (warmUpFile_.isEmpty() || !unplayable(warmUpFile_).isEmpty()) {
         if (!silence_) {
@@ -167,7 +167,7 @@ void BellPlayer::endWarmUp()
     emit warmedUp();
 }
 
-void BellPlayer::prepare(const QString &kind, const QDateTime &due)
+void BellPlayer::prepare(Bell kind, const QDateTime &due)
 {
     // One bell at a time: never cut a bell or voice that is still playing.
     if (preparedFor_ == due || busy() || !in_.choice)
@@ -185,7 +185,7 @@ void BellPlayer::prepare(const QString &kind, const QDateTime &due)
     const qint64 toStart = clock_().msecsTo(due) - lead;
     if (lead > 0 && toStart > 0)
         earlyStart_.start(int(toStart));
-    qCDebug(lcSound).noquote() << "prepared" << kind << "due" << due.toString(Qt::ISODate) << pick.file << "starting"
+    qCDebug(lcSound).noquote() << "prepared" << bellName(kind) << "due" << due.toString(Qt::ISODate) << pick.file << "starting"
                                << lead << "ms early";
 }
 
@@ -295,7 +295,7 @@ void BellPlayer::bellHeard()
     emit bellStarted(bellFile_);
 }
 
-void BellPlayer::playBell(const QString &kind)
+void BellPlayer::playBell(Bell kind)
 {
     finishJournal(QStringLiteral("не подтверждено плеером"));
     // Cut through the instant, as the engine cuts the bell's second: setting the wall time again
@@ -316,7 +316,7 @@ void BellPlayer::playBell(const QString &kind)
     startedEarly_ = false;
 
     if (early) {
-        pending_ = {{second, caption(), kind, pick.file, {}}, true};
+        pending_ = {{second, caption(), bellName(kind), pick.file, {}}, true};
         heardJournalled_ = false;
         bellFile_ = pick.file;
         outcomeNote_ = pick.missingVoice.isEmpty()
@@ -332,10 +332,10 @@ void BellPlayer::playBell(const QString &kind)
     ring(kind, second, pick, {});
 }
 
-void BellPlayer::ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note)
+void BellPlayer::ring(Bell kind, const QDateTime &when, const SignalPick &pick, const QString &note)
 {
     const QString file = pick.file;
-    pending_ = {{when, caption(), kind, file, {}}, true};
+    pending_ = {{when, caption(), bellName(kind), file, {}}, true};
     heardJournalled_ = false;
     bellFile_ = file;
     outcomeNote_ = (pick.missingVoice.isEmpty()
@@ -344,7 +344,7 @@ void BellPlayer::ring(const QString &kind, const QDateTime &when, const SignalPi
         + note;
     bellErrorShown_ = false;
     if (file.isEmpty()) {
-        qCWarning(lcSound).noquote() << "bell" << kind << "has no file: the voice folder is empty or nothing is chosen";
+        qCWarning(lcSound).noquote() << "bell" << bellName(kind) << "has no file: the voice folder is empty or nothing is chosen";
         finishJournal(QStringLiteral("нет файла: папка голоса пуста или ничего не выбрано") + note);
         return;
     }
@@ -360,7 +360,7 @@ void BellPlayer::ring(const QString &kind, const QDateTime &when, const SignalPi
     playBellFile();
 }
 
-void BellPlayer::ringByHand(const QString &kind)
+void BellPlayer::ringByHand(Bell kind)
 {
     finishJournal(QStringLiteral("не подтверждено плеером"));
     if (startedEarly_) {
@@ -370,7 +370,7 @@ void BellPlayer::ringByHand(const QString &kind)
     }
     if (!warming() && player_.playbackState() != QMediaPlayer::StoppedState)
         stopPlayer();
-    qCInfo(lcSound).noquote() << "bell" << kind << "given by hand";
+    qCInfo(lcSound).noquote() << "bell" << bellName(kind) << "given by hand";
     ring(kind, clock_(), pickSignalFile(kind, in_.choice(), draw_), byHandNote());
 }
 

@@ -33,17 +33,17 @@ public:
     static constexpr int kStallMs = 3000;
 
     // The bell of `kind` at the clock's second, as the engine rings it.
-    void playBell(const QString &kind);
+    void playBell(Bell kind);
     // "Подать звонок": plays the sound of `kind` (one of kSoundKinds) now by the current choice and
     // volume, even with "Оповещение" off, and journals it as given by hand.
-    void ringByHand(const QString &kind);
+    void ringByHand(Bell kind);
     // "Остановить звук": the bell or voice stops now, and its line says so.
     void stop();
 
     // Chooses the file of the bell `kind` due at the whole second `due` and starts it early by
     // the onset delay the player showed on earlier bells, so its sound begins at the second
     // rather than a few hundred milliseconds after it.
-    void prepare(const QString &kind, const QDateTime &due);
+    void prepare(Bell kind, const QDateTime &due);
     // The second of the bell prepared; invalid while none is.
     QDateTime preparedFor() const { return preparedFor_; }
     // The current head start, in milliseconds: the median of recent onset delays.
@@ -97,7 +97,7 @@ private:
     QString caption() const;
     void finishJournal(const QString &outcome, std::optional<int> onsetMs = {});
     void appendJournal(const JournalEntry &entry);
-    void ring(const QString &kind, const QDateTime &when, const SignalPick &pick, const QString &note);
+    void ring(Bell kind, const QDateTime &when, const SignalPick &pick, const QString &note);
 
     SecondTimer::Clock clock_;
     SoundOutputWatch &output_;
@@ -107,7 +107,7 @@ private:
     SignalDraw draw_;
     // The bell opened ahead of time.
     QDateTime preparedFor_;
-    QString preparedKind_;
+    Bell preparedKind_ = Bell::None;
     SignalPick preparedPick_;
     QTimer earlyStart_;
     bool startedEarly_ = false;     // the prepared bell was started before its second

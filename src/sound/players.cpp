@@ -35,9 +35,9 @@ void Players::setInputs(PlayerInputs inputs)
     music_.setInputs(in_);
 }
 
-void Players::ringByHand(const QString &kind)
+void Players::ringByHand(Bell kind)
 {
-    if (soundKindIndex(kind) < 0 || !in_.choice)
+    if (bellIndex(kind) < 0 || !in_.choice)
         return;
     music_.stopBreak();
     bells_.ringByHand(kind);

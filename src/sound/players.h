@@ -31,12 +31,12 @@ public:
 
     // SoundOut.
     void stopMusic() override { music_.stop(); }
-    void playBell(const QString &kind) override { bells_.playBell(kind); }
+    void playBell(Bell kind) override { bells_.playBell(kind); }
     void startMusicDelay() override { music_.startDelay(); }
 
     // "Подать звонок": plays the sound of `kind` now by the current choice and volume, even with
     // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
-    void ringByHand(const QString &kind);
+    void ringByHand(Bell kind);
     // "Остановить звук": stops the bell, voice and break music now; the music plays again at the
     // next break. Emits soundStopped, so the settings window's previews stop too.
     void stopSound();
@@ -45,7 +45,7 @@ public:
     // away: the bell is prepared and the break music fades out before it.
     void lookAhead(const std::optional<zv::UpcomingBell> &bell);
     // See BellPlayer::prepare.
-    void prepare(const QString &kind, const QDateTime &due) { bells_.prepare(kind, due); }
+    void prepare(Bell kind, const QDateTime &due) { bells_.prepare(kind, due); }
     // The bells' head start, in milliseconds.
     int leadMs() const { return bells_.leadMs(); }
     bool warming() const { return bells_.warming(); }

@@ -8,7 +8,7 @@ class RecordingSound : public zv::SoundOut {
 public:
     QStringList calls;
     void stopMusic() override { calls << "stop"; }
-    void playBell(const QString &kind) override { calls << "play " + kind; }
+    void playBell(zv::Bell kind) override { calls << "play " + zv::bellName(kind); }
     void startMusicDelay() override { calls << "delay"; }
     QStringList plays() const { return calls.filter("play "); }
 };

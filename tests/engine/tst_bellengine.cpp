@@ -238,7 +238,7 @@ private slots:
         const TickReport r = rig.tick(at(to).addMSecs(7));
         QCOMPARE(r.upcoming.has_value(), !kind.isEmpty());
         if (r.upcoming) {
-            QCOMPARE(r.upcoming->kind, kind);
+            QCOMPARE(bellName(r.upcoming->kind), kind);
             QCOMPARE(r.upcoming->due, due);
             QCOMPARE(r.upcoming->due.time().msec(), 0);
         }

@@ -126,7 +126,7 @@ private slots:
             r = engine.tick(QDateTime::fromSecsSinceEpoch(e).addMSecs(7), {true, false});
         QCOMPARE(r.upcoming.has_value(), !kind.isEmpty());
         if (r.upcoming) {
-            QCOMPARE(r.upcoming->kind, kind);
+            QCOMPARE(bellName(r.upcoming->kind), kind);
             QCOMPARE(r.upcoming->due.toSecsSinceEpoch(), one + due);
         }
     }

@@ -14,7 +14,7 @@ SoundChoice choiceIn(const QString &dir)
     SoundChoice c;
     c.programDir = dir;
     for (int i = 0; i < 3; ++i) {
-        const QString folder = dir + "/sound/1/" + kSoundKinds[i];
+        const QString folder = dir + "/sound/1/" + bellName(kBells[i]);
         c.kinds[i].voices = {folder + "/a.mp3", folder + "/sub/b.mp3", folder + "/c.mp3"};
         c.kinds[i].chosen = true;
         c.kinds[i].picked = 0;
@@ -30,20 +30,20 @@ private slots:
     void kinds_data()
     {
         QTest::addColumn<bool>("voice");
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Bell>("kind");
         QTest::addColumn<QString>("file");
-        QTest::newRow("voice begin") << true << "begin" << "/p/sound/1/begin/a.mp3";
-        QTest::newRow("voice break") << true << "peremena" << "/p/sound/1/peremena/a.mp3";
-        QTest::newRow("voice end") << true << "end" << "/p/sound/1/end/a.mp3";
-        QTest::newRow("bell begin") << false << "begin" << "/p/sound/2/begin.mp3";
-        QTest::newRow("bell break") << false << "peremena" << "/p/sound/2/peremena.mp3";
-        QTest::newRow("bell end") << false << "end" << "/p/sound/2/end.mp3";
-        QTest::newRow("unknown kind") << false << "../x" << "";
+        QTest::newRow("voice begin") << true << Bell::Begin << "/p/sound/1/begin/a.mp3";
+        QTest::newRow("voice break") << true << Bell::Break << "/p/sound/1/peremena/a.mp3";
+        QTest::newRow("voice end") << true << Bell::End << "/p/sound/1/end/a.mp3";
+        QTest::newRow("bell begin") << false << Bell::Begin << "/p/sound/2/begin.mp3";
+        QTest::newRow("bell break") << false << Bell::Break << "/p/sound/2/peremena.mp3";
+        QTest::newRow("bell end") << false << Bell::End << "/p/sound/2/end.mp3";
+        QTest::newRow("no bell") << false << Bell::None << "";
     }
     void kinds()
     {
         QFETCH(bool, voice);
-        QFETCH(QString, kind);
+        QFETCH(Bell, kind);
         QFETCH(QString, file);
         SoundChoice c = choiceIn("/p");
         c.voice = voice;
@@ -57,15 +57,15 @@ private slots:
         c.kinds[0].picked = 1;
         c.kinds[0].pickedText = "b.mp3";
         SignalDraw draw(1);
-        QCOMPARE(chooseSignalFile("begin", c, draw), QString("/p/sound/1/begin/sub/b.mp3"));
-        QCOMPARE(previewFile("begin", c), QString("/p/sound/1/begin/sub/b.mp3"));
+        QCOMPARE(chooseSignalFile(Bell::Begin, c, draw), QString("/p/sound/1/begin/sub/b.mp3"));
+        QCOMPARE(previewFile(Bell::Begin, c), QString("/p/sound/1/begin/sub/b.mp3"));
         // A picker out of step with its list: the folder and the name, never a path outside it.
         c.kinds[0].picked = -1;
-        QCOMPARE(chooseSignalFile("begin", c, draw), QString("/p/sound/1/begin/b.mp3"));
+        QCOMPARE(chooseSignalFile(Bell::Begin, c, draw), QString("/p/sound/1/begin/b.mp3"));
         c.kinds[0].pickedText = "..";
-        QCOMPARE(chooseSignalFile("begin", c, draw), QString());
+        QCOMPARE(chooseSignalFile(Bell::Begin, c, draw), QString());
         c.kinds[0].pickedText = "";
-        QCOMPARE(chooseSignalFile("begin", c, draw), QString());
+        QCOMPARE(chooseSignalFile(Bell::Begin, c, draw), QString());
     }
 
     void randomDrawsEveryFileOfTheFolder()
@@ -77,7 +77,7 @@ private slots:
         SignalDraw draw(42);
         QSet<QString> seen;
         for (int i = 0; i < 300; ++i) {
-            const QString f = chooseSignalFile("peremena", c, draw);
+            const QString f = chooseSignalFile(Bell::Break, c, draw);
             QVERIFY2(c.kinds[1].voices.contains(f), qPrintable(f));
             seen << f;
         }
@@ -86,12 +86,12 @@ private slots:
         SignalDraw a, b;
         QStringList sa, sb;
         for (int i = 0; i < 40; ++i) {
-            sa << chooseSignalFile("peremena", c, a);
-            sb << chooseSignalFile("peremena", c, b);
+            sa << chooseSignalFile(Bell::Break, c, a);
+            sb << chooseSignalFile(Bell::Break, c, b);
         }
         QVERIFY(sa != sb);
         c.kinds[1].voices.clear();
-        QCOMPARE(chooseSignalFile("peremena", c, draw), QString());
+        QCOMPARE(chooseSignalFile(Bell::Break, c, draw), QString());
     }
 
     void breakInsteadOfEnd_data()
@@ -115,9 +115,9 @@ private slots:
         c.schemeNumber = schemeNumber;
         c.schemeCount = 2;
         SignalDraw draw(1);
-        QCOMPARE(chooseSignalFile("end", c, draw), file);
+        QCOMPARE(chooseSignalFile(Bell::End, c, draw), file);
         c.breakInstead = false;
-        QCOMPARE(chooseSignalFile("end", c, draw), voice ? QString("/p/sound/1/end/a.mp3") : QString("/p/sound/2/end.mp3"));
+        QCOMPARE(chooseSignalFile(Bell::End, c, draw), voice ? QString("/p/sound/1/end/a.mp3") : QString("/p/sound/2/end.mp3"));
     }
 
     // "Подать звонок": each item rings its kind by the choice in force, voice or bell; so does ▶.
@@ -144,9 +144,9 @@ private slots:
         const auto item = std::find_if(kHandBells.begin(), kHandBells.end(),
                                        [&](const HandBell &b) { return QString::fromUtf8(b.caption) == caption; });
         QVERIFY(item != kHandBells.end());
-        QCOMPARE(chooseSignalFile(QString::fromLatin1(item->kind), c, draw), "/school/" + file);
+        QCOMPARE(chooseSignalFile(item->bell, c, draw), "/school/" + file);
         // The settings' ▶ of that kind plays the same.
-        QCOMPARE(previewFile(QString::fromLatin1(item->kind), c), "/school/" + file);
+        QCOMPARE(previewFile(item->bell, c), "/school/" + file);
     }
 
     // The break music's volume against the time since it started and the time to the next

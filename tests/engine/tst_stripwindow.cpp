@@ -87,7 +87,7 @@ private slots:
         rig.stripUi.bellsMenuAction->menu()->actions()[2]->menu()->actions()[1]->trigger();
         rig.stripUi.bellsMenuAction->menu()->actions()[3]->trigger();
         QCOMPARE(handBell.size(), 1);
-        QCOMPARE(handBell[0][0].toString(), QString("peremena"));
+        QCOMPARE(handBell[0][0].value<zv::Bell>(), zv::Bell::Break);
         QCOMPARE(stopSound.size(), 1);
         for (QAction *a : {rig.stripUi.bellsMenuAction, rig.stripUi.settingsAction, rig.stripUi.refreshAction, rig.stripUi.timetableAction, rig.stripUi.menuPageAction, rig.stripUi.exitAction})
             QVERIFY(!a->icon().isNull());

@@ -56,7 +56,7 @@ struct SoundRig {
         copyShippedSounds(folder.path());
         choice.programDir = folder.path();
         for (int i = 0; i < 3; ++i) {
-            choice.kinds[i].voices = listFilesUnder(folder.file(QString("sound/1/") + kSoundKinds[i]));
+            choice.kinds[i].voices = listFilesUnder(folder.file(QString("sound/1/") + bellName(kBells[i])));
             choice.kinds[i].chosen = true;
             choice.kinds[i].picked = 0;
             choice.kinds[i].pickedText = lastPathPart(choice.kinds[i].voices.value(0));
@@ -86,7 +86,7 @@ struct SoundRig {
         sinceNow.start();
     }
     // Plays one bell and waits for the player's end-of-media report.
-    void ring(const QString &kind)
+    void ring(Bell kind)
     {
         const int ends = bellEnds;
         players->playBell(kind);
@@ -179,19 +179,19 @@ private slots:
     void eachKindPlaysToItsEnd_data()
     {
         QTest::addColumn<bool>("voice");
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Bell>("kind");
         QTest::addColumn<QString>("file");
-        QTest::newRow("voice begin") << true << "begin" << "sound/1/begin/Начало урока.mp3";
-        QTest::newRow("voice break") << true << "peremena" << "sound/1/peremena/Перемена.mp3";
-        QTest::newRow("voice end") << true << "end" << "sound/1/end/Уроки окончены.mp3";
-        QTest::newRow("bell begin") << false << "begin" << "sound/2/begin.mp3";
-        QTest::newRow("bell break") << false << "peremena" << "sound/2/peremena.mp3";
-        QTest::newRow("bell end") << false << "end" << "sound/2/end.mp3";
+        QTest::newRow("voice begin") << true << Bell::Begin << "sound/1/begin/Начало урока.mp3";
+        QTest::newRow("voice break") << true << Bell::Break << "sound/1/peremena/Перемена.mp3";
+        QTest::newRow("voice end") << true << Bell::End << "sound/1/end/Уроки окончены.mp3";
+        QTest::newRow("bell begin") << false << Bell::Begin << "sound/2/begin.mp3";
+        QTest::newRow("bell break") << false << Bell::Break << "sound/2/peremena.mp3";
+        QTest::newRow("bell end") << false << Bell::End << "sound/2/end.mp3";
     }
     void eachKindPlaysToItsEnd()
     {
         QFETCH(bool, voice);
-        QFETCH(QString, kind);
+        QFETCH(Bell, kind);
         QFETCH(QString, file);
         SoundRig rig;
         rig.choice.voice = voice;
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file(file)});
         QCOMPARE(rig.players->bellPlayer()->audioOutput()->volume(), 0.7f);
         QTRY_COMPARE(rig.players->bellPlayer()->source(), QUrl());   // closed after each bell
-        const QString line = QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\t").arg(kind, rig.folder.file(file));
+        const QString line = QString("2026-12-14 08:00:00\tОсновное\t%1\t%2\tзвучит\t").arg(bellName(kind), rig.folder.file(file));
         // On failure, what the journal said after each file name: the whole lines are too long for QtTest.
         QStringList outcomes;
         for (const QString &l : rig.journal().split("\r\n", Qt::SkipEmptyParts))
@@ -223,17 +223,17 @@ private slots:
         // Gaps between presses, ms, in turn: before a voice starts, as it starts, in its middle.
         const int gaps[] = {700, 130, 0, 300, 50, 400};
         for (int i = 0; i < 100; ++i) {
-            rig.players->ringByHand(kSoundKinds[i % 3]);
+            rig.players->ringByHand(kBells[i % 3]);
             QTest::qWait(gaps[i % 6]);
         }
         // Told each second from 4 s before, as the engine tells it, and rung at its second.
         const QDateTime due = QDateTime::fromSecsSinceEpoch(rig.clock().toSecsSinceEpoch() + 6);
         for (QDateTime at = due.addSecs(-4); at < due; at = at.addSecs(1)) {
             QTRY_VERIFY_WITH_TIMEOUT(rig.clock() >= at, 5000);
-            rig.players->lookAhead(UpcomingBell{"begin", due});
+            rig.players->lookAhead(UpcomingBell{Bell::Begin, due});
         }
         QTRY_VERIFY_WITH_TIMEOUT(rig.clock() >= due, 5000);
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         const QString start = due.toString("yyyy-MM-dd HH:mm:ss") + "\tОсновное\tbegin\t";
         const auto line = [&] {
             const QStringList lines = rig.journal().split("\r\n", Qt::SkipEmptyParts);
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(warmed.wait(10000));
         const QString bell = rig.folder.file("sound/2/begin.mp3");
         writeTone(bell, 20, 700);
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         QTRY_VERIFY_WITH_TIMEOUT(rig.journal().contains("\tbegin\t" + bell + "\tзвучит\t"), 10000);
 
         QVERIFY(pactl({"suspend-sink", "nullsink", "1"}));
@@ -269,7 +269,7 @@ private slots:
 
         QVERIFY(pactl({"suspend-sink", "nullsink", "0"}));
         rig.now = rig.now.addSecs(60);
-        rig.ring("peremena");
+        rig.ring(Bell::Break);
         QVERIFY2(rig.journal().contains("08:01:00\tОсновное\tperemena\t" + rig.folder.file("sound/2/peremena.mp3") + "\tзвучит\t"),
                  qPrintable(rig.journal()));
     }
@@ -285,7 +285,7 @@ private slots:
         }
         rig.choice.kinds[1] = {false, true, 0, "0.wav", files};
         for (int i = 0; i < 5; ++i)
-            rig.ring("peremena");
+            rig.ring(Bell::Break);
         QCOMPARE(rig.bellSources.size(), 5);
         for (const QString &f : rig.bellSources)
             QVERIFY2(files.contains(f), qPrintable(f));
@@ -297,12 +297,12 @@ private slots:
         rig.schemes = {"Первая", "Вторая"};
         rig.choice.breakInstead = true;
         rig.schemeNumber = 1;
-        rig.ring("end");
+        rig.ring(Bell::End);
         rig.schemeNumber = 2;
-        rig.ring("end");
+        rig.ring(Bell::End);
         rig.choice.voice = false;
         rig.schemeNumber = 1;
-        rig.ring("end");
+        rig.ring(Bell::End);
         QCOMPARE(rig.bellSources, QStringList({rig.folder.file("sound/1/peremena/Перемена.mp3"),
                                                rig.folder.file("sound/1/end/Уроки окончены.mp3"),
                                                rig.folder.file("sound/2/end.mp3")}));
@@ -328,14 +328,14 @@ private slots:
             f.write(content);
         }
         QSignalSpy failed(rig.players.get(), &Players::bellFailed);
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QCOMPARE(failed.first().first().toString(), bell);
         QTRY_COMPARE(rig.errors.size(), 1);
         QVERIFY(rig.errors.first().contains(bell));
         QVERIFY(rig.journal().contains("\tbegin\t" + bell + "\tне звучит: "));
         rig.now = rig.now.addSecs(2700);
-        rig.ring("peremena");
+        rig.ring(Bell::Break);
         QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/peremena.mp3"));
         QCOMPARE(failed.size(), 1);
         QVERIFY(rig.journal().contains("08:45:00\tОсновное\tperemena\t" + rig.folder.file("sound/2/peremena.mp3") + "\tзвучит"));
@@ -347,7 +347,7 @@ private slots:
         SoundRig rig;
         rig.choice.voice = false;
         QCOMPARE(rig.players->leadMs(), 0);
-        rig.ring("begin");
+        rig.ring(Bell::Begin);
         QVERIFY(rig.players->leadMs() > 0);
 
         QFile bad(rig.folder.file("sound/2/peremena.mp3"));
@@ -357,21 +357,21 @@ private slots:
         QSignalSpy failed(rig.players.get(), &Players::bellFailed);
         const QDateTime t1 = rig.now.addSecs(60);
         rig.now = t1.addSecs(-1);
-        rig.players->prepare("peremena", t1);
+        rig.players->prepare(Bell::Break, t1);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);   // failed while starting early
         rig.now = t1;
-        rig.players->playBell("peremena");
+        rig.players->playBell(Bell::Break);
         QVERIFY(rig.journal().contains("08:01:00\tОсновное\tperemena\t" + bad.fileName() + "\tне звучит: "));
         QCOMPARE(rig.errors.size(), 1);
 
         const QDateTime t2 = rig.now.addSecs(60);
         rig.now = t2.addSecs(-1);
         const int ends = rig.bellEnds;
-        rig.players->prepare("begin", t2);
+        rig.players->prepare(Bell::Begin, t2);
         // The broken bell was handed to the player too; this one starts before its second.
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 3, 5000);
         rig.now = t2;
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
         QCOMPARE(rig.bellSources.size(), 3);
         QCOMPARE(rig.bellSources.last(), rig.folder.file("sound/2/begin.mp3"));
@@ -386,7 +386,7 @@ private slots:
         SoundLog log;
         SoundRig rig;
         rig.choice.voice = false;
-        rig.ring("begin");
+        rig.ring(Bell::Begin);
         const QString good = rig.folder.file("sound/2/begin.mp3");
         const QStringList heard = SoundLog::lines(QtInfoMsg, {"bell begin " + good + " - звучит - onset", " ms"});
         QVERIFY2(heard.size() == 1, qPrintable(SoundLog::all()));
@@ -398,7 +398,7 @@ private slots:
         f.close();
         QSignalSpy failed(rig.players.get(), &Players::bellFailed);
         rig.now = rig.now.addSecs(60);
-        rig.players->playBell("peremena");
+        rig.players->playBell(Bell::Break);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         const QString why = failed.first().last().toString();
         QVERIFY2(SoundLog::lines(QtWarningMsg, {"bell player failed, replaced by a fresh one: " + bad}).size() == 1,
@@ -411,7 +411,7 @@ private slots:
         SoundRig rig;
         rig.choice.kinds[0] = {};
         rig.choice.kinds[0].random = true;
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         QTest::qWait(300);
         QCOMPARE(rig.bellSources, QStringList());
         QVERIFY(rig.journal().contains("\tbegin\t-\tнет файла"));
@@ -459,7 +459,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.players->musicPlayer()->playbackState(), QMediaPlayer::PlayingState, 5000);
         QTRY_VERIFY(!rig.players->warming());
 
-        rig.players->ringByHand("peremena");
+        rig.players->ringByHand(Bell::Break);
         QCOMPARE(rig.players->musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources, QStringList{rig.folder.file("sound/2/peremena.mp3")}, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.journal().isEmpty(), 5000);
@@ -477,7 +477,7 @@ private slots:
         writeTone(longVoice, 30, 500);
         rig.choice.voice = true;
         rig.choice.kinds[0] = {true, false, 0, "long.wav", {longVoice}};
-        rig.players->ringByHand("begin");
+        rig.players->ringByHand(Bell::Begin);
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 2, 5000);
         QCOMPARE(rig.bellSources.last(), longVoice);
         QTRY_COMPARE_WITH_TIMEOUT(rig.journal().count("подан вручную"), 2, 5000);
@@ -730,12 +730,12 @@ private slots:
 
         rig.runClock();
         const QDateTime due = rig.now.addSecs(2);
-        rig.players->prepare("begin", due);
+        rig.players->prepare(Bell::Begin, due);
         QTRY_COMPARE_WITH_TIMEOUT(rig.bellSources.size(), 1, 5000);
         QVERIFY(rig.bellTimes.first() < due);
         QTRY_VERIFY(rig.clock() >= due);
         const int ends = rig.bellEnds;
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         QTRY_VERIFY_WITH_TIMEOUT(rig.bellEnds > ends, 15000);
         const QRegularExpressionMatch m = QRegularExpression("08:00:02\tОсновное\tbegin\t[^\t]+\tзвучит\t(-?\\d+) мс\r\n$").match(rig.journal());
         QVERIFY2(m.hasMatch(), qPrintable(rig.journal()));
@@ -803,7 +803,7 @@ private slots:
         SoundRig rig;
         rig.choice.voice = false;
         QTRY_VERIFY(rig.players->warming());
-        rig.players->playBell("begin");
+        rig.players->playBell(Bell::Begin);
         QVERIFY(!rig.players->warming());
         // Once the warm-up's start is over: it is not stopped in the midst of it.
         QTRY_VERIFY_WITH_TIMEOUT(!rig.players->bellPlayer()->audioOutput()->isMuted(), 5000);
@@ -818,7 +818,7 @@ private slots:
         SoundRig rig;
         rig.choice.voice = false;
         rig.volume = 0;
-        rig.ring("begin");
+        rig.ring(Bell::Begin);
         QVERIFY2(rig.journal().contains("\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tне слышно: громкость оповещения 0\t"),
                  qPrintable(rig.journal()));
         QVERIFY(!rig.journal().contains("\tзвучит"));
@@ -839,8 +839,8 @@ private slots:
         QVERIFY(rig.choice.kinds[1].voices.contains(voice));
         QVERIFY(QFile::remove(voice));
         if (prepared)
-            rig.players->prepare("peremena", rig.now);
-        rig.ring("peremena");
+            rig.players->prepare(Bell::Break, rig.now);
+        rig.ring(Bell::Break);
         const QString bell = rig.folder.file("sound/2/peremena.mp3");
         QCOMPARE(rig.bellSources, QStringList{bell});
         QVERIFY2(rig.journal().contains("\tperemena\t" + bell + "\tзвучит; звонок вместо голоса " + voice + ": файл не найден\t"),
@@ -868,7 +868,7 @@ private slots:
         QCOMPARE(rig.players->playlist().currentTrack, MusicPlaylist::kFailuresInARow - 1);
         QCOMPARE(rig.errors.size(), 2);   // one skipped track, then the rest
         rig.now = rig.now.addSecs(60);
-        rig.ring("begin");
+        rig.ring(Bell::Begin);
         QCOMPARE(rig.bellSources, QStringList{rig.folder.file("sound/2/begin.mp3")});
         QVERIFY(rig.journal().contains("08:01:00\tОсновное\tbegin\t" + rig.folder.file("sound/2/begin.mp3") + "\tзвучит\t"));
     }
@@ -972,7 +972,7 @@ private slots:
         };
         // Rings `kind` now and waits for its journal line.
         QString line;
-        const auto ring = [&](const QString &kind) {
+        const auto ring = [&](Bell kind) {
             const int before = int(lines().size());
             players.playBell(kind);
             QTRY_VERIFY_WITH_TIMEOUT(lines().size() > before, 15000);
@@ -998,7 +998,7 @@ private slots:
         for (const QString &file : beginSounds)
             writeTone(file, 20, 700);
         app.now = app.now.addSecs(60);
-        players.ringByHand("begin");
+        players.ringByHand(Bell::Begin);
         QTRY_VERIFY_WITH_TIMEOUT(lines().size() == 1 && lines().last().contains("\tзвучит; подан вручную\t"), 10000);
         QVERIFY(pactl({"unload-module", "module-null-sink"}));
         QTRY_VERIFY_WITH_TIMEOUT(lines().size() == 2, 10000);
@@ -1011,7 +1011,7 @@ private slots:
         QCOMPARE(players.soundOutput(), QString());
         noOutputShown();
         aboutSays("нет: звонков не слышно");
-        ring("begin");
+        ring(Bell::Begin);
         QVERIFY2(line.contains("\tbegin\t") && line.contains("\tне слышно: нет звукового устройства\t"), qPrintable(line));
         QCOMPARE(app.messages(), QStringList());   // the tray says it; no message a bell
 
@@ -1029,10 +1029,10 @@ private slots:
         noOutputShown();
         const QDateTime due = app.now.addSecs(60);
         app.now = due.addSecs(-1);
-        players.prepare("peremena", due);
+        players.prepare(Bell::Break, due);
         QTRY_VERIFY_WITH_TIMEOUT(players.bellPlayer()->playbackState() == QMediaPlayer::PlayingState, 5000);
         app.now = due;
-        ring("peremena");
+        ring(Bell::Break);
         QVERIFY2(line.contains("\tperemena\t") && line.contains("\tне слышно: нет звукового устройства\t"), qPrintable(line));
 
         // A sink again.
@@ -1042,7 +1042,7 @@ private slots:
         QCOMPARE(app.stripUi.trayIcon->toolTip(), QString("Кварелла"));
         QVERIFY(!view.menuLine()->isVisible());
         app.now = app.now.addSecs(60);
-        ring("end");
+        ring(Bell::End);
         QVERIFY2(line.contains("\tend\t") && line.contains("\tзвучит\t"), qPrintable(line));
 
         // Another output chosen: both players move to it.

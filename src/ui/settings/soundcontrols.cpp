@@ -164,7 +164,7 @@ void SoundControls::setPreviewControlsEnabled(bool a)
 void SoundControls::onPreviewClicked(int kind)
 {
     setPreviewControlsEnabled(false);
-    const QString file = previewFile(QLatin1String(kSoundKinds[kind]), day_.soundChoice());
+    const QString file = previewFile(kBells[kind], day_.soundChoice());
     const QString why = file.isEmpty() ? QString() : unplayable(file);
     if (file.isEmpty() || !why.isEmpty()) {
         setPreviewControlsEnabled(true);

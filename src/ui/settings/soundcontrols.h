@@ -19,7 +19,7 @@ namespace zv {
 
 // The settings window's controls the sound controls act on.
 struct SoundWidgets {
-    std::array<QToolButton *, 3> previews;   // ▶ of "begin", "peremena", "end"
+    std::array<QToolButton *, 3> previews;   // ▶ of each bell, in the order of kBells
     std::array<QComboBox *, 3> pickers;
     QAbstractButton *announce;
     QScrollBar *bellVolume, *musicVolume;
@@ -37,7 +37,7 @@ public:
     QMediaPlayer *musicPreview() const { return musicPreview_; }
     static constexpr int kMusicPreviewMs = 15000;
 
-    void onPreviewClicked(int kind);   // preview of "begin", "peremena" or "end" (0..2)
+    void onPreviewClicked(int kind);   // the place of its bell in kBells
     void setPreviewControlsEnabled(bool a);
     void onBellVolumeChanged(int position);
     void onMusicVolumeChanged(int position);

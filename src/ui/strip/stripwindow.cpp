@@ -81,10 +81,9 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     bells->addAction(menuIcon(MenuIcon::Refresh), QStringLiteral("Обновить"), this, &StripWindow::refreshRequested);
     QMenu *handBell = bells->addMenu(QStringLiteral("Подать звонок"));
     for (const HandBell &b : kHandBells) {
-        const QString kind = QString::fromLatin1(b.kind);
-        handBell->addAction(QString::fromUtf8(b.caption), this, [this, kind] {
+        handBell->addAction(QString::fromUtf8(b.caption), this, [this, bell = b.bell] {
             if (passwordAllows(this, day_.passwordGuard()))
-                emit handBellClicked(kind);
+                emit handBellClicked(bell);
         });
     }
     bells->addAction(QStringLiteral("Остановить звук"), this, [this] {

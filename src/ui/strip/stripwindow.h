@@ -70,8 +70,8 @@ signals:
     void menuPageRequested();
     // "О программе": the program, its folder and files, the journal, the source of the schemes.
     void aboutRequested();
-    // "Звонки" → "Подать звонок" → a kind ("begin", "peremena", "end"), and "Остановить звук".
-    void handBellClicked(const QString &kind);
+    // "Звонки" → "Подать звонок" → a bell, and "Остановить звук".
+    void handBellClicked(zv::Bell bell);
     void stopSoundClicked();
 
 protected:

@@ -124,6 +124,7 @@ void SchoolDay::applySource()
     // until the new ones are all in.
     const bool keepRinging = !settings_.local && source_ == Source::Server && ringing_.inUse;
     setRinging(keepRinging);
+    qCInfo(lcDay) << "source:" << (settings_.local ? "local" : "server") << (keepRinging ? "(refresh, the bells go on)" : "");
     if (!settings_.local) {
         source_ = Source::Server;
         // Read-only from now on, not only once the server's list is in.
@@ -168,6 +169,7 @@ void SchoolDay::loadSchemeList()
     setArrows(settings_.colour == TextColour::Black ? Arrows::ForBlackText : Arrows::ForWhiteText);
     const int chosen = chooseScheme(f.names, schemeToReselect_);
     setSchemeNumber(chosen + 1);
+    qCInfo(lcDay).noquote() << "list of" << f.names.size() << "schemes read; in use:" << ringing_.caption;
     const LoadStatus st = loadScheme(f.names[chosen]);
     emit listLoaded(chosen, st.error);
     if (!st.error.isEmpty())
@@ -358,6 +360,7 @@ QString SchoolDay::turnScheme(int delta)
     else if (number > count)
         number = 1;
     setSchemeNumber(number);
+    qCInfo(lcDay).noquote() << "scheme in use:" << ringing_.caption;
     return loadScheme(ringing_.caption).error;
 }
 

@@ -24,10 +24,14 @@ struct AppRig {
     SettingsControls ui{settingsWindow};
     StripControls stripUi{strip};
 
+    // What the school day told the user, as its problems.
+    QList<zv::Problem> told;
+
     explicit AppRig(const QString &programDir = {})
         : day(programDir.isEmpty() ? folder.path() : programDir, [this] { return now; })
     {
         day.setSound(&sound);
+        QObject::connect(&day, &zv::SchoolDay::problem, &day, [this](const zv::Problem &p) { told << p; });
     }
     ~AppRig() { closeMessages(); }
 
@@ -46,13 +50,13 @@ struct AppRig {
         QFile f(folder.file("setting.ini"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Message boxes shown to the user, closed as they are read.
+    // The problems told to the user since the last call, as texts; their boxes are closed.
     QStringList messages()
     {
         QStringList texts;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-                texts << box->text();
+        for (const zv::Problem &p : std::as_const(told))
+            texts << p.text;
+        told.clear();
         closeMessages();
         return texts;
     }

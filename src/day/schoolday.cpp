@@ -378,8 +378,11 @@ void SchoolDay::setSchemeNumber(int number)
 
 void SchoolDay::syncSchemeInUse()
 {
+    const QString before = schemeInUse();
     ringing_.inUse = schemeNumber_ >= 1 && schemeNumber_ <= schemeList_.rowCount();
     ringing_.caption = ringing_.inUse ? schemeList_.stringList().at(schemeNumber_ - 1) : QString();
+    if (schemeInUse() != before)
+        emit schemeInUseChanged(schemeInUse());
 }
 
 LoadStatus SchoolDay::loadScheme(const QString &name)

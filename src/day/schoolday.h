@@ -26,7 +26,7 @@ class SchoolDay : public QObject {
     Q_PROPERTY(bool stripTextShown READ stripTextShown NOTIFY stripTextShownChanged)
     Q_PROPERTY(zv::SchoolDay::Arrows arrows READ arrows NOTIFY arrowsChanged)
     Q_PROPERTY(bool serverPagesOn READ serverPagesOn NOTIFY serverPagesChanged)
-    Q_PROPERTY(QString schemeInUse READ schemeInUse)
+    Q_PROPERTY(QString schemeInUse READ schemeInUse NOTIFY schemeInUseChanged)
 public:
     // Which pair of scheme arrows the strip shows: the pair drawn for its text colour, or none.
     enum class Arrows { Hidden, ForWhiteText, ForBlackText };
@@ -171,6 +171,8 @@ signals:
     void arrowsChanged(zv::SchoolDay::Arrows arrows);
     void trayNoteChanged(const QString &key, const QString &text);
     void serverPagesChanged(bool on);
+    // Another scheme of the list is in use, or none (an empty name).
+    void schemeInUseChanged(const QString &name);
     void settingsChanged(const zv::Settings &settings);
     // The options were saved or loaded (settingsChanged follows every unsaved change too).
     void settingsApplied(const zv::Settings &settings);

@@ -187,8 +187,11 @@ private slots:
         d.settings(lines);
         d.day.start();
         QCOMPARE(d.day.schemeInUse(), QString("A"));
+        QSignalSpy turned(&d.day, &SchoolDay::schemeInUseChanged);
         d.runTo("8:45:01");
         QCOMPARE(d.day.schemeInUse(), QString("B"));
+        QCOMPARE(turned.count(), 1);
+        QCOMPARE(turned[0][0].toString(), QString("B"));
         QCOMPARE(d.day.ringingScheme().bellTable.start(1, 1), QString("9:00"));
         QCOMPARE(d.day.soundChoice().schemeNumber, 2);
     }

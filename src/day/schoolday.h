@@ -89,8 +89,7 @@ public:
     // empty; `addressNotice` says why a typed address was not kept.
     QString saveSettings(const Settings &settings, QString *addressNotice = nullptr);
 
-    // The voice files of each kind (full paths), as listed at start-up, and their names.
-    const QStringList &voiceFiles(int kind) const { return voices_[kind]; }
+    // The names of the voice files of each bell, as listed at start-up.
     const VoiceNames &voiceNames() const { return voiceNames_; }
     // What a bell plays by: the options' voice choice over the voice lists, the scheme in use.
     SoundChoice soundChoice() const;
@@ -115,9 +114,6 @@ public:
     void applySource();
     // Reads the list of the source in use and puts its chosen scheme in use.
     void loadSchemeList();
-    // Reads the days without bells of the source in use; a problem with the file is told once,
-    // not again at each reload of the same file.
-    void loadDaysOff();
     // The list's first scheme in use again, as after a scheme's file was written or deleted.
     void ringFromFirstScheme();
 
@@ -187,6 +183,9 @@ signals:
     void upcomingBell(const std::optional<zv::UpcomingBell> &bell);
 
 private:
+    // Reads the days without bells of the source in use; a problem with the file is told once,
+    // not again at each reload of the same file.
+    void loadDaysOff();
     void wireLink();
     // setting.ini read again (the first start writes it), the folders made, its options applied.
     void loadSettings();

@@ -19,19 +19,11 @@ if [ -z "${ZVONOK_BURST_SINK:-}" ]; then
 fi
 export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 
-name=handbell_burst
-passed=0
-failed=0
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-burst.XXXXXX")
 # shellcheck source=tests/common/xsession.sh
 source "$ROOT/tests/common/xsession.sh"
-private_session
-start_own_xvfb
+open_session burst
 start_desktop || exit 1
 export FAKETIME_DONT_FAKE_MONOTONIC=1
-
-# Windows-1251 lines ended by CR LF, as the program's files are.
-ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
 
 # The shipped bells and voices, announcements with random voices at full volume, no music.
 # Lesson 1 ends at 8:45, lesson 2 begins at 8:46.

@@ -1,10 +1,55 @@
 # shellcheck shell=bash
-# Shared by the black-box tests of the real program under their own X server. The sourcing script
-# sets `name`, `tmp` (its temporary folder), `passed` and `failed` (both 0) before calling
-# private_session; it adds the processes it starts to `pids`, which are killed at exit.
+# Shared by the black-box tests of the real program under their own X server. A test is named after
+# its script; it counts its cases in `passed` and `failed`, or fails step by step with `fail`.
+# open_session gives it a temporary folder `tmp`, a private session and an X server; it adds the
+# processes it starts to `pids`, which are killed at exit.
+
+name=$(basename "$0" .sh)
+passed=0
+failed=0
 
 say() { echo "$name: $*"; }
 problem() { echo "$name: FAIL: $*" >&2; }
+fail() {
+    problem "$@"
+    failed=1
+}
+
+# Exits unless every tool named after $1, the Debian packages that hold them, is installed.
+need_tools() {
+    local packages=$1 tool missing=()
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        problem "missing tools: ${missing[*]} (Debian packages: $packages)"
+        exit 1
+    fi
+}
+
+# Windows-1251 lines ended by CR LF, as the program's files are.
+ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
+
+# The temporary folder $tmp (zvonok-$1.*), a private session in it and an X server of its own.
+open_session() {
+    tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-$1.XXXXXX")
+    private_session
+    start_own_xvfb
+}
+
+# The program folder $progdir in $tmp: a copy of the program $prog, beside a copy of the folder $1
+# when given.
+copy_program() {
+    progdir=$tmp/prog
+    if [ $# -gt 0 ]; then
+        cp -r "$1" "$progdir"
+    else
+        mkdir -p "$progdir"
+    fi
+    cp "$prog" "$progdir/zvonok"
+    chmod +x "$progdir/zvonok"
+}
 
 # Runs the case function $1 and counts it as passed or failed under the description $2.
 run_case() {

@@ -6,7 +6,6 @@
 #include "schoolserver/schoolserver.h"
 #include "link/serverlink.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +33,8 @@ QByteArray schemeBytes(const QString &lesson)
 
 // The project's school server over a temporary folder, started on free ports.
 struct School {
+    explicit School(const QStringList &names) { schemes(names); }
+
     QTemporaryDir root;
     std::unique_ptr<SchoolServer> server;
     QStringList log;
@@ -98,10 +99,35 @@ RawServer::Handler greeter(std::function<QByteArray()> reply)
 }
 
 // A greeting server that sends the classrooms to `http` with the credentials u / p.
-RawServer::Handler greeterFor(const RawServer &http)
+template<typename Http>
+RawServer::Handler greeterFor(const Http &http)
 {
     return greeter([&http] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; });
 }
+
+// An HTTP server that has none of the files.
+void notFound(QTcpSocket *s, const QByteArray &seen)
+{
+    if (seen.contains("\r\n\r\n"))
+        s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+}
+
+// A link from the test's program folder to a server on 127.0.0.1, on the quick timing unless told
+// otherwise, and spies on what it tells, all listening before it starts.
+struct Link {
+    explicit Link(const QString &folder, const ServerLink::Timing &timing = quick()) : link(folder)
+    {
+        link.setTiming(timing);
+    }
+    void start(const QString &port, bool keepList = false) { link.start("127.0.0.1", port, keepList); }
+
+    ServerLink link;
+    QSignalSpy stored{&link, &ServerLink::listStored};
+    QSignalSpy missing{&link, &ServerLink::listMissing};
+    QSignalSpy waiting{&link, &ServerLink::waiting};
+    QSignalSpy problem{&link, &ServerLink::problem};
+    QSignalSpy trouble{&link, &ServerLink::trouble};
+};
 
 } // namespace
 
@@ -109,33 +135,31 @@ class TstServerLink : public QObject {
     Q_OBJECT
     QTemporaryDir prog;
     QString serverDir() const { return prog.filePath("server"); }
-
-private slots:
-    void init()
+    void emptyServerDir() const
     {
         QDir(serverDir()).removeRecursively();
         QDir().mkpath(serverDir());
     }
 
+private slots:
+    void init() { emptyServerDir(); }
+
     // The whole exchange with the project's server: stored bytes and the URLs the server saw.
     void downloadsListAndSchemes()
     {
-        School school;
-        school.schemes({"Обычный день", "Короткий"});
+        School school({"Обычный день", "Короткий"});
         school.start();
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(stored.wait(5000));
+        Link l(prog.path());
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
         QCOMPARE(readFile(serverDir() + "/spisok.ini"), readFile(school.root.filePath("zvonok/spisok.ini")) + "\r\n");
         QCOMPARE(readFile(serverDir() + "/Обычный день.ini"), schemeBytes("8:00:12:") + "\r\n");
         QCOMPARE(readFile(serverDir() + "/Короткий.ini"), schemeBytes("8:00:8:") + "\r\n");
-        QCOMPARE(link.state(), ServerLink::State::RefreshWait);
-        QCOMPARE(link.credentials().portHttp, QString::number(school.server->httpPort()));
-        QCOMPARE(link.credentials().user, QString("school"));
-        QVERIFY(link.hasList());
-        QVERIFY(!link.onStoredCopy());
+        QCOMPARE(l.link.state(), ServerLink::State::RefreshWait);
+        QCOMPARE(l.link.credentials().portHttp, QString::number(school.server->httpPort()));
+        QCOMPARE(l.link.credentials().user, QString("school"));
+        QVERIFY(l.link.hasList());
+        QVERIFY(!l.link.onStoredCopy());
         const QString seen = school.log.join('\n');
         QVERIFY2(seen.contains("GET /zvonok/spisok.ini 200"), qPrintable(seen));
         QVERIFY2(seen.contains("GET /zvonok/%D0%9E%D0%B1%D1%8B%D1%87%D0%BD%D1%8B%D0%B9%20%D0%B4%D0%B5%D0%BD%D1%8C.ini 200"),
@@ -154,11 +178,9 @@ private slots:
             s->disconnectFromHost();
         });
         RawServer tcp(greeterFor(http));
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(stored.wait(5000));
+        Link l(prog.path());
+        l.start(tcp.portText());
+        QVERIFY(l.stored.wait(5000));
         QCOMPARE(tcp.received.first(), QByteArray("conecZvon\r\n"));
         QCOMPARE(http.received.size(), 3);
         const QByteArray list = http.received[0], scheme = http.received[1], daysOff = http.received[2];
@@ -192,10 +214,7 @@ private slots:
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(bool, closeAtOnce);
         QFETCH(QByteArray, credentials);
-        RawServer http([](QTcpSocket *s, const QByteArray &seen) {
-            if (seen.contains("\r\n\r\n"))
-                s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        });
+        RawServer http(notFound);
         for (QByteArray &p : pieces)
             p.replace("%1", QByteArray::number(http.port()));
         RawServer tcp(zvtest::splitGreeter(pieces, 250));
@@ -204,19 +223,16 @@ private slots:
                 s->write(pieces.first());
                 s->disconnectFromHost();
             };
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy missing(&link, &ServerLink::listMissing);
-        QSignalSpy waiting(&link, &ServerLink::waiting);
-        link.start("127.0.0.1", tcp.portText());
+        Link l(prog.path());
+        l.start(tcp.portText());
         if (credentials.isEmpty()) {
             // A failed exchange, as if nobody had answered: the waiting text, and a new try soon.
-            QVERIFY(waiting.wait(3000));
-            QCOMPARE(link.state(), ServerLink::State::Retrying);
+            QVERIFY(l.waiting.wait(3000));
+            QCOMPARE(l.link.state(), ServerLink::State::Retrying);
             QCOMPARE(http.connections, 0);
             return;
         }
-        QVERIFY(missing.wait(3000));
+        QVERIFY(l.missing.wait(3000));
         QCOMPARE(http.received.size(), 1);
         QVERIFY2(http.received[0].contains("\r\nAuthorization: Basic " + credentials.toBase64() + "\r\n"),
                  http.received[0].constData());
@@ -238,52 +254,46 @@ private slots:
             QVERIFY(writeFileAtomically(serverDir() + "/Один.ini", schemeBytes("8:00:")).isEmpty());
         }
         RawServer tcp;   // frozen
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy loaded(&link, &ServerLink::storedCopyLoaded);
-        QSignalSpy inUse(&link, &ServerLink::storedCopyInUse);
-        QSignalSpy waiting(&link, &ServerLink::waiting);
-        link.start("127.0.0.1", tcp.portText());
+        Link l(prog.path());
+        QSignalSpy loaded(&l.link, &ServerLink::storedCopyLoaded);
+        QSignalSpy inUse(&l.link, &ServerLink::storedCopyInUse);
+        l.start(tcp.portText());
         QCOMPARE(loaded.size(), storedCopy ? 1 : 0);   // at once, before any answer
-        QTRY_VERIFY_WITH_TIMEOUT((storedCopy ? inUse.size() : waiting.size()) == 1, 3000);
-        QCOMPARE(link.state(), ServerLink::State::Retrying);
+        QTRY_VERIFY_WITH_TIMEOUT((storedCopy ? inUse.size() : l.waiting.size()) == 1, 3000);
+        QCOMPARE(l.link.state(), ServerLink::State::Retrying);
         QCOMPARE(tcp.received.first(), greeting());
         QTRY_VERIFY_WITH_TIMEOUT(tcp.connections == 2, 3000);   // the retry
-        QCOMPARE(link.hasList(), storedCopy);
+        QCOMPARE(l.link.hasList(), storedCopy);
     }
 
     // Names that would leave server/ or overwrite the list are neither requested nor stored; the
     // list is stored as it came.
     void refusedNames()
     {
-        School school;
-        school.schemes({"Хороший", "..", "spisok", "a/b", "Второй"});
+        School school({"Хороший", "..", "spisok", "a/b", "Второй"});
         school.file("zvonok/...ini", "outside");
         school.start();
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        QSignalSpy problem(&link, &ServerLink::problem);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(stored.wait(5000));
-        QCOMPARE(stored.first().first().toStringList().size(), 3);
+        Link l(prog.path());
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
+        QCOMPARE(l.stored.first().first().toStringList().size(), 3);
         QCOMPARE(QDir(serverDir()).entryList(QDir::Files, QDir::Name), QStringList({"spisok.ini", "Второй.ini", "Хороший.ini"}));
         QCOMPARE(readFile(serverDir() + "/spisok.ini"), readFile(school.root.filePath("zvonok/spisok.ini")) + "\r\n");
         QCOMPARE(school.log.filter(" GET ").size(), 4);   // the list, the two good schemes, kanikuly.ini
-        QCOMPARE(problem.size(), 1);
-        const QString text = problem.first().first().toString();
+        QCOMPARE(l.problem.size(), 1);
+        const QString text = l.problem.first().first().toString();
         for (const char *name : {"..", "spisok", "a/b"})
             QVERIFY2(text.contains(QString("«%1»").arg(name)), qPrintable(text));
 
         // The refresh brings the same names: no second message.
         ServerLink::Timing t = quick();
         t.refreshMs = 100;
-        link.setTiming(t);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(stored.wait(5000));
-        QCOMPARE(problem.size(), 2);   // a new start tells again
-        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 4, 3000);
-        QCOMPARE(problem.size(), 2);
+        l.link.setTiming(t);
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
+        QCOMPARE(l.problem.size(), 2);   // a new start tells again
+        QTRY_VERIFY_WITH_TIMEOUT(l.stored.size() >= 4, 3000);
+        QCOMPARE(l.problem.size(), 2);
     }
 
     // A download the program could not read once stored (a line over its limit, too many bytes
@@ -310,66 +320,56 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
-        School school;
-        school.schemes({"Один"});
+        School school({"Один"});
         school.file("zvonok/kanikuly.ini", toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
         school.start();
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        QSignalSpy trouble(&link, &ServerLink::trouble);
-        QSignalSpy problem(&link, &ServerLink::problem);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(stored.wait(5000));
+        Link l(prog.path());
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
         const QString copy = serverDir() + "/" + file;
         const QByteArray good = readFile(copy);
         QVERIFY(readAnsiLines(copy).ok);
-        QCOMPARE(problem.size(), 0);
+        QCOMPARE(l.problem.size(), 0);
 
         school.file("zvonok/" + file, bytes);
         ServerLink::Timing t = quick();
         if (file == "kanikuly.ini")
             t.refreshMs = 100;   // refreshes follow at once, bringing the same file
-        link.setTiming(t);
-        link.start("127.0.0.1", school.port(), true);   // "Обновить"
+        l.link.setTiming(t);
+        l.start(school.port(), true);   // "Обновить"
         if (file == "spisok.ini") {
-            QVERIFY(trouble.wait(5000));
-            QCOMPARE(trouble.first().first().value<LinkTrouble>(), LinkTrouble::TooLarge);
-            QCOMPARE(stored.size(), 1);
+            QVERIFY(l.trouble.wait(5000));
+            QCOMPARE(l.trouble.first().first().value<LinkTrouble>(), LinkTrouble::TooLarge);
+            QCOMPARE(l.stored.size(), 1);
         } else {
-            QVERIFY(stored.wait(5000));
+            QVERIFY(l.stored.wait(5000));
         }
         QCOMPARE(readFile(copy), good);
         if (file != "kanikuly.ini")
             return;
-        QCOMPARE(problem.size(), 1);
-        const QString text = problem.first().first().toString();
+        QCOMPARE(l.problem.size(), 1);
+        const QString text = l.problem.first().first().toString();
         QVERIFY2(text.startsWith("Файл kanikuly.ini на сервере не принят: ") && text.contains("остаются прежние"),
                  qPrintable(text));
         QVERIFY(!text.contains(prog.path()));
         // The refreshes bring the same file: nothing more is told.
-        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 4, 5000);
-        QCOMPARE(problem.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(l.stored.size() >= 4, 5000);
+        QCOMPARE(l.problem.size(), 1);
         QCOMPARE(readFile(copy), good);
     }
 
     // A list the server cannot serve: the next try waits for the refresh, not the short retry.
     void listFailureWaitsForRefresh()
     {
-        RawServer http([](QTcpSocket *s, const QByteArray &seen) {
-            if (seen.contains("\r\n\r\n"))
-                s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        });
+        RawServer http(notFound);
         RawServer tcp(greeterFor(http));
-        ServerLink link(prog.path());
-        link.setTiming(quick());   // retry 200 ms, refresh a minute
-        QSignalSpy missing(&link, &ServerLink::listMissing);
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(missing.wait(3000));
+        Link l(prog.path());   // retry 200 ms, refresh a minute
+        l.start(tcp.portText());
+        QVERIFY(l.missing.wait(3000));
         QTest::qWait(1000);
         QCOMPARE(tcp.connections, 1);
         QCOMPARE(http.connections, 1);
-        QCOMPARE(link.state(), ServerLink::State::RefreshWait);
+        QCOMPARE(l.link.state(), ServerLink::State::RefreshWait);
     }
 
     void endlessBody_data()
@@ -384,15 +384,13 @@ private slots:
     {
         QFETCH(int, mode);
         zvtest::HostileHttp http{zvtest::HostileHttp::Mode(mode)};
-        RawServer tcp(greeter([&http] { return "conec$" + QByteArray::number(http.port()) + "$$$$$$$u$p$"; }));
-        ServerLink link(prog.path());
+        RawServer tcp(greeterFor(http));
         ServerLink::Timing t = quick();
         t.stallMs = 5000;
-        link.setTiming(t);
-        QSignalSpy missing(&link, &ServerLink::listMissing);
+        Link l(prog.path(), t);
         const qint64 before = zvtest::residentBytes();
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(missing.wait(8000));
+        l.start(tcp.portText());
+        QVERIFY(l.missing.wait(8000));
         const qint64 growth = zvtest::residentBytes() - before;
         QVERIFY2(http.settle(), "the server kept sending after the client gave up");
         qInfo("server sent %lld KiB, resident memory grew %lld KiB", http.sent / 1024, growth / 1024);
@@ -414,55 +412,43 @@ private slots:
             s->disconnectFromHost();
         });
         RawServer tcp(greeterFor(http));
-        ServerLink link(prog.path());
         ServerLink::Timing t = quick();
         t.refreshMs = 300;
-        link.setTiming(t);
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        QSignalSpy failed(&link, &ServerLink::trouble);
-        QSignalSpy missing(&link, &ServerLink::listMissing);
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(stored.wait(3000));
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(failed.wait(3000));   // the refresh's list request stalled
-        QCOMPARE(failed.first().first().value<LinkTrouble>(), LinkTrouble::TimedOut);
-        QVERIFY(link.hasList());
-        QCOMPARE(missing.size(), 0);
+        Link l(prog.path(), t);
+        l.start(tcp.portText());
+        QVERIFY(l.stored.wait(3000));
+        QVERIFY(l.trouble.wait(3000));   // the refresh's list request stalled
+        QCOMPARE(l.trouble.first().first().value<LinkTrouble>(), LinkTrouble::TimedOut);
+        QVERIFY(l.link.hasList());
+        QCOMPARE(l.missing.size(), 0);
         QCOMPARE(readFile(serverDir() + "/Один.ini"), schemeBytes("8:00:") + "\r\n");
 
         // With nothing loaded the stall reads as a missing list.
-        link.stop();
-        QDir(serverDir()).removeRecursively();
-        QDir().mkpath(serverDir());
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(missing.wait(3000));
+        l.link.stop();
+        emptyServerDir();
+        l.start(tcp.portText());
+        QVERIFY(l.missing.wait(3000));
     }
 
     // A greeting reply over 64 KiB is refused before any download.
     void oversizedReply()
     {
         RawServer tcp(greeter([] { return "conec$1$" + QByteArray(70 * 1024, 'x'); }));
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy problem(&link, &ServerLink::problem);
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(problem.wait(3000));
-        QCOMPARE(link.state(), ServerLink::State::RefreshWait);
+        Link l(prog.path());
+        l.start(tcp.portText());
+        QVERIFY(l.problem.wait(3000));
+        QCOMPARE(l.link.state(), ServerLink::State::RefreshWait);
     }
 
     // Credentials the HTTP service does not accept: 401, the list is missing.
     void wrongCredentials()
     {
-        School school;
-        school.schemes({"Один"});
+        School school({"Один"});
         school.start("right");
         RawServer tcp(greeter([&] { return "conec$" + QByteArray::number(school.server->httpPort()) + "$$$$$$$school$wrong$"; }));
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy missing(&link, &ServerLink::listMissing);
-        link.start("127.0.0.1", tcp.portText());
-        QVERIFY(missing.wait(3000));
+        Link l(prog.path());
+        l.start(tcp.portText());
+        QVERIFY(l.missing.wait(3000));
         QVERIFY2(school.log.join('\n').contains("GET /zvonok/spisok.ini 401"), qPrintable(school.log.join('\n')));
     }
 
@@ -470,50 +456,42 @@ private slots:
     // every refresh interval.
     void retryAndRefresh()
     {
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy waiting(&link, &ServerLink::waiting);
-        QSignalSpy none(&link, &ServerLink::noServerData);
-        link.start("127.0.0.1", "");
+        Link l(prog.path());
+        QSignalSpy none(&l.link, &ServerLink::noServerData);
+        l.start("");
         QCOMPARE(none.size(), 1);
-        QCOMPARE(link.state(), ServerLink::State::Idle);
+        QCOMPARE(l.link.state(), ServerLink::State::Idle);
 
-        link.start("127.0.0.1", QString::number(zvtest::closedPort()));
-        QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 3, 2000);   // at once, then each 200 ms
-        QCOMPARE(link.state(), ServerLink::State::Retrying);
+        l.start(QString::number(zvtest::closedPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(l.waiting.size() >= 3, 2000);   // at once, then each 200 ms
+        QCOMPARE(l.link.state(), ServerLink::State::Retrying);
 
-        School school;
-        school.schemes({"Один"});
+        School school({"Один"});
         school.start();
         ServerLink::Timing t = quick();
         t.refreshMs = 300;
-        link.setTiming(t);
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        QSignalSpy refreshing(&link, &ServerLink::refreshing);
-        link.start("127.0.0.1", school.port());
-        QTRY_VERIFY_WITH_TIMEOUT(stored.size() >= 3, 3000);
+        l.link.setTiming(t);
+        QSignalSpy refreshing(&l.link, &ServerLink::refreshing);
+        l.start(school.port());
+        QTRY_VERIFY_WITH_TIMEOUT(l.stored.size() >= 3, 3000);
         QVERIFY(refreshing.size() >= 2);
-        link.stop();
-        QCOMPARE(link.state(), ServerLink::State::Idle);
+        l.link.stop();
+        QCOMPARE(l.link.state(), ServerLink::State::Idle);
     }
 
     // A file that cannot be written: the others are stored, the old copy stays, a message says which.
     void failedWrite()
     {
-        School school;
-        school.schemes({"Один", "Два"});
+        School school({"Один", "Два"});
         school.start();
         QVERIFY(QDir().mkpath(serverDir() + "/Один.ini"));   // a folder where the file should go
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        QSignalSpy problem(&link, &ServerLink::problem);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(stored.wait(5000));
+        Link l(prog.path());
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
         QVERIFY(QFileInfo(serverDir() + "/Один.ini").isDir());
         QCOMPARE(readFile(serverDir() + "/Два.ini"), schemeBytes("8:00:3:") + "\r\n");
-        QCOMPARE(problem.size(), 1);
-        const QString text = problem.first().first().toString();
+        QCOMPARE(l.problem.size(), 1);
+        const QString text = l.problem.first().first().toString();
         QVERIFY2(text.contains("Один.ini") && text.contains("прежние копии"), qPrintable(text));
         QVERIFY(!text.contains("s3cret"));
     }
@@ -521,34 +499,28 @@ private slots:
     // The server is away at start: the list stored by an earlier exchange rings until it answers.
     void storedCopy()
     {
-        School school;
-        school.schemes({"Один"});
+        School school({"Один"});
         school.start();
         {
-            ServerLink first(prog.path());
-            first.setTiming(quick());
-            QSignalSpy stored(&first, &ServerLink::listStored);
-            first.start("127.0.0.1", school.port());
-            QVERIFY(stored.wait(5000));
+            Link first(prog.path());
+            first.start(school.port());
+            QVERIFY(first.stored.wait(5000));
         }
         school.server.reset();
         const QDateTime when = QFileInfo(serverDir() + "/spisok.ini").lastModified();
 
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy copy(&link, &ServerLink::storedCopyInUse);
-        QSignalSpy waiting(&link, &ServerLink::waiting);
-        QSignalSpy stored(&link, &ServerLink::listStored);
-        link.start("127.0.0.1", school.port());
+        Link l(prog.path());
+        QSignalSpy copy(&l.link, &ServerLink::storedCopyInUse);
+        l.start(school.port());
         QTRY_VERIFY_WITH_TIMEOUT(copy.size() >= 1, 2000);
         QCOMPARE(copy.first().first().toDateTime(), when);
-        QVERIFY(link.onStoredCopy());
+        QVERIFY(l.link.onStoredCopy());
         QTRY_VERIFY_WITH_TIMEOUT(copy.size() >= 3, 2000);   // each retry; the windows tell it once
-        QCOMPARE(waiting.size(), 0);
+        QCOMPARE(l.waiting.size(), 0);
 
         school.start();   // back on the same port
-        QVERIFY(stored.wait(3000));
-        QVERIFY(!link.onStoredCopy());
+        QVERIFY(l.stored.wait(3000));
+        QVERIFY(!l.link.onStoredCopy());
     }
 
     // The days without bells come with the list; a server without them has none, and a copy
@@ -577,8 +549,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QStringList, stored);
         QFETCH(int, badLines);
-        School school;
-        school.schemes({"Один"});
+        School school({"Один"});
         if (!onServer.isEmpty())
             school.file("zvonok/kanikuly.ini", onServer);
         school.start();
@@ -586,14 +557,11 @@ private slots:
         if (storedBefore)
             QVERIFY(writeAnsiLines(path, {"01.06.2026-31.08.2026 Летние каникулы"}).isEmpty());
 
-        ServerLink link(prog.path());
-        link.setTiming(quick());
-        QSignalSpy listed(&link, &ServerLink::listStored);
-        QSignalSpy problem(&link, &ServerLink::problem);
-        link.start("127.0.0.1", school.port());
-        QVERIFY(listed.wait(5000));
-        QCOMPARE(problem.size(), 0);
-        QVERIFY(link.hasList());
+        Link l(prog.path());
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
+        QCOMPARE(l.problem.size(), 0);
+        QVERIFY(l.link.hasList());
         const QString seen = school.log.join('\n');
         QVERIFY2(seen.contains("GET /zvonok/kanikuly.ini " + status), qPrintable(seen));
 

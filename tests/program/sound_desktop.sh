@@ -13,21 +13,12 @@ set -u
 
 prog=${1:?usage: sound_desktop.sh PATH_TO_ZVONOK PATH_TO_ZV_SOUNDTOOL}
 soundtool=${2:?usage: sound_desktop.sh PATH_TO_ZVONOK PATH_TO_ZV_SOUNDTOOL}
-name=sound_desktop
-passed=0
-failed=0
 
 # shellcheck source=tests/common/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
-missing=()
-for tool in Xvfb openbox tint2 xcompmgr xprop wmctrl xdotool xwininfo faketime parec pgrep iconv; do
-    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    problem "missing tools: ${missing[*]} (Debian packages: xvfb openbox tint2 xcompmgr x11-utils wmctrl xdotool faketime pulseaudio-utils)"
-    exit 1
-fi
+need_tools "xvfb openbox tint2 xcompmgr x11-utils wmctrl xdotool faketime pulseaudio-utils" \
+    Xvfb openbox tint2 xcompmgr xprop wmctrl xdotool xwininfo faketime parec pgrep iconv
 if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -S "$XDG_RUNTIME_DIR/pulse/native" ]; then
     problem "no PulseAudio server: run this test under tests/common/nullsink.sh"
     exit 1
@@ -35,10 +26,11 @@ fi
 # The private session below moves the runtime folder; the sound server stays where it is.
 export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-sound.XXXXXX")
+open_session sound
+start_desktop || exit 1
+export FAKETIME_DONT_FAKE_MONOTONIC=1
 progdir=
 journal=
-cp "$prog" "$tmp/zvonok"
 
 # Pitches, Hz: the music and the three bells.
 music_hz=440
@@ -47,16 +39,13 @@ break_hz=1320
 end_hz=1760
 amplitude=16000
 
-# Windows-1251 lines ended by CR LF, as the program's files are.
-ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
-
 # A fresh program folder $tmp/$1: voices of random choice, music on, both volumes full, the strip
 # shown. Lesson 1 ends at 8:45 with a one-minute break; lesson 2 begins at 8:46.
 new_program_folder() {
     progdir=$tmp/$1
     journal=$progdir/journal/2026-12.txt
     mkdir -p "$progdir/local" "$progdir/music" "$progdir/sound/1/begin" "$progdir/sound/1/peremena" "$progdir/sound/1/end"
-    cp "$tmp/zvonok" "$progdir/zvonok"
+    cp "$prog" "$progdir/zvonok"
     "$soundtool" tone "$progdir/sound/1/begin/begin.wav" 1.5 $begin_hz $amplitude &&
         "$soundtool" tone "$progdir/sound/1/peremena/break.wav" 1.5 $break_hz $amplitude &&
         "$soundtool" tone "$progdir/sound/1/end/end.wav" 1.5 $end_hz $amplitude &&
@@ -70,11 +59,6 @@ new_program_folder() {
     ansi "$first" "$second" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" \
         >"$progdir/local/Основное.ini"
 }
-
-private_session
-start_own_xvfb
-start_desktop || exit 1
-export FAKETIME_DONT_FAKE_MONOTONIC=1
 
 now() { date +%s.%N; }
 # Seconds from $1 to $2 (two `now` readings), to the millisecond.

@@ -9,42 +9,18 @@
 set -u
 prog=${1:?usage: program_server.sh ZVONOK ZVONOK_SERVER}
 server=${2:?usage: program_server.sh ZVONOK ZVONOK_SERVER}
-name=program_server
-# shellcheck source=scripts/lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
-for tool in Xvfb xdotool xwininfo iconv compare import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$name: FAIL: missing tool $tool" >&2; exit 1; }
-done
+# shellcheck source=tests/common/xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-server-test.XXXXXX")
-progdir=$tmp/prog
-school=$tmp/school
-mkdir -p "$progdir" "$school/zvonok" "$school/raspisanie" "$tmp/home" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
-cp "$prog" "$progdir/zvonok"
+need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xwininfo iconv compare import convert
+
+open_session server-test
+copy_program
 cp -r "$(dirname "$prog")/plugins" "$progdir/"
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_RUNTIME_DIR=$tmp/runtime
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-
-failed=0
-prog_pid= server_pid= XVFB_PID=
-cleanup() {
-    {
-        [ -n "$prog_pid" ] && kill -KILL "$prog_pid"
-        [ -n "$server_pid" ] && kill "$server_pid"
-        [ -n "$XVFB_PID" ] && kill "$XVFB_PID"
-        wait
-    } 2>/dev/null
-    if [ "$failed" -eq 0 ]; then rm -rf "$tmp"; else echo "$name: logs and screenshots kept in $tmp" >&2; fi
-}
-trap cleanup EXIT
-problem() { echo "$name: FAIL: $*" >&2; failed=1; }
-say() { echo "$name: $*"; }
-
-# Windows-1251 text files with CR LF, as a school keeps them.
-ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
+school=$tmp/school
+mkdir -p "$school/zvonok" "$school/raspisanie"
+server_pid=
 # One lesson half a day away from now, so the strip's text stays the same from minute to minute.
 lesson_hour=$(( (10#$(date +%H) + 12) % 24 ))
 lesson_line() { for _ in 1 2 3 4 5 6 7; do printf '%d:00:%d:45:45:10:' "$lesson_hour" "$lesson_hour"; done; }
@@ -61,11 +37,12 @@ start_server() {
     "$server" --folder "$school" --listen 127.0.0.1 --tcp-port "$1" --http-port "$2" --user school \
         --password-file "$tmp/password" 2>>"$tmp/server.log" &
     server_pid=$!
+    pids+=("$server_pid")
     for _ in $(seq 50); do
         grep -q 'greeting on TCP port' "$tmp/server.log" 2>/dev/null && [ "$(grep -c 'greeting on' "$tmp/server.log")" -ge "$3" ] && return 0
         sleep 0.1
     done
-    problem "zvonok-server did not start"; cat "$tmp/server.log" >&2; exit 1
+    fail "zvonok-server did not start"; cat "$tmp/server.log" >&2; exit 1
 }
 stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null; server_pid=; }
 
@@ -79,11 +56,10 @@ stop_server
 lines=(1 0 1 127.0.0.1 "$tcp_port" 1 0 1 0 0 0 0 1 1 1 "" "" "" 0 0 0)
 printf '%s\r\n' "${lines[@]}" >"$progdir/setting.ini"
 
-start_xvfb "$tmp"
-say "virtual X server on $DISPLAY"
 # The page addresses carry the date in the regional short form: dd.MM.yyyy here.
 (cd "$tmp" && LC_ALL=ru_RU.UTF-8 exec "$progdir/zvonok") >"$tmp/program.log" 2>&1 &
 prog_pid=$!
+pids+=("$prog_pid")
 # The visible window of the program with this exact title, waited for up to $2 seconds. Titles are
 # compared as xdotool reads them (UTF-8): the program's regional settings are not installed for the
 # C library here, so its Latin-1 WM_NAME cannot carry Cyrillic.
@@ -98,7 +74,7 @@ find_window() {
     return 1
 }
 strip=$(find_window 'Информер " Кварелла" v. 1.0.5' 10)
-[ -n "$strip" ] || { problem "no strip window"; exit 1; }
+[ -n "$strip" ] || { fail "no strip window"; exit 1; }
 shot() { import -window "$strip" "$tmp/$1.png"; }
 same() { [ "$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1)" = 0 ]; }
 # Waits up to $2 tenths of a second for the file $1.
@@ -120,12 +96,12 @@ sleep 1.5
 shot first
 import -window root "$tmp/screen-first.png"
 if ! cmp -s "$progdir/server/Первая смена.ini" <(cat "$school/zvonok/Первая смена.ini"; printf '\r\n'); then
-    problem "a: server/Первая смена.ini is not the server's file plus CR LF"
+    fail "a: server/Первая смена.ini is not the server's file plus CR LF"
 fi
-same waiting first && problem "a: the strip did not change when the server came up"
+same waiting first && fail "a: the strip did not change when the server came up"
 grep -q 'GET /zvonok/%D0%9F%D0%B5%D1%80%D0%B2%D0%B0%D1%8F%20%D1%81%D0%BC%D0%B5%D0%BD%D0%B0.ini 200' "$tmp/server.log" \
-    || problem "a: the server did not serve the scheme"
-grep -qF "$(cat "$tmp/password")" "$tmp/server.log" "$tmp/program.log" && problem "a: the password reached a log"
+    || fail "a: the server did not serve the scheme"
+grep -qF "$(cat "$tmp/password")" "$tmp/server.log" "$tmp/program.log" && fail "a: the password reached a log"
 [ $failed -eq 0 ] && say "ok: a. the strip shows the server's scheme after the server comes up"
 
 # b. The server stops: the program and its strip go on.
@@ -133,9 +109,9 @@ stop_server
 sleep 12
 shot stopped
 if ! kill -0 "$prog_pid" 2>/dev/null; then
-    problem "b: the program ended"; exit 1
+    fail "b: the program ended"; exit 1
 fi
-same first stopped || problem "b: the strip changed after the server stopped"
+same first stopped || fail "b: the strip changed after the server stopped"
 [ $failed -eq 0 ] && say "ok: b. the strip and the bells go on without the server"
 
 # c. A changed list on the server, then "Обновить" from the strip's menu (no tray here).
@@ -154,8 +130,8 @@ wait_for_file "$progdir/server/Вторая смена.ini" 50
 sleep 1.5
 shot second
 import -window root "$tmp/screen-second.png"
-[ -f "$progdir/server/Вторая смена.ini" ] || problem "c: \"Обновить\" did not bring the changed list"
-same first second && problem "c: the strip still shows the first scheme"
+[ -f "$progdir/server/Вторая смена.ini" ] || fail "c: \"Обновить\" did not bring the changed list"
+same first second && fail "c: the strip still shows the first scheme"
 [ $failed -eq 0 ] && say "ok: c. \"Обновить\" brings the changed scheme"
 
 # d. Today's timetable page: a bordered table in Windows-1251, as a school keeps it.
@@ -167,12 +143,12 @@ sleep 0.5
 xdotool key Up Up Up Up Return   # "Выход", "О программе", "Меню", "Расписание уроков"
 viewer=$(find_window 'Расписание уроков ' 20)
 if [ -z "$viewer" ]; then
-    problem "d: no viewer window"
-    kill -0 "$prog_pid" 2>/dev/null || problem "d: the program ended on opening the viewer"
+    fail "d: no viewer window"
+    kill -0 "$prog_pid" 2>/dev/null || fail "d: the program ended on opening the viewer"
     tail -n 20 "$tmp/program.log" >&2
     exit 1
 fi
-grep -q "GET /raspisanie/$(date +%d.%m.%Y).ini 200" "$tmp/server.log" || problem "d: the server did not serve today's page"
+grep -q "GET /raspisanie/$(date +%d.%m.%Y).ini 200" "$tmp/server.log" || fail "d: the server did not serve today's page"
 # The page below the date bar: a blank page is one colour, the table and its text are many.
 colours=0
 for _ in $(seq 60); do
@@ -181,9 +157,9 @@ for _ in $(seq 60); do
     colours=$(convert "$tmp/viewer.png" -crop 600x200+0+60 +repage -format %k info:)
     [ "$colours" -gt 8 ] && break
 done
-[ "$colours" -gt 8 ] || problem "d: the viewer shows no page (colours: $colours)"
+[ "$colours" -gt 8 ] || fail "d: the viewer shows no page (colours: $colours)"
 sleep 2
-kill -0 "$prog_pid" 2>/dev/null || problem "d: the program ended after showing the page"
+kill -0 "$prog_pid" 2>/dev/null || fail "d: the program ended after showing the page"
 [ $failed -eq 0 ] && say "ok: d. the viewer shows the server's timetable page"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$tmp"/*.png "$KEEP_SHOTS"/
 exit $failed

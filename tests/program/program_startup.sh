@@ -11,9 +11,6 @@
 set -u
 
 prog=${1:?usage: program_startup.sh PATH_TO_ZVONOK}
-name=program_startup
-passed=0
-failed=0
 
 # shellcheck source=tests/common/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
@@ -22,24 +19,12 @@ if [ ! -x "$prog" ]; then
     problem "no executable program at '$prog'"
     exit 1
 fi
-missing=()
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    problem "missing tools: ${missing[*]} (Debian packages: xvfb xdotool x11-utils)"
-    exit 1
-fi
+need_tools "xvfb xdotool x11-utils" Xvfb xdotool xwininfo
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-startup.XXXXXX")
-progdir=$tmp/prog          # the program folder: only the executable at first
+open_session startup
+copy_program               # the program folder: only the executable at first
 workdir=$tmp/work          # the working directory the program is started from
-mkdir -p "$progdir" "$workdir"
-cp "$prog" "$progdir/zvonok"
-chmod +x "$progdir/zvonok"
-
-private_session
-start_own_xvfb
+mkdir -p "$workdir"
 
 # Note: xdotool search needs --all, or --pid and --name match either condition.
 

@@ -5,35 +5,20 @@
 set -u
 
 prog=${1:?usage: panel_x11.sh PATH_TO_ZVONOK}
-name=panel_x11
-failed=0
-problem() { echo "$name: FAIL: $*" >&2; failed=1; }
 
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$name: missing tool $tool" >&2; exit 1; }
-done
+# shellcheck source=tests/common/xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-panel.XXXXXX")
-mkdir -p "$tmp/prog" "$tmp/home" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
-cp "$prog" "$tmp/prog/zvonok"
+need_tools "xvfb xdotool x11-utils" Xvfb xdotool xwininfo
+
+open_session panel
+copy_program
 # Local files, the strip and the side panel shown.
-printf '%s\r\n' 0 1 1 "" "" 1 1 1 0 800 500 0 1 1 1 "" "" "" 0 0 0 >"$tmp/prog/setting.ini"
+printf '%s\r\n' 0 1 1 "" "" 1 1 1 0 800 500 0 1 1 1 "" "" "" 0 0 0 >"$progdir/setting.ini"
 
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-# shellcheck source=scripts/lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
-start_xvfb "$tmp"
-prog_pid=
-cleanup() {
-    { [ -n "$prog_pid" ] && kill "$prog_pid"; kill "$XVFB_PID"; wait; } 2>/dev/null
-    [ "$failed" -eq 0 ] && rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-"$tmp/prog/zvonok" >"$tmp/prog.log" 2>&1 &
+"$progdir/zvonok" >"$tmp/prog.log" 2>&1 &
 prog_pid=$!
+pids+=("$prog_pid")
 
 win=
 for _ in $(seq 100); do
@@ -41,7 +26,7 @@ for _ in $(seq 100); do
     [ -n "$win" ] && break
     sleep 0.1
 done
-[ -n "$win" ] || { problem "no side panel window"; cat "$tmp/prog.log" >&2; exit 1; }
+[ -n "$win" ] || { fail "no side panel window"; cat "$tmp/prog.log" >&2; exit 1; }
 
 # "X Y WIDTH" of the panel on the screen.
 geometry() {
@@ -49,7 +34,7 @@ geometry() {
         /^ *Width/ {w=$NF} END {print x, y, w}'
 }
 # Waits up to $2 tenths of a second for the geometry $1.
-wait_for() {
+wait_for_geometry() {
     local g
     for _ in $(seq "$2"); do
         g=$(geometry)
@@ -61,19 +46,19 @@ wait_for() {
 }
 
 # 1366 x 768: at rest at -97, 768 / 2 - 170 = 214, only the tabs' last 8 columns on the screen.
-got=$(wait_for "-97 214 105" 50) || problem "resting place: got '$got', want '-97 214 105'"
+got=$(wait_for_geometry "-97 214 105" 50) || fail "resting place: got '$got', want '-97 214 105'"
 
 # Between two tabs (picture rows 98-101) nothing is drawn: the pointer passes through.
 xdotool mousemove 3 313 sleep 0.1 mousemove 4 313
 sleep 0.5
 got=$(geometry)
-[ "$got" = "-97 214 105" ] || problem "pointer between the tabs moved the panel: '$got'"
+[ "$got" = "-97 214 105" ] || fail "pointer between the tabs moved the panel: '$got'"
 
 # Over a tab: the panel slides out to 202 pixels and comes back within a few seconds.
 xdotool mousemove 3 300 sleep 0.1 mousemove 4 300
-got=$(wait_for "-97 214 202" 30) || problem "pointer over a tab: got '$got', want '-97 214 202'"
+got=$(wait_for_geometry "-97 214 202" 30) || fail "pointer over a tab: got '$got', want '-97 214 202'"
 xdotool mousemove 600 400
-got=$(wait_for "-97 214 105" 50) || problem "no return to rest: got '$got'"
+got=$(wait_for_geometry "-97 214 105" 50) || fail "no return to rest: got '$got'"
 
 [ "$failed" -eq 0 ] && echo "$name: passed"
 exit "$failed"

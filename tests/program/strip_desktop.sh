@@ -15,29 +15,15 @@ set -u
 
 prog=${1:?usage: strip_desktop.sh PATH_TO_ZVONOK DEMO_PROGRAM_FOLDER}
 demo=${2:?usage: strip_desktop.sh PATH_TO_ZVONOK DEMO_PROGRAM_FOLDER}
-name=strip_desktop
-passed=0
-failed=0
 
 # shellcheck source=tests/common/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
-missing=()
-for tool in Xvfb openbox tint2 xcompmgr xprop wmctrl xdotool xwininfo xmessage; do
-    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    problem "missing tools: ${missing[*]} (Debian packages: xvfb openbox tint2 xcompmgr x11-utils wmctrl xdotool)"
-    exit 1
-fi
+need_tools "xvfb openbox tint2 xcompmgr x11-utils wmctrl xdotool" \
+    Xvfb openbox tint2 xcompmgr xprop wmctrl xdotool xwininfo xmessage
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-desktop.XXXXXX")
-progdir=$tmp/prog
-cp -r "$demo" "$progdir"
-cp "$prog" "$progdir/zvonok"
-
-private_session
-start_own_xvfb
+open_session desktop
+copy_program "$demo"
 
 start_desktop || exit 1
 

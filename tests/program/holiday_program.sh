@@ -6,27 +6,15 @@
 set -u
 
 prog=${1:?usage: holiday_program.sh PATH_TO_ZVONOK}
-name=holiday_program
-passed=0
-failed=0
 
 # shellcheck source=tests/common/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh"
 
-for tool in Xvfb faketime; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        problem "missing tool: $tool (Debian packages: xvfb faketime)"
-        exit 1
-    fi
-done
+need_tools "xvfb faketime" Xvfb faketime
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-holiday.XXXXXX")
-progdir=$tmp/prog
+open_session holiday
+copy_program
 mkdir -p "$progdir/local"
-cp "$prog" "$progdir/zvonok"
-
-# Windows-1251 lines ended by CR LF, as the program's files are.
-ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
 # Strip shown, announcements on, the local source.
 ansi 0 1 1 "" "" 1 0 1 0 800 500 0 1 1 1 "" "" "" 0 0 0 >"$progdir/setting.ini"
 ansi "" "" --- "" "" --- "Основное" >"$progdir/local/spisok.ini"
@@ -35,9 +23,6 @@ empty=$(printf ' :%.0s' $(seq 42))
 ansi "$lesson" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" \
     >"$progdir/local/Основное.ini"
 ansi "14.12.2026 Праздничный день" >"$progdir/local/kanikuly.ini"
-
-private_session
-start_own_xvfb
 export FAKETIME_DONT_FAKE_MONOTONIC=1
 
 journal=$progdir/journal/2026-12.txt

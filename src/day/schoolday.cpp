@@ -100,6 +100,7 @@ void SchoolDay::applySettings(const Settings &settings)
     if (!settings.music && sound())
         sound()->stopMusic();
     ringing_.zeroLesson = settings.zeroLesson ? 1 : 0;
+    weekGrid_.setZeroLesson(ringing_.zeroLesson);
     emit settingsApplied(settings);
 }
 
@@ -125,6 +126,8 @@ void SchoolDay::applySource()
     const bool keepRinging = !settings_.local && source_ == Source::Server && ringing_.inUse;
     setRinging(keepRinging);
     qCInfo(lcDay) << "source:" << (settings_.local ? "local" : "server") << (keepRinging ? "(refresh, the bells go on)" : "");
+    // The server's schemes are the server's: the grid only shows them.
+    weekGrid_.setEditable(settings_.local);
     if (!settings_.local) {
         source_ = Source::Server;
         // Read-only from now on, not only once the server's list is in.

@@ -55,6 +55,7 @@ void BreakMusic::startNextTrack(int run)
         return;
     file_ = file;
     errorHandled_ = false;
+    trackHeard_ = false;
     if (const QString why = unplayable(file); !why.isEmpty()) {
         errorHandled_ = true;
         trackFailed(file, why);
@@ -100,7 +101,9 @@ void BreakMusic::stopBreak()
 
 void BreakMusic::onStatusChanged(QMediaPlayer::MediaStatus status)
 {
-    if (status == QMediaPlayer::EndOfMedia && playlist_.stopping == 0 && !file_.isEmpty()) {
+    // Under load the stream of a track stopped a moment ago can still report its end after the next
+    // track was opened: only a track that has sounded ends, or the break would race through the list.
+    if (status == QMediaPlayer::EndOfMedia && playlist_.stopping == 0 && !file_.isEmpty() && trackHeard_) {
         const int run = run_;
         QMetaObject::invokeMethod(this, [this, run] { startNextTrack(run); }, Qt::QueuedConnection);
     }
@@ -110,6 +113,7 @@ void BreakMusic::onPositionChanged(qint64 position)
 {
     if (position <= 0)
         return;
+    trackHeard_ = true;
     playlist_.started();
     // The fade-in runs from the music's first sound: a player's first start takes a while.
     if (std::exchange(fadeInPending_, false)) {

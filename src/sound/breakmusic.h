@@ -68,6 +68,7 @@ private:
     QDateTime startedAt_;               // the break's music first sounded (the fade-in's start)
     QDateTime nextBellAt_;
     bool errorHandled_ = false;
+    bool trackHeard_ = false;   // the track in the player has reported its position
     bool skipReported_ = false;         // one skipped-track message a break
 };
 

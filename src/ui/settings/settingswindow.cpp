@@ -253,7 +253,6 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
         showSettings(s);
         gridScheme_.clear();
         applyListMode(s.local);
-        weekGrid->renumberRows();
     });
     finishLayout();
     nameControls();

@@ -294,11 +294,6 @@ void WeekGrid::onClipboardClicked()
     QApplication::clipboard()->setMimeData(mime);
 }
 
-void WeekGrid::renumberRows()
-{
-    model_.setZeroLesson(day_.appliedSettings().zeroLesson ? 1 : 0);
-}
-
 void WeekGrid::showRowNumbers()
 {
     for (int i = 1; i <= kRows; ++i) {
@@ -310,7 +305,6 @@ void WeekGrid::showRowNumbers()
 
 void WeekGrid::setEditable(bool local)
 {
-    model_.setEditable(local);
     copyDayButton->setEnabled(local);
     saveSchemeButton->setEnabled(local);
 }

@@ -31,9 +31,8 @@ public:
 
     void onCopyDayClicked();
     void onClipboardClicked();
-    // The row labels follow the zero-lesson option in effect.
-    void renumberRows();
-    // Local source: the free columns and the copy-day and save buttons can be used; server: none.
+    // Local source: the copy-day and save buttons can be used; server: none (the model's cells
+    // follow the school day's source).
     void setEditable(bool local);
 
     // The accessible name of a box (row and field 1-based); a weekday's selector is named by

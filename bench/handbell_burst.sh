@@ -25,21 +25,14 @@ open_session burst
 start_desktop || exit 1
 export FAKETIME_DONT_FAKE_MONOTONIC=1
 
-# The shipped bells and voices, announcements with random voices at full volume, no music.
+# The shipped bells and voices, announcements with random voices at full volume, no music files.
 # Lesson 1 ends at 8:45, lesson 2 begins at 8:46.
 new_program_folder() {
     progdir=$tmp/run$1
     mkdir -p "$progdir/local" "$progdir/music"
     cp -r "$ROOT/resources/sound" "$progdir/sound"
     cp "$prog" "$progdir/zvonok"
-    ansi 0 1 1 "" "" 1 0 1 1 1000 1000 0 0 0 0 "" "" "" 0 0 0 >"$progdir/setting.ini"
-    ansi "" "" --- "" "" --- "Основное" >"$progdir/local/spisok.ini"
-    local first second empty
-    first=$(printf '8:00:8:45:45:1:%.0s' 1 2 3 4 5 6 7)
-    second=$(printf '8:46:9:30:44:10:%.0s' 1 2 3 4 5 6 7)
-    empty=$(printf ' :%.0s' $(seq 42))
-    ansi "$first" "$second" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" \
-        >"$progdir/local/Основное.ini"
+    write_break_school "$progdir"
 }
 
 # faketime runs the program as its child, and `date` (through a shell) just before: only a child

@@ -77,10 +77,10 @@ QString SchoolDay::saveSettings(const Settings &settings, QString *addressNotice
             setRinging(true);   // nothing changed: the bells go on
         return err;
     }
-    applySettings(check.settings);
     qCInfo(lcDay) << "options saved";
     if (const QString err = store_.applyAutostart(check.settings.autostart); !err.isEmpty())
         tell({Problem::Kind::Message, err, QStringLiteral("автозапуск")});
+    // Read back as a start reads them: applied once, with their source.
     loadSettings();
     return {};
 }

@@ -50,14 +50,7 @@ new_program_folder() {
         "$soundtool" tone "$progdir/sound/1/peremena/break.wav" 1.5 $break_hz $amplitude &&
         "$soundtool" tone "$progdir/sound/1/end/end.wav" 1.5 $end_hz $amplitude &&
         "$soundtool" tone "$progdir/music/tune.wav" 90 $music_hz $amplitude || return 1
-    ansi 0 1 1 "" "" 1 0 1 1 1000 1000 0 0 0 0 "" "" "" 0 0 0 >"$progdir/setting.ini"
-    ansi "" "" --- "" "" --- "Основное" >"$progdir/local/spisok.ini"
-    local first second empty
-    first=$(printf '8:00:8:45:45:1:%.0s' 1 2 3 4 5 6 7)
-    second=$(printf '8:46:9:30:44:10:%.0s' 1 2 3 4 5 6 7)
-    empty=$(printf ' :%.0s' $(seq 42))
-    ansi "$first" "$second" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" "$empty" \
-        >"$progdir/local/Основное.ini"
+    write_break_school "$progdir"
 }
 
 now() { date +%s.%N; }

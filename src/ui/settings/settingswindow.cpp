@@ -391,22 +391,19 @@ void SettingsWindow::updateSoundGroups()
 
 bool SettingsWindow::onSaveSettingsClicked()
 {
-    const SettingsCheck check = checkSettings(controlsSettings());
-    if (!check.refusal.isEmpty()) {
-        day_.tell({Problem::Kind::Message, check.refusal, QStringLiteral("настройки")});
+    // Options that cannot be saved are told before anyone is asked about the grid's edits.
+    if (const QString refusal = checkSettings(controlsSettings()).refusal; !refusal.isEmpty()) {
+        day_.tell({Problem::Kind::Message, refusal, QStringLiteral("настройки")});
         return false;
     }
-    if (check.settings.port != serverPortEdit->text())
-        serverPortEdit->clear();
     if (!settleGridEdits())
         return false;
-    addressNotice->setVisible(!check.addressNotice.isEmpty());
-    if (!check.addressNotice.isEmpty()) {
-        addressNotice->setText(check.addressNotice);
-        serverAddressEdit->clear();
-    }
     scheduleGroup->setEnabled(false);
-    const QString err = day_.saveSettings(controlsSettings());
+    // The fields show what was kept once the day applies the saved options.
+    QString notice;
+    const QString err = day_.saveSettings(controlsSettings(), &notice);
+    addressNotice->setText(notice);
+    addressNotice->setVisible(!notice.isEmpty());
     if (!err.isEmpty())
         day_.tell({Problem::Kind::Message, err, QStringLiteral("настройки")});
     scheduleGroup->setEnabled(true);

@@ -37,6 +37,11 @@ QString ProgramPaths::passwordFile() const
     return QDir(folder_).filePath(QStringLiteral("password.ini"));
 }
 
+QString ProgramPaths::optionsFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("options.ini"));
+}
+
 QString ProgramPaths::lockFile() const
 {
     return QDir(folder_).filePath(QStringLiteral("zvonok.lock"));

@@ -25,6 +25,40 @@ QStringList settingLines(const Settings &s)
     return l;
 }
 
+namespace {
+const QLatin1String kLevellingKey("levelling");
+const QLatin1String kComputerNameKey("computer_name");
+}
+
+QStringList extraOptionLines(const Settings &s)
+{
+    return {kLevellingKey + QLatin1Char('=') + flag(s.levelling),
+            kComputerNameKey + QLatin1Char('=') + cleanComputerName(s.computerName)};
+}
+
+void parseExtraOptionLines(const QStringList &lines, Settings &s)
+{
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1);
+        if (key == kLevellingKey)
+            s.levelling = value.trimmed() != QLatin1String("0");
+        else if (key == kComputerNameKey)
+            s.computerName = cleanComputerName(value);
+    }
+}
+
+QString cleanComputerName(const QString &name)
+{
+    QString clean;
+    for (const QChar c : name)
+        clean += (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) ? QChar(' ') : c;
+    return clean.simplified().left(kMaxComputerName).trimmed();
+}
+
 int parseVolume(const QString &line)
 {
     if (line.isEmpty())

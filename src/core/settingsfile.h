@@ -30,6 +30,11 @@ struct Settings {
     bool inTurn = false;              // 20: "Проигрывать схемы по порядку"
     bool breakInstead = false;        // 21: "Перемена вместо окончания уроков"
 
+    // Options setting.ini has no line for, kept in options.ini beside it as "key=value" lines,
+    // so setting.ini stays as older programs and copied folders expect it.
+    bool levelling = true;            // "Выравнивать громкость"; a folder with no record of it levels
+    QString computerName;             // "Имя компьютера"; empty: the host name
+
     bool operator==(const Settings &) const = default;
 };
 
@@ -39,6 +44,15 @@ QStringList settingLines(const Settings &s);
 Settings parseSettingLines(const QStringList &lines);
 // Volume line: empty or not a number gives 100, a number is limited to 0..1000.
 int parseVolume(const QString &line);
+
+// options.ini: the options beyond setting.ini's lines. Reading fills them into `s`; a key that is
+// missing keeps its default, an unknown key is skipped.
+QStringList extraOptionLines(const Settings &s);
+void parseExtraOptionLines(const QStringList &lines, Settings &s);
+// "Имя компьютера" as it is kept: one line without control characters, trimmed, at most
+// kMaxComputerName characters.
+constexpr int kMaxComputerName = 64;
+QString cleanComputerName(const QString &name);
 
 // The checks of the server address and port.
 bool isAddressOctet(const QString &s);

@@ -56,7 +56,9 @@ SettingsStore::SettingsStore(const QString &programDir, QString executable)
 
 QString SettingsStore::save(const Settings &settings) const
 {
-    const QString err = writeAnsiLines(paths_.settingsFile(), settingLines(settings));
+    QString err = writeAnsiLines(paths_.settingsFile(), settingLines(settings));
+    if (err.isEmpty())
+        err = writeAnsiLines(paths_.optionsFile(), extraOptionLines(settings));
     return err.isEmpty() ? QString() : QStringLiteral("Настройки не сохранены.\n") + err;
 }
 
@@ -83,6 +85,14 @@ SettingsLoad SettingsStore::load(const Settings &current) const
         result.problems << r.error + QStringLiteral("\nПрограмма работает с прежними настройками.");
     } else {
         result.settings = parseSettingLines(r.lines);
+        // No options.ini is a folder of an older program: the defaults stand.
+        if (const ReadResult extra = readAnsiLines(paths_.optionsFile()); extra.exists && !extra.ok) {
+            result.settings.levelling = current.levelling;
+            result.settings.computerName = current.computerName;
+            result.problems << extra.error + QStringLiteral("\nПрограмма работает с прежними настройками.");
+        } else {
+            parseExtraOptionLines(extra.lines, result.settings);
+        }
     }
 
     QStringList folders;

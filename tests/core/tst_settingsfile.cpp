@@ -1,6 +1,9 @@
 #include "core/settingsfile.h"
 #include "core/settingsstore.h"
 
+#include "core/textfile.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zv;
@@ -196,6 +199,60 @@ private slots:
         const Settings s = settingsInForce(read, current, {names, names, names});
         QCOMPARE(s.sound[1], index < 0 ? QString() : names[index]);
         QCOMPARE(s.colour, TextColour::Black);   // a colour line that names none keeps the colour
+    }
+
+    // options.ini: the options setting.ini has no line for.
+    void extraOptions_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("levelling");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none: levels, no name") << QStringList() << true << QString();
+        QTest::newRow("as written") << QStringList{"levelling=0", "computer_name=Каб. 12"} << false << "Каб. 12";
+        QTest::newRow("blanks and unknown keys") << QStringList{" levelling = 1 ", "volume=9", "garbage", "computer_name=  Каб.  12 "}
+                                                 << true << "Каб. 12";
+        QTest::newRow("control characters") << QStringList{"computer_name=a\x01b\tc\x7f"} << true << "a b c";
+        QTest::newRow("too long") << QStringList{"computer_name=" + QString(200, 'x')} << true << QString(kMaxComputerName, 'x');
+    }
+    void extraOptions()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, levelling);
+        QFETCH(QString, name);
+        Settings s;
+        parseExtraOptionLines(lines, s);
+        QCOMPARE(s.levelling, levelling);
+        QCOMPARE(s.computerName, name);
+        Settings again;
+        parseExtraOptionLines(extraOptionLines(s), again);
+        QCOMPARE(again, s);
+        QCOMPARE(settingLines(s), settingLines(Settings{}));   // setting.ini keeps its lines
+    }
+
+    // The store keeps them in options.ini; a folder without it (an older program's) levels, and
+    // an options.ini that cannot be read keeps the options in force and says so.
+    void storeKeepsExtraOptions()
+    {
+        QTemporaryDir dir;
+        const SettingsStore store(dir.path(), {});
+        Settings saved;
+        saved.levelling = false;
+        saved.computerName = "Каб. 12";
+        QVERIFY(store.save(saved).isEmpty());
+        QCOMPARE(readAnsiLines(dir.filePath("setting.ini")).lines.size(), kSettingLines);
+        QCOMPARE(store.load(Settings{}).settings, saved);
+
+        QVERIFY(QFile::remove(dir.filePath("options.ini")));
+        SettingsLoad load = store.load(saved);
+        QVERIFY(load.settings.levelling);
+        QVERIFY(load.settings.computerName.isEmpty());
+        QVERIFY(load.problems.isEmpty());
+
+        QVERIFY(QDir(dir.path()).mkdir("options.ini"));   // exists, but is no file
+        load = store.load(saved);
+        QCOMPARE(load.settings, saved);
+        QCOMPARE(load.problems.size(), 1);
+        QVERIFY2(load.problems[0].contains("options.ini"), qPrintable(load.problems[0]));
     }
 };
 

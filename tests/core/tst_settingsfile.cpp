@@ -211,7 +211,7 @@ private slots:
         QTest::newRow("as written") << QStringList{"levelling=0", "computer_name=Каб. 12"} << false << "Каб. 12";
         QTest::newRow("blanks and unknown keys") << QStringList{" levelling = 1 ", "volume=9", "garbage", "computer_name=  Каб.  12 "}
                                                  << true << "Каб. 12";
-        QTest::newRow("control characters") << QStringList{"computer_name=a\x01b\tc\x7f"} << true << "a b c";
+        QTest::newRow("control characters") << QStringList{"computer_name=a\x01" "b\tc\x7f"} << true << "a b c";
         QTest::newRow("too long") << QStringList{"computer_name=" + QString(200, 'x')} << true << QString(kMaxComputerName, 'x');
     }
     void extraOptions()
@@ -248,7 +248,10 @@ private slots:
         QVERIFY(load.settings.computerName.isEmpty());
         QVERIFY(load.problems.isEmpty());
 
-        QVERIFY(QDir(dir.path()).mkdir("options.ini"));   // exists, but is no file
+        QFile big(dir.filePath("options.ini"));   // over the size of any of the program's files
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(2 * kMaxFileBytes));
+        big.close();
         load = store.load(saved);
         QCOMPARE(load.settings, saved);
         QCOMPARE(load.problems.size(), 1);

@@ -200,8 +200,9 @@ void Announcements::ready(const QString &absoluteFile)
     }
     if (!r.draft.at) {
         due_ << a;
-        emit accepted(QStringLiteral("Объявление прозвучит, как только не помешает звонку: %1").arg(a.caption()));
         playDue(clock_());
+        emit accepted((due_.isEmpty() ? QStringLiteral("Объявление звучит: %1") : QStringLiteral("Объявление прозвучит после звонка: %1"))
+                          .arg(a.caption()));
         return;
     }
     a.at = QDateTime(a.at.date(), QTime(r.draft.at->hour(), r.draft.at->minute()));

@@ -28,6 +28,7 @@ struct Rig {
         copyShippedSounds(folder.path());
         players = std::make_unique<Players>(folder.path(), [this] { return now; });
         choice.programDir = folder.path();
+        choice.voice = false;   // the bell files, sound/2/<kind>.mp3
         players->setInputs({[this] { return choice; }, [] { return true; }, [] { return true; }, [] { return 800; }, [] { return 600; },
                             [] { return QString("Основное"); }});
         players->setErrorSink([this](const QString &e) { errors << e; });

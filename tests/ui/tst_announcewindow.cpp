@@ -41,7 +41,7 @@ struct Rig : AppRig {
     {
         return needed<T>(window, name);
     }
-    QString status() const { return ui<QLabel>("Сообщение")->isVisible() ? ui<QLabel>("Сообщение")->text() : QString(); }
+    QString status() const { return ui<QLabel>("Сообщение")->text(); }
 };
 } // namespace
 
@@ -75,7 +75,7 @@ private slots:
         Rig rig;
         const QString note = rig.ui<QLabel>("Синтез речи")->text();
         QVERIFY2(note.startsWith("Синтез речи не установлен: ") && note.contains("espeak-ng"), qPrintable(note));
-        QTest::keyClicks(rig.ui<QPlainTextEdit>("Текст объявления"), "Педсовет");
+        rig.ui<QPlainTextEdit>("Текст объявления")->setPlainText("Педсовет");
         QTest::mouseClick(rig.ui<QPushButton>("Объявить"), Qt::LeftButton);
         QVERIFY2(rig.status().startsWith("Синтез речи не установлен: "), qPrintable(rig.status()));
         QVERIFY(rig.calls.isEmpty());

@@ -97,7 +97,9 @@ AnnounceWindow::AnnounceWindow(SchoolDay &day, QWidget *parent)
     layout->addLayout(buttons);
     status = named(new QLabel(this), QStringLiteral("Сообщение"));
     status->setWordWrap(true);
-    status->hide();
+    // Room for two lines from the start, so nothing moves under the pointer when a message comes.
+    status->setMinimumHeight(2 * status->fontMetrics().lineSpacing());
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(status);
 
     auto *today = new QGroupBox(QStringLiteral("Объявления на сегодня"), this);
@@ -148,11 +150,13 @@ void AnnounceWindow::open()
     showSounds(soundCombo->currentData().toString());
     showKept();
     showSpeech();
+    showStatus({}, false);
     const QTime now = day_.now().time();
     timeEdit->setTime(QTime(now.hour(), now.minute()).addSecs(5 * 60));
     show();
     raise();
     activateWindow();
+    (textChoice->isChecked() ? static_cast<QWidget *>(textEdit) : soundCombo)->setFocus();
 }
 
 AnnouncementDraft AnnounceWindow::draft() const
@@ -207,7 +211,6 @@ void AnnounceWindow::showStatus(const QString &text, bool trouble)
 {
     status->setText(text);
     status->setStyleSheet(trouble ? QStringLiteral("color: #a00000;") : QString());
-    status->setVisible(!text.isEmpty());
 }
 
 void AnnounceWindow::updateControls()

@@ -106,6 +106,8 @@ AnnounceWindow::AnnounceWindow(SchoolDay &day, QWidget *parent)
     auto *todayLayout = new QVBoxLayout(today);
     keptList = named(new QListWidget(today), QStringLiteral("Объявления на сегодня"));
     keptList->setMinimumHeight(80);
+    keptList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keptList->setTextElideMode(Qt::ElideRight);
     removeButton = named(new QPushButton(QStringLiteral("Удалить"), today), QStringLiteral("Удалить объявление"));
     todayLayout->addWidget(keptList);
     todayLayout->addWidget(removeButton, 0, Qt::AlignRight);
@@ -182,8 +184,10 @@ void AnnounceWindow::send(bool preview)
 void AnnounceWindow::showKept()
 {
     keptList->clear();
-    for (const Announcement &a : announcements_.kept())
+    for (const Announcement &a : announcements_.kept()) {
         keptList->addItem(a.at.toString(QStringLiteral("HH:mm")) + QStringLiteral(" — ") + a.caption());
+        keptList->item(keptList->count() - 1)->setToolTip(a.text.isEmpty() ? a.file : a.text);
+    }
     updateControls();
 }
 

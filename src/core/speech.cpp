@@ -43,8 +43,8 @@ QList<SpeechEngine> speechEngines(const std::function<QString(const QString &)> 
 
 QString noSpeechEngineText()
 {
-    return QStringLiteral("Синтез речи не установлен: установите пакет espeak-ng или, для лучшего русского голоса, "
-                          "rhvoice и rhvoice-russian. Звуковой файл можно объявить и без него.");
+    return QStringLiteral("Синтез речи не установлен: установите пакет espeak-ng (или rhvoice и rhvoice-russian). "
+                          "Звуковой файл объявить можно.");
 }
 
 } // namespace zv

@@ -40,6 +40,7 @@ AnnounceWindow::AnnounceWindow(SchoolDay &day, QWidget *parent)
     setWindowTitle(QStringLiteral("Объявление"));
     setAccessibleName(QStringLiteral("Объявление"));
     auto *layout = new QVBoxLayout(this);
+    setMinimumWidth(520);
 
     auto *what = new QGroupBox(QStringLiteral("Что объявить"), this);
     auto *whatGrid = new QGridLayout(what);
@@ -60,7 +61,7 @@ AnnounceWindow::AnnounceWindow(SchoolDay &day, QWidget *parent)
     whatGrid->addWidget(textChoice, 0, 0, Qt::AlignTop);
     whatGrid->addWidget(textEdit, 0, 1, 1, 2);
     whatGrid->addWidget(textCount, 1, 1, 1, 2, Qt::AlignRight);
-    whatGrid->addWidget(speechNote, 2, 1, 1, 2);
+    whatGrid->addWidget(speechNote, 2, 0, 1, 3);
     whatGrid->addWidget(soundChoice, 3, 0);
     whatGrid->addWidget(soundCombo, 3, 1);
     whatGrid->addWidget(chooseButton, 3, 2);
@@ -209,6 +210,8 @@ void AnnounceWindow::showSpeech()
     const QString engine = announcements_.speechEngine();
     speechNote->setText(engine.isEmpty() ? announcements_.speechMissing() : QStringLiteral("Текст читает %1.").arg(engine));
     speechNote->setStyleSheet(engine.isEmpty() ? QStringLiteral("color: #a00000;") : QString());
+    // A window does not grow for a wrapped label by itself: the note keeps the room it needs.
+    speechNote->setMinimumHeight((engine.isEmpty() ? 2 : 1) * speechNote->fontMetrics().lineSpacing());
 }
 
 void AnnounceWindow::showStatus(const QString &text, bool trouble)

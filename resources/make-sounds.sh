@@ -58,3 +58,13 @@ mkdir -p music
 tune "music/01 Утро.mp3" 20 C4 E4 G4 C5 G4 E4 D4 F4 A4 D5 A4 F4
 tune "music/02 Вальс.mp3" 20 A3 C4 E4 E4 A4 E4 G3 B3 D4 D4 G4 D4
 tune "music/03 Прогулка.mp3" 20 F4 A4 C5 A4 G4 B4 D5 B4 E4 G4 C5 G4
+
+# Announcements: the chime before each one, a soft falling two-note "ding-dong" of sine tones,
+# unlike the plucked bells and the alarm signals; and a recorded announcement to try the
+# loudspeakers with, in sound/announce/ where a school keeps its own.
+note() { sox -n -r 44100 -c 1 "$1" synth "$3" sine "$2" sine "$(awk "BEGIN { print $2 * 2 }")" remix 1,2 fade q 0.01 "$3" "$4" vol 0.6; }
+note "$tmp/c1.wav" 880 0.6 0.55
+note "$tmp/c2.wav" 698.46 1.2 1.1
+sox "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/chime.wav" pad 0 0.2 norm -3
+mp3 "$tmp/chime.wav" 64 sound/chime.mp3
+voice "sound/announce/Проверка связи.mp3" "Внимание! Проверка школьной системы оповещения."

@@ -7,7 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" \
     xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime xclip \
-    openbox tint2 xcompmgr wmctrl pulseaudio pulseaudio-utils procps libglib2.0-bin
+    openbox tint2 xcompmgr wmctrl pulseaudio pulseaudio-utils procps libglib2.0-bin \
+    espeak-ng
 build_all
 
 cd "$BUILD_DIR"

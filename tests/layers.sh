@@ -27,7 +27,7 @@ for folder in "${!allowed[@]}"; do
 done
 # Inside the widget layer no window knows another: a window's folder includes only itself and
 # what the windows share (common); program, which wires them, includes any.
-windows="about settings sidepanel strip viewer"
+windows="about announce settings sidepanel strip viewer"
 for window in $windows; do
     [ -d "$src/ui/$window" ] || continue
     while IFS=: read -r file line; do

@@ -50,12 +50,12 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
     return report;
 }
 
-std::optional<UpcomingBell> BellEngine::upcomingAfter(const QDateTime &second) const
+std::optional<UpcomingBell> BellEngine::upcomingAfter(const QDateTime &second, int seconds) const
 {
     const TickTexts texts{s_.caption, s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
     // Through the instant, as the tick counts seconds: the skipped spring hour never comes, and a
     // bell of the repeated autumn hour already rung on its first pass will not ring again.
-    for (int k = 1; k <= kUpcomingSeconds; ++k) {
+    for (int k = 1; k <= seconds; ++k) {
         const QDateTime t = second.addSecs(k);
         if (dayOffOn(s_.daysOff, t.date()))
             continue;

@@ -75,8 +75,10 @@ public:
     // Bells are remembered by it, so a bell in that hour rings once, at its first occurrence.
     static qint64 firstOccurrence(const QDateTime &second);
 
+    // The first bell still to ring within `seconds` after `second`.
+    std::optional<UpcomingBell> upcomingAfter(const QDateTime &second, int seconds = kUpcomingSeconds) const;
+
 private:
-    std::optional<UpcomingBell> upcomingAfter(const QDateTime &second) const;
     void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report);
 
     const RingingScheme &s_;

@@ -82,6 +82,37 @@ QString ProgramPaths::musicDir() const
     return QDir(folder_).filePath(QStringLiteral("music"));
 }
 
+QString ProgramPaths::announcementsFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("obyavleniya.ini"));
+}
+
+QString ProgramPaths::announcementDir() const
+{
+    return QDir(folder_).filePath(QStringLiteral("obyavleniya"));
+}
+
+QString ProgramPaths::announcementSoundDir() const
+{
+    return QDir(soundDir()).filePath(QStringLiteral("announce"));
+}
+
+QString ProgramPaths::chimeFile() const
+{
+    return QDir(soundDir()).filePath(QStringLiteral("chime.mp3"));
+}
+
+QString ProgramPaths::announcementFile(const QString &relative) const
+{
+    for (const QString &folder : {QStringLiteral("obyavleniya/"), QStringLiteral("sound/announce/")}) {
+        if (!relative.startsWith(folder))
+            continue;
+        const QString name = relative.mid(folder.size());
+        return staysInFolder(name) ? QDir(folder_).filePath(relative) : QString();
+    }
+    return {};
+}
+
 QString ProgramPaths::sourceDir(Source source) const
 {
     return source == Source::None ? QString() : QDir(folder_).filePath(sourceFolderName(source));

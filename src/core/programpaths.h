@@ -31,6 +31,15 @@ public:
     QString bellFile(const QString &kind) const;        // sound/2/<kind>.mp3
     QString musicDir() const;                           // music
 
+    // Announcements.
+    QString announcementsFile() const;                  // obyavleniya.ini: today's announcements at a time
+    QString announcementDir() const;                    // obyavleniya: their rendered speech and copied sounds
+    QString announcementSoundDir() const;               // sound/announce: the school's recorded announcements
+    QString chimeFile() const;                          // sound/chime.mp3: played before each announcement
+    // A file of the announcements' folders by its path relative to the program folder (as the
+    // kept file names it); empty for anything else.
+    QString announcementFile(const QString &relative) const;
+
     // The folder of a source of schemes; empty for Source::None.
     QString sourceDir(Source source) const;
     QString listFile(Source source) const;      // <source>/spisok.ini

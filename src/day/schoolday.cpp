@@ -24,8 +24,13 @@ SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const 
       programDir_(programDir),
       store_(programDir, executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable),
       timer_(std::move(clock)),
-      passwordGuard_(ProgramPaths(programDir).passwordFile())
+      passwordGuard_(ProgramPaths(programDir).passwordFile()),
+      announcements_(programDir, clock_, [this](const QDateTime &second, int seconds) {
+          return ringing_.inUse ? engine_.upcomingAfter(second, seconds) : std::nullopt;
+      })
 {
+    connect(&announcements_, &Announcements::problem, this, &SchoolDay::tell);
+    connect(&announcements_, &Announcements::journal, this, &SchoolDay::journal);
     link_ = new ServerLink(programDir, this);
     connect(&timer_, &SecondTimer::timeout, this, &SchoolDay::tick);
     wireLink();
@@ -38,6 +43,7 @@ void SchoolDay::start()
     listVoiceFiles();
     setSettings(firstStartSettings(settings_, voiceNames_));
     loadSettings();
+    announcements_.load();
 }
 
 void SchoolDay::listVoiceFiles()
@@ -479,6 +485,8 @@ void SchoolDay::tick(const QDateTime &now)
     if (r.silentDay)
         journal(now, QStringLiteral("день без звонков"), *r.silentDay);
     emit upcomingBell(r.upcoming);
+    // After the bells of this second, so an announcement due with one plays after it.
+    announcements_.tick(now);
 }
 
 } // namespace zv

@@ -7,6 +7,7 @@
 #include "core/programpaths.h"
 #include "core/settingsstore.h"
 #include "core/soundchoice.h"
+#include "day/announcements.h"
 #include "day/passwordguard.h"
 #include "day/weekgridmodel.h"
 #include "link/linktrouble.h"
@@ -104,6 +105,9 @@ public:
 
     // The password that guards quitting, the settings and whatever changes today's bells.
     PasswordGuard &passwordGuard() { return passwordGuard_; }
+
+    // Today's announcements, played between the bells.
+    Announcements &announcements() { return announcements_; }
 
     // The tick runs while a scheme is in use and stops while the list or a scheme is reloaded.
     void setRinging(bool on) { timer_.setEnabled(on); }
@@ -225,6 +229,7 @@ private:
     ServerLink *link_;
     PasswordGuard passwordGuard_;
     WeekGridModel weekGrid_;
+    Announcements announcements_;
     TroubleMemory troubles_;
     QString daysOffNote_;                                           // the last problem told about the days-off file
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied

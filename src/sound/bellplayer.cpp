@@ -91,6 +91,11 @@ bool BellPlayer::busy() const
     return !warming() && player_.playbackState() != QMediaPlayer::StoppedState;
 }
 
+bool BellPlayer::sounding() const
+{
+    return busy() || (preparedFor_.isValid() && clock_() < preparedFor_.addSecs(1));
+}
+
 // Starts the lesson-start sound (or, without one, a silent file) twice on the muted player, each
 // time only until it sounds, and keeps the second onset delay: the first bell after start-up (or
 // after the player is replaced) then starts early like the rest instead of paying for the

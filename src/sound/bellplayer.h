@@ -46,6 +46,8 @@ public:
     void prepare(Bell kind, const QDateTime &due);
     // The second of the bell prepared; invalid while none is.
     QDateTime preparedFor() const { return preparedFor_; }
+    // A bell or voice plays, or one prepared is due within a second: nothing else may sound now.
+    bool sounding() const;
     // The current head start, in milliseconds: the median of recent onset delays.
     int leadMs() const;
     bool warming() const { return warmUpPlays_ > 0; }

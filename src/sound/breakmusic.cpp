@@ -1,5 +1,6 @@
 #include "sound/breakmusic.h"
 
+#include "core/announcement.h"
 #include "core/soundchoice.h"
 #include "sound/bellplayer.h"
 #include "core/logging.h"
@@ -75,7 +76,19 @@ void BreakMusic::applyFade()
     if (nextBellAt_.isValid() && now < nextBellAt_.addSecs(1))
         toBell = now.msecsTo(nextBellAt_) - bells_.leadMs();
     const int volume = in_.musicVolume ? in_.musicVolume() : 1000;
-    player_.setVolume(musicFadeVolume(volume, fadeInPending_ ? 0 : startedAt_.msecsTo(now), toBell));
+    const int level = duckChangedAt_.isValid() ? duckLevel(duckFrom_, ducked_, duckChangedAt_.msecsTo(now)) : 1000;
+    player_.setVolume(musicFadeVolume(volume, fadeInPending_ ? 0 : startedAt_.msecsTo(now), toBell) * level / 1000);
+}
+
+void BreakMusic::duck(bool on)
+{
+    if (on == ducked_)
+        return;
+    const QDateTime now = clock_();
+    duckFrom_ = duckChangedAt_.isValid() ? duckLevel(duckFrom_, ducked_, duckChangedAt_.msecsTo(now)) : 1000;
+    ducked_ = on;
+    duckChangedAt_ = now;
+    qCInfo(lcSound) << (on ? "music ducked under an announcement" : "music back up after an announcement");
 }
 
 void BreakMusic::stop()

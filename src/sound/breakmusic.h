@@ -36,6 +36,8 @@ public:
     // The next bell's second, once it is a few seconds away: the music fades out before it.
     void setNextBell(const QDateTime &due) { nextBellAt_ = due; }
     void setVolume(int volume) { player_.setVolume(volume); }   // 0..1000
+    // Under an announcement the music goes down to a fifth of its volume (true) and back up.
+    void duck(bool on);
     // The player in use now, for watching it.
     const QMediaPlayer *player() const { return player_.player(); }
 
@@ -70,6 +72,10 @@ private:
     bool errorHandled_ = false;
     bool trackHeard_ = false;   // the track in the player has reported its position
     bool skipReported_ = false;         // one skipped-track message a break
+    // Ducking under announcements: the level (‰) it changes from, towards ducked or full, since when.
+    bool ducked_ = false;
+    int duckFrom_ = 1000;
+    QDateTime duckChangedAt_;
 };
 
 } // namespace zv

@@ -9,8 +9,11 @@
 namespace zv {
 
 Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_)
+    : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_),
+      announcer_(programDir, clock, bells_, output_)
 {
+    connect(&announcer_, &AnnouncementPlayer::ducking, &music_, &BreakMusic::duck);
+    connect(&announcer_, &AnnouncementPlayer::problem, this, &Players::report);
     connect(&bells_, &BellPlayer::bellStarted, this, &Players::bellStarted);
     connect(&bells_, &BellPlayer::warmedUp, this, &Players::warmedUp);
     connect(&bells_, &BellPlayer::bellFailed, this, &Players::bellFailed);
@@ -33,6 +36,7 @@ void Players::setInputs(PlayerInputs inputs)
     in_ = std::move(inputs);
     bells_.setInputs(in_);
     music_.setInputs(in_);
+    announcer_.setInputs(in_);
 }
 
 void Players::ringByHand(Bell kind)
@@ -40,6 +44,7 @@ void Players::ringByHand(Bell kind)
     if (bellIndex(kind) < 0 || !in_.choice)
         return;
     music_.stopBreak();
+    announcer_.giveWay();
     bells_.ringByHand(kind);
 }
 
@@ -47,6 +52,7 @@ void Players::stopSound()
 {
     music_.stopBreak();
     bells_.stop();
+    announcer_.stop();
     emit soundStopped();
 }
 
@@ -56,8 +62,11 @@ void Players::lookAhead(const std::optional<UpcomingBell> &bell)
         return;
     // The break music fades out before it, whether or not the bell sounds.
     music_.setNextBell(bell->due);
-    if (in_.announce && in_.announce() && in_.choice)
+    if (in_.announce && in_.announce() && in_.choice) {
         bells_.prepare(bell->kind, bell->due);
+        // An announcement gives way to a bell that sounds.
+        announcer_.giveWay();
+    }
 }
 
 void Players::report(const QString &text)

@@ -1,7 +1,9 @@
 #pragma once
 // The players behind SoundOut: the bell player rings the bells and voices, the break music plays
 // between them, and both follow the sound output the system chooses.
+#include "core/announcement.h"
 #include "core/bellengine.h"
+#include "sound/announcementplayer.h"
 #include "sound/bellplayer.h"
 #include "sound/breakmusic.h"
 #include "sound/playerinputs.h"
@@ -12,7 +14,7 @@
 
 namespace zv {
 
-class Players : public QObject, public SoundOut {
+class Players : public QObject, public SoundOut, public AnnouncementOut {
     Q_OBJECT
 public:
     // The journal of bells and the break music lie in `programDir`. Warms the bell player at once.
@@ -34,11 +36,15 @@ public:
     void playBell(Bell kind) override { bells_.playBell(kind); }
     void startMusicDelay() override { music_.startDelay(); }
 
+    // AnnouncementOut: after the bell sounding, over the ducked music, after the chime.
+    void playAnnouncement(const AnnouncementSound &sound) override { announcer_.play(sound); }
+    AnnouncementPlayer &announcer() { return announcer_; }
+
     // "Подать звонок": plays the sound of `kind` now by the current choice and volume, even with
     // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
     void ringByHand(Bell kind);
-    // "Остановить звук": stops the bell, voice and break music now; the music plays again at the
-    // next break. Emits soundStopped, so the settings window's previews stop too.
+    // "Остановить звук": stops the bell, voice, announcements and break music now; the music plays
+    // again at the next break. Emits soundStopped, so the settings window's previews stop too.
     void stopSound();
 
     // Called every engine tick with the bell the engine will ring next, when it is a few seconds
@@ -92,6 +98,7 @@ private:
     SoundOutputWatch output_;
     BellPlayer bells_;
     BreakMusic music_;
+    AnnouncementPlayer announcer_;
 };
 
 } // namespace zv

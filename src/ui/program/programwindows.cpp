@@ -2,6 +2,7 @@
 
 #include "sound/players.h"
 #include "ui/about/aboutwindow.h"
+#include "ui/announce/announcewindow.h"
 #include "ui/common/passwordprompt.h"
 #include "ui/common/problempresenter.h"
 #include "ui/program/placementroutine.h"
@@ -40,6 +41,7 @@ ProgramWindows::ProgramWindows(SchoolDay &day, QObject *parent)
     connect(strip_.get(), &StripWindow::timetableRequested, this, [openPage] { openPage(ViewerMode::Timetable); });
     connect(strip_.get(), &StripWindow::menuPageRequested, this, [openPage] { openPage(ViewerMode::Menu); });
     connect(strip_.get(), &StripWindow::aboutRequested, this, &ProgramWindows::showAbout);
+    connect(strip_.get(), &StripWindow::announcementRequested, this, &ProgramWindows::openAnnouncements);
     connect(sidePanel_.get(), &SidePanel::timetableRequested, this, [openPage] { openPage(ViewerMode::Timetable); });
     connect(sidePanel_.get(), &SidePanel::menuPageRequested, this, [openPage] { openPage(ViewerMode::Menu); });
     connect(sidePanel_.get(), &SidePanel::bellsRequested, this, &ProgramWindows::openBellSchedule);
@@ -73,6 +75,7 @@ void ProgramWindows::setPlayers(Players *players)
         settingsWindow_->setPlayers(players);
     connect(strip_.get(), &StripWindow::handBellClicked, players, &Players::ringByHand);
     connect(strip_.get(), &StripWindow::stopSoundClicked, players, &Players::stopSound);
+    day_.announcements().setOut(players);
 }
 
 void ProgramWindows::start()
@@ -89,6 +92,16 @@ bool ProgramWindows::openSettings()
         return false;
     viewer_->hide();
     settingsWindow().openSettings();
+    return true;
+}
+
+bool ProgramWindows::openAnnouncements()
+{
+    if (!(announceWindow_ && announceWindow_->isVisible()) && !passwordAllows(nullptr, day_.passwordGuard()))
+        return false;
+    if (!announceWindow_)
+        announceWindow_ = std::make_unique<AnnounceWindow>(day_);
+    announceWindow_->open();
     return true;
 }
 

@@ -11,6 +11,7 @@
 namespace zv {
 
 class AboutWindow;
+class AnnounceWindow;
 class Players;
 class PlacementRoutine;
 class ProblemPresenter;
@@ -34,6 +35,8 @@ public:
     PlacementRoutine &placement() const { return *placement_; }
     // "О программе", once it has been opened.
     AboutWindow *aboutWindow() const { return aboutWindow_; }
+    // The announcement window, once it has been opened.
+    AnnounceWindow *announceWindow() const { return announceWindow_.get(); }
 
     // The bells' players: the settings window previews on them and sets their volumes, the tray
     // gives a bell by hand or stops the sound, and they read the options from the school day.
@@ -46,6 +49,9 @@ public slots:
     // What "Настройки" of the tray does: the settings window, in front. Asks for the password
     // first when one is set; false when the window stays closed.
     bool openSettings();
+    // What "Объявление…" of the tray does: the announcement window, in front, behind the password
+    // when one is set (it speaks over every loudspeaker); false when it stays closed.
+    bool openAnnouncements();
 
 private:
     void openBellSchedule();
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<PlacementRoutine> placement_;
     std::unique_ptr<ProblemPresenter> problems_;
     AboutWindow *aboutWindow_ = nullptr;   // a child of the strip
+    std::unique_ptr<AnnounceWindow> announceWindow_;
     Players *players_ = nullptr;
 };
 

@@ -90,6 +90,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
         if (passwordAllows(this, day_.passwordGuard()))
             emit stopSoundClicked();
     });
+    bells->addAction(QStringLiteral("Объявление…"), this, &StripWindow::announcementRequested);
     timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
     menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
     trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);

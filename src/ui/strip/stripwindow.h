@@ -73,6 +73,8 @@ signals:
     // "Звонки" → "Подать звонок" → a bell, and "Остановить звук".
     void handBellClicked(zv::Bell bell);
     void stopSoundClicked();
+    // "Звонки" → "Объявление…".
+    void announcementRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;

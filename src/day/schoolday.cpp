@@ -22,6 +22,7 @@ SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const 
     : QObject(parent),
       clock_(clock),
       programDir_(programDir),
+      alarm_(*this, clock),
       store_(programDir, executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable),
       timer_(std::move(clock)),
       passwordGuard_(ProgramPaths(programDir).passwordFile())
@@ -478,7 +479,8 @@ void SchoolDay::tick(const QDateTime &now)
         tellSchemeTrouble(e);
     if (r.silentDay)
         journal(now, QStringLiteral("день без звонков"), *r.silentDay);
-    emit upcomingBell(r.upcoming);
+    // A bell held by a signal is not prepared either: it would sound before its second.
+    emit upcomingBell(alarm_.running() ? std::nullopt : r.upcoming);
 }
 
 } // namespace zv

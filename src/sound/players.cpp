@@ -9,8 +9,9 @@
 namespace zv {
 
 Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_)
+    : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_), alarm_(output_)
 {
+    connect(&alarm_, &AlarmPlayer::ended, this, &Players::alarmEnded);
     connect(&bells_, &BellPlayer::bellStarted, this, &Players::bellStarted);
     connect(&bells_, &BellPlayer::warmedUp, this, &Players::warmedUp);
     connect(&bells_, &BellPlayer::bellFailed, this, &Players::bellFailed);
@@ -33,6 +34,13 @@ void Players::setInputs(PlayerInputs inputs)
     in_ = std::move(inputs);
     bells_.setInputs(in_);
     music_.setInputs(in_);
+    alarm_.setInputs(in_);
+}
+
+void Players::makeWayForSignal()
+{
+    music_.stopBreak();
+    bells_.unprepare();
 }
 
 void Players::ringByHand(Bell kind)

@@ -97,13 +97,23 @@ private slots:
         rig.day.alarm().tick(rig.now);
         QCOMPARE(rig.bar->text(), QString("ТРЕВОГА: учебная эвакуация — 03:12"));
 
+        // The longest line, hours into the longest name, fits the narrowest strip.
+        rig.day.alarm().start(AlarmKind::Lockdown);
+        rig.now = rig.now.addSecs(10 * 3600);
+        rig.day.alarm().tick(rig.now);
+        QCOMPARE(rig.bar->text(), QString("ТРЕВОГА: укрыться в классах — 10:00:00"));
+        QCOMPARE(rig.strip->width(), StripWindow::kMinWidth);
+        QVERIFY2(rig.bar->fontMetrics().horizontalAdvance(rig.bar->text()) < rig.bar->width(),
+                 qPrintable(QString::number(rig.bar->fontMetrics().horizontalAdvance(rig.bar->text()))));
+
         rig.item("Отбой")->trigger();
         QVERIFY(!rig.day.alarm().running());
         QVERIFY(rig.bar->isHidden());
         QVERIFY(!rig.item("Отбой")->isEnabled());
         QVERIFY(rig.item("Учебная эвакуация")->isEnabled());
-        QCOMPARE(rig.journal().size(), 2);
-        QVERIFY2(rig.journal()[1].contains("длилась 03:12"), qPrintable(rig.journal().join('\n')));
+        QCOMPARE(rig.journal().size(), 3);
+        QVERIFY2(rig.journal()[1].contains("вместо «Учебная эвакуация» (шла 03:12)"), qPrintable(rig.journal().join('\n')));
+        QVERIFY2(rig.journal()[2].contains("Укрыться в классах: длилась 10:00:00"), qPrintable(rig.journal().join('\n')));
     }
 
     // With a password set, "Отбой" asks for it; giving a signal never does.

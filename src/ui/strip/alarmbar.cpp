@@ -17,7 +17,7 @@ AlarmBar::AlarmBar(SchoolDay &day, QWidget *strip) : QLabel(strip)
     setPalette(pal);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(13);
+    f.setPixelSize(12);
     f.setBold(true);
     setFont(f);
     setGeometry(strip->rect());

@@ -150,6 +150,36 @@ private slots:
             QVERIFY2(why.isEmpty(), qPrintable(file + ": " + why));
     }
 
+    // A signal stops the break music at once, and a break's music still waiting does not start.
+    void signalStopsTheBreakMusic()
+    {
+        SignalRig rig;
+        writeTone(rig.folder.file("sound/alarm/attention.wav"), 0.5, kSignalHz);
+        writeTone(rig.folder.file("music/tune.wav"), 20, 440);
+        QStringList music;
+        QObject::connect(&rig.players, &Players::musicPlaying, [&music](const QString &f) { music << f; });
+        rig.players.setInputs({{}, [] { return true; }, [] { return true; }, [] { return 1000; }, [] { return 1000; }, {}});
+        rig.players.buildPlaylist({rig.folder.file("music/tune.wav")});
+        rig.players.enableMusic();
+        rig.players.setMusicDelay(10);
+        rig.players.startMusicDelay();
+        QTRY_VERIFY2_WITH_TIMEOUT(rig.players.musicPlayer()->position() > 200, "the break music playing", 10000);
+        rig.day.alarm().start(AlarmKind::Attention);
+        QTRY_VERIFY2_WITH_TIMEOUT(rig.players.musicPlayer()->playbackState() == QMediaPlayer::StoppedState,
+                                  "the music stopped by the signal", 1000);
+        rig.day.alarm().allClear();
+
+        // The next break's music waits 1.5 s; a signal given meanwhile keeps it off.
+        music.clear();
+        rig.players.setMusicDelay(1500);
+        rig.players.startMusicDelay();
+        rig.day.alarm().start(AlarmKind::Attention);
+        QTest::qWait(3000);
+        QCOMPARE(music, QStringList());
+        QCOMPARE(rig.players.musicPlayer()->playbackState(), QMediaPlayer::StoppedState);
+        rig.day.alarm().allClear();
+    }
+
     // A signal whose file the player cannot play is told, and its rounds go on being tried.
     void unplayableSignalIsToldAndTriedAgain()
     {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the sounds that ship with the program: the bell files sound/2/*.mp3 (synthesized with
-# sox), the Russian voice announcements in sound/1/<kind>/ (espeak-ng) and a few break-music
-# tracks in music/. Everything is encoded as small mono mp3 with lame.
+# sox), the Russian voice announcements in sound/1/<kind>/ (espeak-ng), the signals given by hand
+# and their all-clear in sound/alarm/ (sox) and a few break-music tracks in music/. Everything is encoded as small mono mp3 with lame.
 # Needs: apt-get install --no-install-recommends sox espeak-ng lame
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -40,6 +40,32 @@ voice "sound/1/begin/Урок начинается.mp3" "Урок начинае
 voice "sound/1/peremena/Перемена.mp3" "Внимание! Перемена."
 voice "sound/1/peremena/Урок окончен.mp3" "Урок окончен. Начинается перемена."
 voice "sound/1/end/Уроки окончены.mp3" "Внимание! Уроки окончены. До свидания!"
+
+# Signals ("Тревога"), each unlike the bells and the others: a rising siren for evacuation, a
+# pulsed low tone for lockdown, a three-note chime for attention, and a short rising pair of tones
+# for the all-clear. The program pauses between rounds itself, so none ends in silence.
+signals() {
+    mkdir -p sound/alarm
+    sox -n -r 44100 -c 1 "$tmp/sweep.wav" synth 1.4 sine 600-1400 sine 1200-2800 remix - fade 0.02 1.4 0.05
+    sox "$tmp/sweep.wav" "$tmp/siren.wav" repeat 1 norm -1
+    mp3 "$tmp/siren.wav" 64 sound/alarm/evacuation.mp3
+    sox -n -r 44100 -c 1 "$tmp/pulse.wav" synth 0.3 square 220 lowpass 1200 fade 0.01 0.3 0.03 pad 0 0.2
+    sox "$tmp/pulse.wav" "$tmp/pulses.wav" repeat 5 norm -1
+    mp3 "$tmp/pulses.wav" 64 sound/alarm/lockdown.mp3
+    local parts=() i=0 n
+    for n in 659 523 784; do
+        sox -n -r 44100 -c 1 "$tmp/c$i.wav" synth 1.0 sine "$n" sine "$((n * 2))" remix - fade l 0.01 1.0 0.9
+        parts+=("$tmp/c$i.wav")
+        i=$((i + 1))
+    done
+    sox "${parts[@]}" "$tmp/chime.wav" norm -1
+    mp3 "$tmp/chime.wav" 64 sound/alarm/attention.mp3
+    sox -n -r 44100 -c 1 "$tmp/a0.wav" synth 0.3 sine 660 fade 0.01 0.3 0.05
+    sox -n -r 44100 -c 1 "$tmp/a1.wav" synth 0.6 sine 990 fade 0.01 0.6 0.3
+    sox "$tmp/a0.wav" "$tmp/a1.wav" "$tmp/allclear.wav" norm -3
+    mp3 "$tmp/allclear.wav" 64 sound/alarm/allclear.mp3
+}
+signals
 
 # Break music: short tunes of plucked chords over a soft drone.
 tune() {

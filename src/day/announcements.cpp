@@ -105,6 +105,8 @@ QString Announcements::start(const AnnouncementDraft &draft, bool preview)
 {
     if (request_)
         return QStringLiteral("Подождите: предыдущее объявление ещё готовится.");
+    if (const QString held = hold_ ? hold_() : QString(); !held.isEmpty() && (preview || !draft.at))
+        return QStringLiteral("Объявление не подано: %1.").arg(held);
     const QDateTime now = clock_();
     if (draft.at && !preview) {
         const QDateTime at(now.date(), QTime(draft.at->hour(), draft.at->minute()));
@@ -269,6 +271,8 @@ void Announcements::tick(const QDateTime &now)
 
 void Announcements::playDue(const QDateTime &now)
 {
+    if (hold_ && !hold_().isEmpty())
+        return;
     while (!due_.isEmpty()) {
         const Announcement &a = due_.first();
         // From the second before: a bell of this second that has not rung yet counts too.

@@ -29,6 +29,10 @@ public:
                   SpeechRenderer::Find findProgram = {}, QObject *parent = nullptr);
 
     void setOut(AnnouncementOut *out) { out_ = out; }
+    // Why nothing may be announced now (a signal runs), or empty: then announcements given now
+    // are refused and those due wait.
+    using Hold = std::function<QString()>;
+    void setHold(Hold hold) { hold_ = std::move(hold); }
 
     // Start-up: today's kept announcements; those of other days, and those whose time passed
     // while the program was not running, are dropped and journalled; rendered files nobody
@@ -89,6 +93,7 @@ private:
     NextBell nextBell_;
     SpeechRenderer renderer_;
     AnnouncementOut *out_ = nullptr;
+    Hold hold_;
     QList<Announcement> kept_;
     QList<Announcement> due_;             // waiting for a bell to pass
     std::optional<Request> request_;      // being prepared

@@ -22,6 +22,7 @@ SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const 
     : QObject(parent),
       clock_(clock),
       programDir_(programDir),
+      alarm_(*this, clock),
       store_(programDir, executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable),
       timer_(std::move(clock)),
       passwordGuard_(ProgramPaths(programDir).passwordFile()),
@@ -31,6 +32,7 @@ SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const 
 {
     connect(&announcements_, &Announcements::problem, this, &SchoolDay::tell);
     connect(&announcements_, &Announcements::journal, this, &SchoolDay::journal);
+    announcements_.setHold([this] { return alarm_.running() ? QStringLiteral("идёт тревога") : QString(); });
     link_ = new ServerLink(programDir, this);
     connect(&timer_, &SecondTimer::timeout, this, &SchoolDay::tick);
     wireLink();
@@ -484,7 +486,8 @@ void SchoolDay::tick(const QDateTime &now)
         tellSchemeTrouble(e);
     if (r.silentDay)
         journal(now, QStringLiteral("день без звонков"), *r.silentDay);
-    emit upcomingBell(r.upcoming);
+    // A bell held by a signal is not prepared either: it would sound before its second.
+    emit upcomingBell(alarm_.running() ? std::nullopt : r.upcoming);
     // After the bells of this second, so an announcement due with one plays after it.
     announcements_.tick(now);
 }

@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "core/soundchoice.h"
 #include "day/announcements.h"
+#include "day/alarmsignal.h"
 #include "day/passwordguard.h"
 #include "day/weekgridmodel.h"
 #include "link/linktrouble.h"
@@ -95,9 +96,18 @@ public:
     // What a bell plays by: the options' voice choice over the voice lists, the scheme in use.
     SoundChoice soundChoice() const;
 
-    // Where the bells go: the real players, or a recorder in tests.
-    void setSound(SoundOut *sound) { engine_.setSound(sound); }
-    SoundOut *sound() const { return engine_.sound(); }
+    // Where the bells go: the real players, or a recorder in tests. They pass through the signal
+    // given by hand, which holds them while it runs.
+    void setSound(SoundOut *sound)
+    {
+        alarm_.setSound(sound);
+        engine_.setSound(&alarm_);
+    }
+    SoundOut *sound() const { return alarm_.sound(); }
+
+    // "Тревога": the signal given by hand, and its sounds' way out.
+    AlarmSignal &alarm() { return alarm_; }
+    const AlarmSignal &alarm() const { return alarm_; }
 
     // The week editor's scheme: the scheme chosen in the settings window, being edited.
     WeekGridModel &weekGrid() { return weekGrid_; }
@@ -214,6 +224,7 @@ private:
 
     SecondTimer::Clock clock_;
     QString programDir_;
+    AlarmSignal alarm_;
     SettingsStore store_;
     Settings settings_;
     Settings applied_;

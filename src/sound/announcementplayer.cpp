@@ -186,14 +186,14 @@ void AnnouncementPlayer::giveWay()
     bellCheck_.start();
 }
 
-void AnnouncementPlayer::stop()
+void AnnouncementPlayer::stop(const QString &why)
 {
     queue_.clear();
     bellCheck_.stop();
     duck_.stop();
     if (step_ == Step::Chime || step_ == Step::Speech) {
         stopPlayer();
-        journal(QStringLiteral("остановлено вручную"));
+        journal(why);
     }
     current_ = {};
     next();

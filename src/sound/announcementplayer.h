@@ -28,8 +28,9 @@ public:
     void play(const AnnouncementSound &sound);
     // A bell is about to sound: what plays stops; those waiting play after the bell.
     void giveWay();
-    // "Остановить звук": what plays stops, and those waiting are dropped.
-    void stop();
+    // "Остановить звук" or a signal: what plays stops, and those waiting are dropped; the journal
+    // gives `why` for one cut short.
+    void stop(const QString &why = QStringLiteral("остановлено вручную"));
     // Something plays, ducks the music or waits for a bell.
     bool active() const { return step_ != Step::Idle; }
     // The player in use now, for watching it.

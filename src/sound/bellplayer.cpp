@@ -194,6 +194,14 @@ void BellPlayer::prepare(Bell kind, const QDateTime &due)
                                << lead << "ms early";
 }
 
+void BellPlayer::unprepare()
+{
+    earlyStart_.stop();
+    if (std::exchange(startedEarly_, false))
+        stopPlayer();
+    preparedFor_ = {};
+}
+
 void BellPlayer::startEarly()
 {
     if (!preparedFor_.isValid() || busy())

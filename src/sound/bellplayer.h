@@ -44,6 +44,9 @@ public:
     // the onset delay the player showed on earlier bells, so its sound begins at the second
     // rather than a few hundred milliseconds after it.
     void prepare(Bell kind, const QDateTime &due);
+    // The bell prepared is not wanted after all: it does not start ahead of its second, and one
+    // already started early stops.
+    void unprepare();
     // The second of the bell prepared; invalid while none is.
     QDateTime preparedFor() const { return preparedFor_; }
     // A bell or voice plays, or one prepared is due within a second: nothing else may sound now.

@@ -10,10 +10,11 @@ namespace zv {
 
 Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
     : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_),
-      announcer_(programDir, clock, bells_, output_)
+      announcer_(programDir, clock, bells_, output_), alarm_(output_)
 {
     connect(&announcer_, &AnnouncementPlayer::ducking, &music_, &BreakMusic::duck);
     connect(&announcer_, &AnnouncementPlayer::problem, this, &Players::report);
+    connect(&alarm_, &AlarmPlayer::ended, this, &Players::alarmEnded);
     connect(&bells_, &BellPlayer::bellStarted, this, &Players::bellStarted);
     connect(&bells_, &BellPlayer::warmedUp, this, &Players::warmedUp);
     connect(&bells_, &BellPlayer::bellFailed, this, &Players::bellFailed);
@@ -37,6 +38,15 @@ void Players::setInputs(PlayerInputs inputs)
     bells_.setInputs(in_);
     music_.setInputs(in_);
     announcer_.setInputs(in_);
+    alarm_.setInputs(in_);
+}
+
+void Players::makeWayForSignal()
+{
+    music_.stopBreak();
+    bells_.unprepare();
+    // No announcement over a signal: one that plays is cut, those waiting are dropped.
+    announcer_.stop(QStringLiteral("прервано тревогой"));
 }
 
 void Players::ringByHand(Bell kind)

@@ -1,8 +1,10 @@
 #pragma once
 // The players behind SoundOut: the bell player rings the bells and voices, the break music plays
 // between them, and both follow the sound output the system chooses.
+#include "core/alarm.h"
 #include "core/announcement.h"
 #include "core/bellengine.h"
+#include "sound/alarmplayer.h"
 #include "sound/announcementplayer.h"
 #include "sound/bellplayer.h"
 #include "sound/breakmusic.h"
@@ -14,7 +16,7 @@
 
 namespace zv {
 
-class Players : public QObject, public SoundOut, public AnnouncementOut {
+class Players : public QObject, public SoundOut, public AnnouncementOut, public AlarmOut {
     Q_OBJECT
 public:
     // The journal of bells and the break music lie in `programDir`. Warms the bell player at once.
@@ -39,6 +41,11 @@ public:
     // AnnouncementOut: after the bell sounding, over the ducked music, after the chime.
     void playAnnouncement(const AnnouncementSound &sound) override { announcer_.play(sound); }
     AnnouncementPlayer &announcer() { return announcer_; }
+    // AlarmOut: the signals given by hand, on a player of their own.
+    void playAlarm(const QString &file) override { alarm_.play(file); }
+    void stopAlarm() override { alarm_.stop(); }
+    void makeWayForSignal() override;
+    const QMediaPlayer *alarmPlayer() const { return alarm_.player(); }
 
     // "Подать звонок": plays the sound of `kind` now by the current choice and volume, even with
     // "Оповещение" off, and journals it as given by hand. Silences the break music like any bell.
@@ -83,6 +90,8 @@ signals:
     void bellPlaying(const QString &file);
     void bellEnded(const QString &file);   // played to its end
     void musicPlaying(const QString &file);
+    // A signal's sound played to its end (`failure` empty) or could not play.
+    void alarmEnded(const QString &file, const QString &failure);
     // "Остановить звук" was given.
     void soundStopped();
     // A break's music has begun to sound (its first position report): its fade-in starts now.
@@ -99,6 +108,7 @@ private:
     BellPlayer bells_;
     BreakMusic music_;
     AnnouncementPlayer announcer_;
+    AlarmPlayer alarm_;
 };
 
 } // namespace zv

@@ -226,6 +226,23 @@ private slots:
         QCOMPARE(d.runTo("8:00:20", false), order);
     }
 
+    // Nothing is announced over a signal: one given now is refused, one due waits for "Отбой".
+    void heldBySignal()
+    {
+        Day d;
+        d.recording("a.wav", 1);
+        d.now = QDateTime(kMonday, QTime(9, 0));
+        d.start();
+        RecordingAlarm alarm;
+        d.day->alarm().setOutput(&alarm);
+        QCOMPARE(d.give({{}, "a.wav", QTime(9, 1)}), QString("accepted: Объявление в 09:01 сохранено."));
+        d.day->alarm().start(AlarmKind::Evacuation);
+        QCOMPARE(d.give({{}, "a.wav", std::nullopt}), QString("refused at once: Объявление не подано: идёт тревога."));
+        QCOMPARE(d.runTo("9:02:00"), QStringList());
+        d.day->alarm().allClear();
+        QCOMPARE(d.runTo("9:02:02"), QStringList{"announce a.wav"});
+    }
+
     // One kept for a time waits in obyavleniya.ini through a restart and plays at its minute, after
     // a bell of that minute; the text is spoken when it is given, not when it plays.
     void keptThroughRestart()

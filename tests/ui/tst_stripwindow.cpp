@@ -77,7 +77,7 @@ private slots:
         QStringList sub;
         for (QAction *a : rig.stripUi.bellsMenuAction->menu()->actions())
             sub << a->text();
-        QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук", "Объявление…"}));
+        QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук", "Объявление…", "Тревога"}));
         QStringList byHand;
         for (QAction *a : rig.stripUi.bellsMenuAction->menu()->actions()[2]->menu()->actions())
             byHand << a->text();

@@ -42,9 +42,11 @@ void PlacementRoutine::placeWindows()
     // The strip's window flags keep it off the taskbar; nothing to hide here each second.
     strip_.move(stripPosition(screen->virtualGeometry().height(), screen->geometry().width(), strip_.size()));
     const FrontState front = frontState();
-    if (stripMayComeForward(front))
+    // A signal given by hand shows on the strip whatever its option, in front of all but a menu.
+    const bool alarm = day_.alarm().running();
+    if (stripMayComeForward(front) || (alarm && !front.popupOpen))
         strip_.bringBack();
-    else if (!stripShown(front.stripOption, front.trayAvailable))
+    else if (!stripShown(front.stripOption, front.trayAvailable) && !alarm)
         strip_.hide();   // a tray has come since: the option holds again
     if (viewerComesForward(front))
         viewer_.raise();

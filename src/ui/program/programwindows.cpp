@@ -73,9 +73,15 @@ void ProgramWindows::setPlayers(Players *players)
     players_ = players;
     if (settingsWindow_)
         settingsWindow_->setPlayers(players);
-    connect(strip_.get(), &StripWindow::handBellClicked, players, &Players::ringByHand);
+    connect(strip_.get(), &StripWindow::handBellClicked, players, [this, players](Bell bell) {
+        if (day_.alarm().allowsHandBell())
+            players->ringByHand(bell);
+    });
     connect(strip_.get(), &StripWindow::stopSoundClicked, players, &Players::stopSound);
     day_.announcements().setOut(players);
+    // The signals given by hand sound on a player of their own; each round's end comes back.
+    day_.alarm().setOutput(players);
+    connect(players, &Players::alarmEnded, &day_.alarm(), &AlarmSignal::soundEnded);
 }
 
 void ProgramWindows::start()

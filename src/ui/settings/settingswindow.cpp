@@ -192,6 +192,13 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
 
     saveSettingsButton = new QPushButton(QStringLiteral("Сохранить"), settingsGroup);
     grid->addWidget(saveSettingsButton, 3, 0, 1, 3);
+    // What the signals given by hand are for, where the options of the sound are set.
+    auto *drillNote = new QLabel(QStringLiteral("«Тревога» — для учебных тревог, резерва и объявлений; она не заменяет "
+                                                "сертифицированную систему пожарной сигнализации и оповещения здания."),
+                                 settingsGroup);
+    drillNote->setObjectName(QStringLiteral("drillNote"));   // its accessible name is its text
+    drillNote->setWordWrap(true);
+    grid->addWidget(drillNote, 4, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
 

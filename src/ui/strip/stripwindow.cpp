@@ -6,6 +6,8 @@
 #include "ui/common/passwordprompt.h"
 #include "core/soundchoice.h"
 #include "ui/common/windowsystem.h"
+#include "ui/strip/alarmbar.h"
+#include "ui/strip/alarmmenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +93,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
             emit stopSoundClicked();
     });
     bells->addAction(QStringLiteral("Объявление…"), this, &StripWindow::announcementRequested);
+    bells->addMenu(new AlarmMenu(day_, bells));
     timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
     menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
     trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);
@@ -123,6 +126,8 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     });
     textLabel->setVisible(day_.stripTextShown());
     showArrows(day_.arrows());
+
+    new AlarmBar(day_, this);
 
     // Out of sight until the placement routine puts the strip in its place.
     move(-width(), -height());

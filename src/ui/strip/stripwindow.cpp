@@ -6,6 +6,7 @@
 #include "ui/common/passwordprompt.h"
 #include "core/soundchoice.h"
 #include "ui/common/windowsystem.h"
+#include "ui/strip/todaymenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,6 +91,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
         if (passwordAllows(this, day_.passwordGuard()))
             emit stopSoundClicked();
     });
+    bells->addMenu(new TodayMenu(day_, bells));
     timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
     menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
     trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);

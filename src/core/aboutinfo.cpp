@@ -40,6 +40,23 @@ QString sourceText(const AboutFacts &f)
 
 } // namespace
 
+QString todayText(const DayRinging &today)
+{
+    switch (today.origin) {
+    case DayOrigin::Week:
+        return today.scheme.isEmpty() ? QStringLiteral("обычный день")
+                                      : QStringLiteral("обычный день, схема ") + today.scheme;
+    case DayOrigin::DaysOffFile:
+        return QStringLiteral("день без звонков") + (today.text.isEmpty() ? QString() : QStringLiteral(": ") + today.text)
+               + QStringLiteral(" (") + dayOriginText(today.origin) + QLatin1Char(')');
+    case DayOrigin::SpecialDaysFile:
+        return QStringLiteral("особый день: ") + dayKindText(today) + QStringLiteral(", ") + dayOriginText(today.origin);
+    case DayOrigin::TodayChoice:
+        break;
+    }
+    return QStringLiteral("особый день: ") + dayKindText(today);
+}
+
 QList<AboutRow> aboutRows(const AboutFacts &f)
 {
     const ProgramPaths paths(f.programDir);
@@ -54,6 +71,7 @@ QList<AboutRow> aboutRows(const AboutFacts &f)
         pathRow(QStringLiteral("Журналы звонков"), paths.journalDir(), false),
         pathRow(QStringLiteral("Журнал этого месяца"), paths.journalFile(f.today), true),
         textRow(QStringLiteral("Источник расписаний"), sourceText(f)),
+        textRow(QStringLiteral("Сегодня"), todayText(f.todaysKind)),
         textRow(QStringLiteral("Звуковое устройство"),
                 f.soundOutput.isEmpty() ? QStringLiteral("нет: звонков не слышно") : f.soundOutput),
     };

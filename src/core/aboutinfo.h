@@ -2,6 +2,7 @@
 // What the "О программе" window lists: the program, its folder and files, the journal of the
 // month, the Qt version, the source of the schemes in use and the sound output.
 #include "core/programpaths.h"
+#include "core/specialdays.h"
 
 #include <QDate>
 #include <QList>
@@ -22,7 +23,12 @@ struct AboutFacts {
     QString serverAddress;       // "address:port" of the school server
     bool onStoredCopy = false;   // the server is away and its stored list rings
     QString soundOutput;         // the output the bells sound through; empty: there is none
+    DayRinging todaysKind;       // what today rings, its scheme filled in
 };
+
+// Today's kind as "О программе" names it: "обычный день, схема Основная", "особый день: схема
+// Сокращённая (Предпраздничный день), osobye.ini"...
+QString todayText(const DayRinging &today);
 
 struct AboutRow {
     QString label;

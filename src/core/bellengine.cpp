@@ -25,25 +25,15 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
     last_ = now;
 
     for (QDateTime t = from; t <= now; t = t.addSecs(1)) {
-        const TickTexts texts{s_.caption, s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
-        SecondOutcome o;
-        if (const std::optional<DayOffPeriod> off = dayOffOn(s_.daysOff, t.date()); !off) {
-            o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000, texts,
-                               firstTick_);
-        } else {
-            // No bell, no break music, no turn of the scheme: only the strip says why.
-            o.text = texts.caption + QStringLiteral("\r\n") + dayOffStripLine(*off);
-            if (silentDayTold_ != t.date()) {
-                silentDayTold_ = t.date();
-                qCInfo(lcEngine) << "no bells today:" << off->text;
-                report.silentDay = QStringLiteral("звонков нет: ")
-                                   + (off->text.isEmpty() ? QStringLiteral("день без звонков") : off->text)
-                                   + QStringLiteral(" (kanikuly.ini)");
-            }
+        const DayPlan plan = planOn(t.date());
+        const SecondOutcome o = evaluate(plan, t, firstTick_);
+        if (dayKindTold_ != t.date()) {
+            dayKindTold_ = t.date();
+            tellDayKind(plan.ringing, report);
         }
         if (t == now)
             report.text = o.text;
-        act(o, t, options, report);
+        act(o, t, options, plan.ringing.kind == DayKind::Quiet, report);
     }
     firstTick_ = false;
     report.upcoming = upcomingAfter(now);
@@ -52,22 +42,65 @@ TickReport BellEngine::tick(const QDateTime &nowIn, const EngineOptions &options
 
 std::optional<UpcomingBell> BellEngine::upcomingAfter(const QDateTime &second, int seconds) const
 {
-    const TickTexts texts{s_.caption, s_.listTexts.afterLessons, s_.listTexts.beforeLessons, s_.zeroLesson};
     // Through the instant, as the tick counts seconds: the skipped spring hour never comes, and a
     // bell of the repeated autumn hour already rung on its first pass will not ring again.
     for (int k = 1; k <= seconds; ++k) {
         const QDateTime t = second.addSecs(k);
-        if (dayOffOn(s_.daysOff, t.date()))
+        const DayPlan plan = planOn(t.date());
+        // Nothing sounds on these days: nothing to prepare, no music to fade.
+        if (plan.ringing.kind == DayKind::NoBells || plan.ringing.kind == DayKind::Quiet)
             continue;
-        const SecondOutcome o = evaluateSecond(s_.bellTable, t.date().dayOfWeek(), t.time().msecsSinceStartOfDay() / 1000,
-                                               texts, false);
+        const SecondOutcome o = evaluate(plan, t, false);
         if (o.bell != Bell::None && !rung_.contains(firstOccurrence(t)))
             return UpcomingBell{o.bell, t};
     }
     return std::nullopt;
 }
 
-void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report)
+DayPlan BellEngine::planOn(const QDate &date) const
+{
+    for (const DayPlan &p : s_.dayPlans)
+        if (p.date == date)
+            return p;
+    return {date, ringingOn(date, {}, {}, s_.daysOff), {}};
+}
+
+SecondOutcome BellEngine::evaluate(const DayPlan &plan, const QDateTime &t, bool firstTick) const
+{
+    const DayRinging &day = plan.ringing;
+    const QString caption = dayCaption(day, s_.caption, t.date());
+    SecondOutcome o;
+    if (day.kind == DayKind::NoBells) {
+        // No bell, no break music, no turn of the scheme: only the strip says why.
+        o.text = caption + QStringLiteral("\r\n") + dayOffStripLine({t.date(), t.date(), day.text});
+        return o;
+    }
+    const QString tomorrow = tomorrowLine(planOn(t.date().addDays(1)).ringing);
+    const TickTexts texts{caption, tomorrow.isEmpty() ? s_.listTexts.afterLessons : tomorrow,
+                          s_.listTexts.beforeLessons, s_.zeroLesson};
+    o = evaluateSecond(day.kind == DayKind::Scheme ? plan.bellTable : s_.bellTable, day.weekday,
+                       t.time().msecsSinceStartOfDay() / 1000, texts, firstTick);
+    // A quiet day has no break music either.
+    if (day.kind == DayKind::Quiet)
+        o.musicDelay = false;
+    return o;
+}
+
+void BellEngine::tellDayKind(const DayRinging &day, TickReport &report)
+{
+    if (day.origin == DayOrigin::DaysOffFile) {
+        qCInfo(lcEngine) << "no bells today:" << day.text;
+        report.silentDay = QStringLiteral("звонков нет: ")
+                           + (day.text.isEmpty() ? QStringLiteral("день без звонков") : day.text)
+                           + QStringLiteral(" (kanikuly.ini)");
+    } else if (day.origin != DayOrigin::Week) {
+        qCInfo(lcEngine).noquote() << "special day:" << dayKindText(day);
+        report.specialDay = dayKindText(day);
+    }
+}
+
+void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, bool quiet,
+                     TickReport &report)
 {
     if (o.bell != Bell::None) {
         const qint64 key = firstOccurrence(second);
@@ -82,8 +115,10 @@ void BellEngine::act(const SecondOutcome &o, const QDateTime &second, const Engi
         sound_->stopMusic();
     if (o.bell != Bell::None)
         qCInfo(lcEngine).noquote() << "bell" << bellName(o.bell) << "at" << second.toString(Qt::ISODate)
-                                   << (options.announce ? "rung" : "not announced");
-    if (o.bell != Bell::None && options.announce && sound_)
+                                   << (!options.announce ? "not announced" : quiet ? "silent: a quiet day" : "rung");
+    if (o.bell != Bell::None && options.announce && quiet)
+        report.quietBells << UpcomingBell{o.bell, second};
+    else if (o.bell != Bell::None && options.announce && sound_)
         sound_->playBell(o.bell);
     if (o.musicDelay && sound_)
         sound_->startMusicDelay();

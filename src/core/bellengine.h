@@ -3,6 +3,7 @@
 #include "core/daysoff.h"
 #include "core/schedule.h"
 #include "core/schemelist.h"
+#include "core/specialdays.h"
 #include "core/tick.h"
 
 #include <QDateTime>
@@ -36,6 +37,13 @@ struct UpcomingBell {
     QDateTime due;   // its whole second
 };
 
+// What one date rings, decided by the school day at start and at midnight.
+struct DayPlan {
+    QDate date;
+    DayRinging ringing;
+    BellTable bellTable;   // with DayKind::Scheme: that scheme's table
+};
+
 // What the engine rings, kept by the school day: the scheme in use and what the strip says around it.
 struct RingingScheme {
     bool inUse = false;            // a scheme of the list is in use
@@ -44,12 +52,16 @@ struct RingingScheme {
     ListTexts listTexts;           // the strip's texts before and after the lessons
     int zeroLesson = 0;            // 1 when the school has a zero lesson
     QList<DayOffPeriod> daysOff;   // of the source in use
+    // The days around today as decided; a date not here rings by the days without bells alone.
+    QList<DayPlan> dayPlans;
 };
 
 struct TickReport {
     std::optional<QString> text;            // new strip text; the strip is brought back when it may be
     QStringList errors;                     // problems to show the user; the engine keeps running
     std::optional<QString> silentDay;       // today is a day without bells: why, for the journal, once a day
+    std::optional<QString> specialDay;      // today is a special day: its kind, for the journal, once a day
+    QList<UpcomingBell> quietBells;         // bells of a quiet day that would have sounded: for the journal
     std::optional<UpcomingBell> upcoming;   // the first bell due within kUpcomingSeconds after the tick's second
 };
 
@@ -79,14 +91,21 @@ public:
     std::optional<UpcomingBell> upcomingAfter(const QDateTime &second, int seconds = kUpcomingSeconds) const;
 
 private:
-    void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, TickReport &report);
+    // The plan of `date`: the school day's, or the usual week with the days without bells.
+    DayPlan planOn(const QDate &date) const;
+    // One second of the day `plan` (the second's own date).
+    SecondOutcome evaluate(const DayPlan &plan, const QDateTime &t, bool firstTick) const;
+    // The journal's line for a day that is not a usual one, once a day.
+    static void tellDayKind(const DayRinging &day, TickReport &report);
+    void act(const SecondOutcome &o, const QDateTime &second, const EngineOptions &options, bool quiet,
+             TickReport &report);
 
     const RingingScheme &s_;
     TurnScheme turnScheme_;
     SoundOut *sound_ = nullptr;
     bool firstTick_ = true;        // until the end of the first tick
     QDateTime last_;               // the last second evaluated
-    QDate silentDayTold_;          // the day without bells already journalled
+    QDate dayKindTold_;            // the day whose kind (no bells, special) is already journalled
     QSet<qint64> rung_;            // bell seconds already acted on (firstOccurrence), so none rings twice
 };
 

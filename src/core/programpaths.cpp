@@ -130,6 +130,17 @@ QString ProgramPaths::daysOffFile(Source source) const
     return dir.isEmpty() ? QString() : QDir(dir).filePath(daysOffFileName());
 }
 
+QString ProgramPaths::specialDaysFile(Source source) const
+{
+    const QString dir = sourceDir(source);
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(specialDaysFileName());
+}
+
+QString ProgramPaths::todayChoiceFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("segodnya.ini"));
+}
+
 QString ProgramPaths::schemeFile(Source source, const QString &name) const
 {
     // A name from a list file or a server must not reach outside the source folder.
@@ -155,6 +166,11 @@ QString ProgramPaths::listFileName()
 QString ProgramPaths::daysOffFileName()
 {
     return QStringLiteral("kanikuly.ini");
+}
+
+QString ProgramPaths::specialDaysFileName()
+{
+    return QStringLiteral("osobye.ini");
 }
 
 QString ProgramPaths::schemeFileName(const QString &name)

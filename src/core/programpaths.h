@@ -44,6 +44,9 @@ public:
     QString sourceDir(Source source) const;
     QString listFile(Source source) const;      // <source>/spisok.ini
     QString daysOffFile(Source source) const;   // <source>/kanikuly.ini
+    QString specialDaysFile(Source source) const;   // <source>/osobye.ini
+    // Today's choice from the tray ("Звонки" → "Сегодня"), beside setting.ini: segodnya.ini.
+    QString todayChoiceFile() const;
     // <source>/<name>.ini; empty for a name that would reach outside the source folder.
     QString schemeFile(Source source, const QString &name) const;
     QStringList sourceDirs() const;                     // local and server
@@ -53,6 +56,7 @@ public:
     // File names inside a source folder, for telling a scheme apart from the folder's own files.
     static QString listFileName();
     static QString daysOffFileName();
+    static QString specialDaysFileName();
     static QString schemeFileName(const QString &name);
 
 private:

@@ -47,6 +47,8 @@ QString schemeFileNameProblem(const QString &name)
         return QStringLiteral("это имя занято списком расписаний");
     if (namesDaysOffFile(name))
         return QStringLiteral("это имя занято списком дней без звонков");
+    if (namesSpecialDaysFile(name))
+        return QStringLiteral("это имя занято списком особых дней");
 #ifdef Q_OS_WIN
     // Device names Windows reserves, with or without an extension.
     static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
@@ -83,6 +85,11 @@ bool namesListFile(const QString &name)
 bool namesDaysOffFile(const QString &name)
 {
     return sameFileName(name, ProgramPaths::daysOffFileName());
+}
+
+bool namesSpecialDaysFile(const QString &name)
+{
+    return sameFileName(name, ProgramPaths::specialDaysFileName());
 }
 
 AddCheck checkAdd(const QStringList &names, const QString &name)

@@ -17,6 +17,8 @@ QString schemeNameProblem(const QString &name);
 bool namesListFile(const QString &name);
 // A name whose file would be the list of days without bells, kanikuly.ini.
 bool namesDaysOffFile(const QString &name);
+// A name whose file would be the list of special days, osobye.ini.
+bool namesSpecialDaysFile(const QString &name);
 
 // What the add button does with the typed name and the current list.
 struct AddCheck {

@@ -28,7 +28,8 @@ SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const 
       passwordGuard_(ProgramPaths(programDir).passwordFile()),
       announcements_(programDir, clock_, [this](const QDateTime &second, int seconds) {
           return ringing_.inUse ? engine_.upcomingAfter(second, seconds) : std::nullopt;
-      })
+      }),
+      specialDays_(programDir)
 {
     connect(&announcements_, &Announcements::problem, this, &SchoolDay::tell);
     connect(&announcements_, &Announcements::journal, this, &SchoolDay::journal);
@@ -43,6 +44,7 @@ SchoolDay::~SchoolDay() = default;
 void SchoolDay::start()
 {
     listVoiceFiles();
+    specialDays_.loadChoice(now().date());
     setSettings(firstStartSettings(settings_, voiceNames_));
     loadSettings();
     announcements_.load();
@@ -142,6 +144,7 @@ void SchoolDay::applySource()
         loadDaysOff();
         if (!keepRinging)
             setSchemeNames({});
+        loadSpecialDays();
         setServerPages(true);
         link_->start(applied_.ip, applied_.port, keepRinging);
         return;
@@ -168,6 +171,7 @@ void SchoolDay::loadSchemeList()
     ringing_.listTexts = f.texts;
     setSchemeNames(f.names);
     loadDaysOff();
+    loadSpecialDays();
 
     if (f.names.isEmpty()) {
         hideArrows();
@@ -196,6 +200,7 @@ void SchoolDay::ringFromFirstScheme()
     const LoadStatus st = loadScheme(ringing_.caption);
     if (!st.error.isEmpty())
         tellSchemeTrouble(st.error);
+    planDays(now().date());   // a special day's scheme may be the one written
     setRinging(true);
 }
 
@@ -203,7 +208,8 @@ namespace {
 // The file a scheme may be written to or deleted as: inside the source folder, never the list.
 QString writableFile(const ProgramPaths &paths, Source source, const QString &name)
 {
-    return namesListFile(name) || namesDaysOffFile(name) ? QString() : paths.schemeFile(source, name);
+    return namesListFile(name) || namesDaysOffFile(name) || namesSpecialDaysFile(name) ? QString()
+                                                                                       : paths.schemeFile(source, name);
 }
 } // namespace
 
@@ -224,6 +230,7 @@ QString SchoolDay::addScheme(const QString &name)
     schemeList_.insertRows(row, 1);
     schemeList_.setData(schemeList_.index(row), name);
     syncSchemeInUse();
+    planDays(now().date());
     return {};
 }
 
@@ -264,6 +271,7 @@ QString SchoolDay::deleteScheme(int row)
     schemeList_.removeRows(row, 1);
     syncSchemeInUse();
     weekGrid_.clear();
+    planDays(now().date());
     return {};
 }
 
@@ -412,6 +420,7 @@ QString SchoolDay::setDaysOff(const QList<DayOffPeriod> &periods)
         return err;
     ringing_.daysOff = periods;
     emit daysOffLoaded();
+    planDays(now().date());
     return {};
 }
 
@@ -428,7 +437,7 @@ SchoolDay::PageRequest SchoolDay::pageRequest(ViewerMode mode, const QDate &date
 
 void SchoolDay::journal(const QDateTime &when, const QString &kind, const QString &outcome)
 {
-    const QString err = Journal(programDir_).append({when, schemeInUse(), kind, {}, outcome});
+    const QString err = Journal(programDir_).append({when, schemeRingingNow(), kind, {}, outcome});
     if (!err.isEmpty())
         tell({Problem::Kind::Message, err, QStringLiteral("журнал")});
 }
@@ -479,6 +488,9 @@ void SchoolDay::wireLink()
 
 void SchoolDay::tick(const QDateTime &now)
 {
+    // At start and at midnight the day's kind is decided before its first second rings.
+    if (now.date() != plannedFor_)
+        planDays(now.date());
     const TickReport r = engine_.tick(now, {settings_.announce, settings_.inTurn});
     if (r.text)
         showStripText(*r.text);
@@ -486,10 +498,115 @@ void SchoolDay::tick(const QDateTime &now)
         tellSchemeTrouble(e);
     if (r.silentDay)
         journal(now, QStringLiteral("день без звонков"), *r.silentDay);
+    if (r.specialDay)
+        journal(now, QStringLiteral("особый день"), *r.specialDay);
+    for (const UpcomingBell &b : r.quietBells)
+        journal(b.due, bellName(b.kind), quietOutcome(ringingOn(b.due.date())));
     // A bell held by a signal is not prepared either: it would sound before its second.
     emit upcomingBell(alarm_.running() ? std::nullopt : r.upcoming);
     // After the bells of this second, so an announcement due with one plays after it.
     announcements_.tick(now);
+}
+
+QString quietOutcome(const DayRinging &day)
+{
+    const QString why = day.origin == DayOrigin::TodayChoice ? dayOriginText(day.origin) : day.text;
+    return QStringLiteral("не звучит: тихий день") + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
+}
+
+void SchoolDay::loadSpecialDays()
+{
+    const QString note = specialDays_.load(source_, schemeNames());
+    // Told at every start on every classroom, as for kanikuly.ini; names are checked against a
+    // list only once there is one.
+    if (!note.isEmpty() && note != specialDaysNote_ && schemeList_.rowCount() > 0) {
+        tell({Problem::Kind::Notice, note, paths().specialDaysFile(source_)});
+        specialDaysNote_ = note;
+    } else if (note.isEmpty()) {
+        specialDaysNote_.clear();
+    }
+    emit specialDaysLoaded();
+    planDays(now().date());
+}
+
+QString SchoolDay::setSpecialDays(const QList<SpecialDay> &entries)
+{
+    if (const QString err = specialDays_.write(source_, entries); !err.isEmpty())
+        return err;
+    qCInfo(lcDay) << "special days written:" << entries.size();
+    loadSpecialDays();
+    return {};
+}
+
+void SchoolDay::planDays(const QDate &today)
+{
+    // What the day planned before rang: a new day is told too.
+    const DayRinging before = ringingOn(plannedFor_.isValid() ? plannedFor_ : today);
+    plannedFor_ = today;
+    specialDays_.expire(today);
+    const QStringList names = schemeNames();
+    QList<DayPlan> plans;
+    QStringList troubles;
+    // Yesterday and tomorrow too: a late tick catches up seconds before midnight, and the strip
+    // tells tomorrow's special day after the lessons.
+    for (int k = -1; k <= 1; ++k) {
+        const QDate date = today.addDays(k);
+        DayPlan plan{date, specialDays_.ringingOn(date, names, ringing_.daysOff), {}};
+        if (plan.ringing.kind == DayKind::Scheme) {
+            const QString path = paths().schemeFile(source_, plan.ringing.scheme);
+            const LoadStatus st = path.isEmpty() ? LoadStatus{} : loadBellTable(plan.bellTable, path);
+            if (!st.loaded) {
+                // Never silence for a scheme that cannot be read: the day rings as usual.
+                troubles << QStringLiteral("Схема «%1» особого дня %2 не прочитана, звонки идут как обычно. %3")
+                                .arg(plan.ringing.scheme, date.toString(QStringLiteral("dd.MM.yyyy")), st.error);
+                plan.ringing = {DayKind::Usual, {}, date.dayOfWeek(), {}, DayOrigin::Week};
+            }
+        }
+        plans << plan;
+    }
+    ringing_.dayPlans = plans;
+    const QString note = troubles.join(QLatin1Char('\n')).trimmed();
+    if (!note.isEmpty() && note != planNote_)
+        tellSchemeTrouble(note);
+    planNote_ = note;
+    const DayRinging after = ringingOn(today);
+    if (after != before) {
+        qCInfo(lcDay).noquote() << "today:" << (after.origin == DayOrigin::Week ? QStringLiteral("a usual day") : dayKindText(after));
+        emit todaysKindChanged(after);
+    }
+}
+
+DayRinging SchoolDay::ringingOn(const QDate &date) const
+{
+    DayRinging r = specialDays_.ringingOn(date, schemeNames(), ringing_.daysOff);
+    for (const DayPlan &p : ringing_.dayPlans)
+        if (p.date == date)
+            r = p.ringing;
+    if (r.kind != DayKind::Scheme && r.kind != DayKind::NoBells)
+        r.scheme = schemeInUse();
+    return r;
+}
+
+QString SchoolDay::schemeRingingNow() const
+{
+    const DayRinging today = ringingOn(now().date());
+    return today.kind == DayKind::Scheme ? today.scheme : schemeInUse();
+}
+
+QString SchoolDay::chooseToday(DayKind kind, const QString &scheme, int weekday)
+{
+    if (kind == DayKind::Scheme && !schemeNames().contains(scheme))
+        return QStringLiteral("Схемы «%1» нет в списке.").arg(scheme);
+    if (kind == DayKind::AsWeekday && weekdayPlain(weekday).isEmpty())
+        return QStringLiteral("Нет такого дня недели.");
+    const QDate today = now().date();
+    const SpecialDay choice{today, today, kind, kind == DayKind::Scheme ? scheme : QString(),
+                            kind == DayKind::AsWeekday ? weekday : 0, {}};
+    if (const QString err = specialDays_.choose(choice); !err.isEmpty())
+        return err;
+    journal(now(), QStringLiteral("сегодня"), dayKindText(chosenRinging(choice, today)));
+    planDays(today);
+    return {};
 }
 
 } // namespace zv

@@ -10,6 +10,7 @@
 #include "day/announcements.h"
 #include "day/alarmsignal.h"
 #include "day/passwordguard.h"
+#include "day/specialdayrules.h"
 #include "day/weekgridmodel.h"
 #include "link/linktrouble.h"
 #include "link/pagefetch.h"
@@ -174,6 +175,28 @@ public:
     // One tick at `now`, as the timer gives it each second; public for tests and benchmarks.
     void tick(const QDateTime &now);
 
+    // Special days: osobye.ini of the source in use, and today's choice from the tray.
+    // The entries as read, in file order; lines naming a scheme not in the list are kept (they
+    // ring as usual and are told).
+    const QList<SpecialDay> &specialDays() const { return specialDays_.entries(); }
+    // The special days of the local source, written to its osobye.ini and in force at once;
+    // refused in the server source. Returns why they were not written, or empty.
+    QString setSpecialDays(const QList<SpecialDay> &entries);
+    // What `date` rings: its kind, the scheme (the one in use where the week's scheme rings, none
+    // on a day without bells), the weekday whose row rings, the text and where it comes from.
+    // Today's choice from the tray counts for today.
+    DayRinging ringingOn(const QDate &date) const;
+    DayRinging todaysKind() const { return ringingOn(now().date()); }
+    // "Звонки" → "Сегодня": today rings as `kind` (with Scheme the scheme `scheme`, with AsWeekday
+    // the row of `weekday`) until midnight, a restart included; DayKind::Usual is "Как обычно".
+    // Journalled. The window asks for the password first. Returns why not, or empty.
+    QString chooseToday(DayKind kind, const QString &scheme = {}, int weekday = 0);
+    // Today's choice from the tray, if one holds.
+    std::optional<SpecialDay> todaysChoice() const { return specialDays_.choice(now().date()); }
+    // The scheme whose bells ring today: a special day's scheme, else the scheme in use; the
+    // journal names it.
+    QString schemeRingingNow() const;
+
 signals:
     // The strip text changed, from the tick or from a message.
     void stripTextChanged(const QString &text);
@@ -195,6 +218,10 @@ signals:
     void problem(const zv::Problem &problem);
     // After each tick: the next bell due within a few seconds, or none; the players prepare it.
     void upcomingBell(const std::optional<zv::UpcomingBell> &bell);
+    // The special days were read or written (osobye.ini of the source in use).
+    void specialDaysLoaded();
+    // What today rings changed: a new day, a file read or written, the tray's choice.
+    void todaysKindChanged(const zv::DayRinging &today);
 
 private:
     // Reads the days without bells of the source in use; a problem with the file is told once,
@@ -221,6 +248,10 @@ private:
     void waitWithout(const QString &text);
     void tellServerTrouble(LinkTrouble kind, const QString &text);
     void tellSchemeTrouble(const QString &text);
+    // Reads osobye.ini of the source in use, telling its problem once, then plans the days.
+    void loadSpecialDays();
+    // What the days around `today` ring, for the engine; a Scheme day's table is loaded here.
+    void planDays(const QDate &today);
 
     SecondTimer::Clock clock_;
     QString programDir_;
@@ -243,10 +274,17 @@ private:
     Announcements announcements_;
     TroubleMemory troubles_;
     QString daysOffNote_;                                           // the last problem told about the days-off file
+    SpecialDayRules specialDays_;
+    QString specialDaysNote_;                                       // the last problem told about osobye.ini
+    QString planNote_;                                              // the last problem told about a special day's scheme
+    QDate plannedFor_;                                              // the day the plans were made on
     QString stripText_ = QStringLiteral("Перейдите в настройки");   // until a source is applied
     bool textShown_ = true;
     Arrows arrows_ = Arrows::Hidden;
     bool serverPages_ = false;
 };
+
+// The journal's outcome of a bell of a quiet day: "не звучит: тихий день (Экзамен)".
+QString quietOutcome(const DayRinging &day);
 
 } // namespace zv

@@ -1,10 +1,12 @@
 #include "link/serverlink.h"
 
 #include "core/daysoff.h"
+#include "core/specialdays.h"
 #include "core/logging.h"
 #include "core/settingsfile.h"
 #include "core/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
@@ -34,6 +36,12 @@ ServerLink::ServerLink(const QString &programDir, QObject *parent)
     connect(&replyPollTimer_, &QTimer::timeout, this, &ServerLink::pollReply);
     connect(&exchangeTimer_, &QTimer::timeout, this, &ServerLink::onExchangeDue);
     connect(&fetch_, &PageFetch::finished, this, &ServerLink::fetched);
+    calendar_ = {
+        {ProgramPaths::daysOffFileName(), &daysOffRefusal, QStringLiteral("Дни без звонков остаются прежние."),
+         QStringLiteral("Дней без звонков нет."), {}, {}, {}, {}},
+        {ProgramPaths::specialDaysFileName(), &specialDaysRefusal, QStringLiteral("Особые дни остаются прежние."),
+         QStringLiteral("Особых дней нет."), {}, {}, {}, {}},
+    };
 }
 
 void ServerLink::start(const QString &ip, const QString &port, bool keepList)
@@ -61,7 +69,8 @@ void ServerLink::stop()
     hasList_ = false;
     fresh_ = false;
     toldRefused_.clear();
-    toldDaysOffRefusal_.clear();
+    for (CalendarFile &c : calendar_)
+        c.toldRefused.clear();
     setState(State::Idle);
 }
 
@@ -180,34 +189,46 @@ void ServerLink::abortDownload()
     pending_.clear();
     schemes_.clear();
     listBytes_.clear();
-    fetchingDaysOff_ = false;
-    daysOffUpdate_ = DaysOffUpdate::Keep;
-    daysOffBytes_.clear();
-    daysOffRefusal_.clear();
+    fetchingCalendar_ = -1;
+    for (CalendarFile &c : calendar_) {
+        c.update = CalendarFile::Update::Keep;
+        c.bytes.clear();
+        c.refused.clear();
+    }
 }
 
-void ServerLink::daysOffFetched(const FetchResult &r)
+void ServerLink::calendarFetched(CalendarFile &file, const FetchResult &r)
 {
-    daysOffRefusal_.clear();
+    file.refused.clear();
+    file.bytes.clear();
     if (r.ok()) {
-        daysOffBytes_ = storedBytes(r.body, r.contentType);
-        daysOffRefusal_ = zv::daysOffRefusal(daysOffBytes_);
-        // Stored, it would give no day without bells and the school would ring on its holidays:
-        // the copy stored earlier stays.
-        daysOffUpdate_ = daysOffRefusal_.isEmpty() ? DaysOffUpdate::Store : DaysOffUpdate::Keep;
+        file.bytes = storedBytes(r.body, r.contentType);
+        file.refused = file.refusal(file.bytes);
+        // Stored, it would name no day and the school would ring on its holidays: the copy
+        // stored earlier stays.
+        file.update = file.refused.isEmpty() ? CalendarFile::Update::Store : CalendarFile::Update::Keep;
     } else {
-        // A server without the file has no days without bells; any other failure keeps the stored copy.
-        daysOffUpdate_ = r.trouble == LinkTrouble::NotFound ? DaysOffUpdate::Remove : DaysOffUpdate::Keep;
-        daysOffBytes_.clear();
+        // A server without the file has no such days; any other failure keeps the stored copy.
+        file.update = r.trouble == LinkTrouble::NotFound ? CalendarFile::Update::Remove : CalendarFile::Update::Keep;
     }
+}
+
+void ServerLink::nextCalendarFile()
+{
+    if (++fetchingCalendar_ >= calendar_.size()) {
+        fetchingCalendar_ = -1;
+        storeAll();
+        return;
+    }
+    fetch_.fetch(serverUrl(ip_, httpPort_, QStringLiteral("/zvonok/") + calendar_[fetchingCalendar_].name), reply_,
+                 limits(kMaxBodyBytes));
 }
 
 void ServerLink::fetched(const FetchResult &r)
 {
-    if (fetchingDaysOff_) {
-        fetchingDaysOff_ = false;
-        daysOffFetched(r);
-        storeAll();
+    if (fetchingCalendar_ >= 0) {
+        calendarFetched(calendar_[fetchingCalendar_], r);
+        nextCalendarFile();
         return;
     }
     if (fetching_.isEmpty()) {
@@ -242,8 +263,8 @@ void ServerLink::nextScheme()
 {
     if (pending_.isEmpty()) {
         fetching_.clear();
-        fetchingDaysOff_ = true;
-        fetch_.fetch(serverUrl(ip_, httpPort_, QStringLiteral("/zvonok/kanikuly.ini")), reply_, limits(kMaxBodyBytes));
+        fetchingCalendar_ = -1;
+        nextCalendarFile();
         return;
     }
     fetching_ = pending_.takeFirst();
@@ -262,24 +283,8 @@ void ServerLink::storeAll()
             writeErrors << err;
     }
     schemes_.clear();
-    const QString daysOffPath = paths_.daysOffFile(kSource);
-    if (daysOffUpdate_ == DaysOffUpdate::Store) {
-        const QString err = writeFileAtomically(daysOffPath, daysOffBytes_);
-        if (!err.isEmpty())
-            writeErrors << err;
-    } else if (daysOffUpdate_ == DaysOffUpdate::Remove && QFileInfo::exists(daysOffPath) && !QFile::remove(daysOffPath)) {
-        writeErrors << QStringLiteral("Не удалось удалить файл %1").arg(daysOffPath);
-    }
-    // Told once while the file stays refused for the same reason, like the refused names.
-    if (!daysOffRefusal_.isEmpty() && daysOffRefusal_ != toldDaysOffRefusal_)
-        notes << QStringLiteral("Файл %1 на сервере не принят: %2.\n%3")
-                     .arg(ProgramPaths::daysOffFileName(), daysOffRefusal_,
-                          QFileInfo::exists(daysOffPath) ? QStringLiteral("Дни без звонков остаются прежние.")
-                                                         : QStringLiteral("Дней без звонков нет."));
-    toldDaysOffRefusal_ = daysOffRefusal_;
-    daysOffUpdate_ = DaysOffUpdate::Keep;
-    daysOffBytes_.clear();
-    daysOffRefusal_.clear();
+    for (CalendarFile &c : calendar_)
+        notes << storeCalendarFile(c, writeErrors);
     const QString err = writeFileAtomically(paths_.listFile(kSource), listBytes_);
     const bool hadList = hasList_;
     if (err.isEmpty()) {
@@ -301,6 +306,27 @@ void ServerLink::storeAll()
     toldRefused_ = refused_;
     if (!notes.isEmpty())
         emit problem(notes.join(QStringLiteral("\n\n")));
+}
+
+QStringList ServerLink::storeCalendarFile(CalendarFile &file, QStringList &writeErrors)
+{
+    QStringList notes;
+    const QString path = QDir(paths_.sourceDir(kSource)).filePath(file.name);
+    if (file.update == CalendarFile::Update::Store) {
+        if (const QString err = writeFileAtomically(path, file.bytes); !err.isEmpty())
+            writeErrors << err;
+    } else if (file.update == CalendarFile::Update::Remove && QFileInfo::exists(path) && !QFile::remove(path)) {
+        writeErrors << QStringLiteral("Не удалось удалить файл %1").arg(path);
+    }
+    // Told once while the file stays refused for the same reason, like the refused names.
+    if (!file.refused.isEmpty() && file.refused != file.toldRefused)
+        notes << QStringLiteral("Файл %1 на сервере не принят: %2.\n%3")
+                     .arg(file.name, file.refused, QFileInfo::exists(path) ? file.keptNote : file.noneNote);
+    file.toldRefused = file.refused;
+    file.update = CalendarFile::Update::Keep;
+    file.bytes.clear();
+    file.refused.clear();
+    return notes;
 }
 
 void ServerLink::listFailed(const FetchResult &r)

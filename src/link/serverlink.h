@@ -76,7 +76,6 @@ private:
     void fetched(const FetchResult &r);
     void nextScheme();
     void storeAll();
-    void daysOffFetched(const FetchResult &r);
     void listFailed(const FetchResult &r);
     bool loadStoredCopy();
     void abortDownload();
@@ -95,14 +94,24 @@ private:
     QByteArray listBytes_;
     bool listNamesSchemes_ = false;   // the downloaded list, as screened, names a scheme
     QList<QPair<QString, QByteArray>> schemes_;   // downloaded, not yet stored
-    // The days without bells, fetched after the schemes: stored, removed (the server has none) or
-    // left as stored earlier (the server could not be asked).
-    enum class DaysOffUpdate { Keep, Store, Remove };
-    bool fetchingDaysOff_ = false;
-    DaysOffUpdate daysOffUpdate_ = DaysOffUpdate::Keep;
-    QByteArray daysOffBytes_;
-    QString daysOffRefusal_;       // why the file downloaded in this exchange is not stored
-    QString toldDaysOffRefusal_;   // the refusal told, once per start of the link
+    // The school's calendar files, fetched after the schemes one after the other (kanikuly.ini,
+    // then osobye.ini): each stored, removed (the server has none) or left as stored earlier (the
+    // server could not be asked, or sent what the program could not read).
+    struct CalendarFile {
+        QString name;
+        QString (*refusal)(const QByteArray &bytes);   // why received bytes cannot serve, or empty
+        QString keptNote, noneNote;                    // what rings instead of refused bytes
+        enum class Update { Keep, Store, Remove } update = Update::Keep;
+        QByteArray bytes;
+        QString refused;        // why the file downloaded in this exchange is not stored
+        QString toldRefused;    // the refusal told, once per start of the link
+    };
+    void calendarFetched(CalendarFile &file, const FetchResult &r);
+    void nextCalendarFile();
+    // Stores or removes one; returns the notes for the user, with `writeErrors` added to.
+    QStringList storeCalendarFile(CalendarFile &file, QStringList &writeErrors);
+    QList<CalendarFile> calendar_;
+    int fetchingCalendar_ = -1;    // the calendar file asked for, or -1
     QStringList pending_, refused_, toldRefused_;
     bool hasList_ = false;   // the list view holds schemes
     bool fresh_ = false;     // and they came from the server in this run

@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("zvonok-server"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
-        "Serves one folder to the classroom bell informers: zvonok/spisok.ini and zvonok/<name>.ini,\n"
+        "Serves one folder to the classroom bell informers: zvonok/spisok.ini, zvonok/<name>.ini,\n"
+        "zvonok/kanikuly.ini and zvonok/osobye.ini,\n"
         "and raspisanie/<date>.ini and menu/<date>.ini for the viewers, by HTTP GET with basic\n"
         "authentication; answers their greeting on the TCP port with the HTTP port and credentials."));
     p.addHelpOption();

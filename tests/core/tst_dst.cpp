@@ -1,6 +1,7 @@
 // Bells around the daylight-saving changes, on a clock the test drives second by second.
 // Runs with TZ=Europe/Berlin: in 2026 the clocks go forward at 02:00 CET on 29 March and back at
 // 03:00 CEST on 25 October (both Sundays).
+#include "common/fixtures.h"
 #include "common/programfolder.h"
 #include "common/recordingsound.h"
 #include "core/bellengine.h"
@@ -140,6 +141,53 @@ private slots:
         QCOMPARE(BellEngine::firstOccurrence(cest), cest.toSecsSinceEpoch());
         const QDateTime after = QDateTime(QDate(2026, 10, 25), QTime(3, 0));
         QCOMPARE(BellEngine::firstOccurrence(after), after.toSecsSinceEpoch());
+    }
+
+    // A special day on the autumn change keeps the rules: the bells of its row in the repeated
+    // hour ring once; on a quiet day none sounds, and each is journalled once.
+    void specialDays_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("plays");
+        QTest::addColumn<QStringList>("quiet");
+        QTest::newRow("схема") << int(DayKind::Scheme) << QStringList{"play begin", "play end"} << QStringList{};
+        QTest::newRow("как понедельник") << int(DayKind::AsWeekday) << QStringList{"play begin", "play end"} << QStringList{};
+        QTest::newRow("тихо") << int(DayKind::Quiet) << QStringList{} << QStringList{"begin 02:15", "end 02:40"};
+    }
+    void specialDays()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, plays);
+        QFETCH(QStringList, quiet);
+        const QDate autumn(2026, 10, 25);   // a Sunday
+        // The usual scheme rings the lesson on Mondays only, and on Sundays when the day is quiet.
+        Night night({});
+        night.scheme.bellTable = kind == int(DayKind::Quiet) ? zvtest::bellTableOf({{}, {}, {}, {}, {}, {}, {"2:15-2:40"}})
+                                                             : zvtest::bellTableOf({{"2:15-2:40"}});
+        DayPlan plan{autumn, {DayKind(kind), {}, autumn.dayOfWeek(), {}, DayOrigin::SpecialDaysFile}, {}};
+        if (plan.ringing.kind == DayKind::Scheme) {
+            plan.ringing.scheme = "Другая";
+            plan.bellTable = zvtest::bellTableOf({{}, {}, {}, {}, {}, {}, {"2:15-2:40"}});
+        }
+        if (plan.ringing.kind == DayKind::AsWeekday)
+            plan.ringing.weekday = 1;
+        night.scheme.dayPlans = {plan};
+        zvtest::RecordingSound sound;
+        BellEngine engine(night.scheme, {});
+        engine.setSound(&sound);
+        QStringList quietBells;
+        const qint64 start = QDateTime(autumn, QTime(1, 0)).toSecsSinceEpoch();
+        const qint64 end = QDateTime(autumn, QTime(5, 0)).toSecsSinceEpoch();
+        for (qint64 e = start; e <= end; ++e) {
+            const TickReport r = engine.tick(QDateTime::fromSecsSinceEpoch(e).addMSecs(7), {true, false});
+            for (const UpcomingBell &b : r.quietBells)
+                quietBells << bellName(b.kind) + b.due.toString(" HH:mm");
+            // Nothing is prepared for a quiet day's bells.
+            if (plan.ringing.kind == DayKind::Quiet)
+                QVERIFY(!r.upcoming);
+        }
+        QCOMPARE(sound.plays(), plays);
+        QCOMPARE(quietBells, quiet);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "common/rawserver.h"
 #include "common/sanitizers.h"
 #include "core/daysoff.h"
+#include "core/specialdays.h"
 #include "core/textfile.h"
 #include "schoolserver/schoolserver.h"
 #include "link/serverlink.h"
@@ -182,13 +183,15 @@ private slots:
         l.start(tcp.portText());
         QVERIFY(l.stored.wait(5000));
         QCOMPARE(tcp.received.first(), QByteArray("conecZvon\r\n"));
-        QCOMPARE(http.received.size(), 3);
-        const QByteArray list = http.received[0], scheme = http.received[1], daysOff = http.received[2];
+        QCOMPARE(http.received.size(), 4);
+        const QByteArray list = http.received[0], scheme = http.received[1], daysOff = http.received[2],
+                         specialDays = http.received[3];
         QVERIFY2(list.startsWith("GET /zvonok/spisok.ini HTTP/1.1\r\n"), list.constData());
         QVERIFY2(scheme.startsWith("GET /zvonok/%D0%A2%D0%B5%D1%81%D1%82%20%D0%B4%D0%B5%D0%BD%D1%8C.ini HTTP/1.1\r\n"),
                  scheme.constData());
         QVERIFY2(daysOff.startsWith("GET /zvonok/kanikuly.ini HTTP/1.1\r\n"), daysOff.constData());
-        for (const QByteArray &req : {list, scheme, daysOff}) {
+        QVERIFY2(specialDays.startsWith("GET /zvonok/osobye.ini HTTP/1.1\r\n"), specialDays.constData());
+        for (const QByteArray &req : {list, scheme, daysOff, specialDays}) {
             QVERIFY(req.contains("\r\nAuthorization: Basic " + QByteArray("u:p").toBase64() + "\r\n"));
             QVERIFY(req.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
             QVERIFY(req.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"));
@@ -279,7 +282,7 @@ private slots:
         QCOMPARE(l.stored.first().first().toStringList().size(), 3);
         QCOMPARE(QDir(serverDir()).entryList(QDir::Files, QDir::Name), QStringList({"spisok.ini", "Второй.ini", "Хороший.ini"}));
         QCOMPARE(readFile(serverDir() + "/spisok.ini"), readFile(school.root.filePath("zvonok/spisok.ini")) + "\r\n");
-        QCOMPARE(school.log.filter(" GET ").size(), 4);   // the list, the two good schemes, kanikuly.ini
+        QCOMPARE(school.log.filter(" GET ").size(), 5);   // the list, the two good schemes, kanikuly.ini, osobye.ini
         QCOMPARE(l.problem.size(), 1);
         const QString text = l.problem.first().first().toString();
         for (const char *name : {"..", "spisok", "a/b"})
@@ -315,6 +318,8 @@ private slots:
         QTest::newRow("days off: 1 MiB, over the limit with the line end added") << "kanikuly.ini" << days;
         QTest::newRow("days off: 300 000 lines without a date") << "kanikuly.ini" << QByteArray("x\r\n").repeated(300000);
         QTest::newRow("days off: an error page") << "kanikuly.ini" << QByteArray("<html><body>Internal Server Error</body></html>");
+        QTest::newRow("special days: an error page") << "osobye.ini" << QByteArray("<html><body>Internal Server Error</body></html>");
+        QTest::newRow("special days: a line over 4096 characters") << "osobye.ini" << QByteArray(5000, '1') + "\r\n04.11.2026 | тихо\r\n";
     }
     void unreadableDownloadKeepsTheStoredCopy()
     {
@@ -322,6 +327,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         School school({"Один"});
         school.file("zvonok/kanikuly.ini", toAnsi("29.12.2026-11.01.2027 Зимние каникулы\r\n"));
+        school.file("zvonok/osobye.ini", toAnsi("24.12.2026 | схема Один | Предпраздничный день\r\n"));
         school.start();
         Link l(prog.path());
         l.start(school.port());
@@ -333,7 +339,8 @@ private slots:
 
         school.file("zvonok/" + file, bytes);
         ServerLink::Timing t = quick();
-        if (file == "kanikuly.ini")
+        const bool calendar = file == "kanikuly.ini" || file == "osobye.ini";
+        if (calendar)
             t.refreshMs = 100;   // refreshes follow at once, bringing the same file
         l.link.setTiming(t);
         l.start(school.port(), true);   // "Обновить"
@@ -345,11 +352,11 @@ private slots:
             QVERIFY(l.stored.wait(5000));
         }
         QCOMPARE(readFile(copy), good);
-        if (file != "kanikuly.ini")
+        if (!calendar)
             return;
         QCOMPARE(l.problem.size(), 1);
         const QString text = l.problem.first().first().toString();
-        QVERIFY2(text.startsWith("Файл kanikuly.ini на сервере не принят: ") && text.contains("остаются прежние"),
+        QVERIFY2(text.startsWith("Файл " + file + " на сервере не принят: ") && text.contains("остаются прежние"),
                  qPrintable(text));
         QVERIFY(!text.contains(prog.path()));
         // The refreshes bring the same file: nothing more is told.
@@ -572,6 +579,30 @@ private slots:
             lines << dayOffLine(p);
         QCOMPARE(lines, stored);
         QCOMPARE(f.badLineCount, badLines);
+    }
+
+    // Special days come after the days without bells, by the same rules: stored, or removed when
+    // the server has none.
+    void specialDays()
+    {
+        School school({"Один"});
+        school.file("zvonok/osobye.ini", toAnsi("24.12.2026 | схема Один | Предпраздничный день\r\n"));
+        school.start();
+        const QString path = serverDir() + "/osobye.ini";
+        Link l(prog.path());
+        l.start(school.port());
+        QVERIFY(l.stored.wait(5000));
+        QCOMPARE(l.problem.size(), 0);
+        const SpecialDaysFile f = readSpecialDays(path);
+        QCOMPARE(f.entries.size(), 1);
+        QCOMPARE(specialDayLine(f.entries[0]), QString("24.12.2026 | схема Один | Предпраздничный день"));
+        QVERIFY2(school.log.join('\n').contains("GET /zvonok/osobye.ini 200"), qPrintable(school.log.join('\n')));
+
+        QVERIFY(QFile::remove(school.root.filePath("zvonok/osobye.ini")));
+        l.start(school.port(), true);
+        QVERIFY(l.stored.wait(5000));
+        QVERIFY2(school.log.join('\n').contains("GET /zvonok/osobye.ini 404"), qPrintable(school.log.join('\n')));
+        QVERIFY(!QFileInfo::exists(path));
     }
 };
 

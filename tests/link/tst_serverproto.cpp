@@ -134,6 +134,7 @@ private slots:
         QTest::newRow("spisok") << "spisok" << true;
         QTest::newRow("spisok2") << "spisok2" << false;
         QTest::newRow("kanikuly") << "kanikuly" << true;   // the days without bells
+        QTest::newRow("osobye") << "osobye" << true;       // the special days
         QTest::newRow("dotdot") << ".." << true;
         QTest::newRow("dot") << "." << true;
         QTest::newRow("three dots") << "..." << false;

@@ -116,6 +116,31 @@ private slots:
         QVERIFY(rowText(rows, "Журнал этого месяца").startsWith(QDir::toNativeSeparators(dir.filePath("journal/2026-12.txt"))));
     }
 
+    // "Сегодня" names today's kind and where it comes from.
+    void todayRow_data()
+    {
+        QTest::addColumn<DayRinging>("today");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("usual") << DayRinging{DayKind::Usual, "Основная", 1, {}, DayOrigin::Week}
+                               << "обычный день, схема Основная";
+        QTest::newRow("special day") << DayRinging{DayKind::Scheme, "Сокращённая", 4, "Предпраздничный день", DayOrigin::SpecialDaysFile}
+                                     << "особый день: схема Сокращённая (Предпраздничный день), osobye.ini";
+        QTest::newRow("working Saturday") << DayRinging{DayKind::AsWeekday, "Основная", 5, {}, DayOrigin::SpecialDaysFile}
+                                          << "особый день: как пятница, osobye.ini";
+        QTest::newRow("holiday") << DayRinging{DayKind::NoBells, {}, 1, "Зимние каникулы", DayOrigin::DaysOffFile}
+                                 << "день без звонков: Зимние каникулы (kanikuly.ini)";
+        QTest::newRow("chosen in the tray") << DayRinging{DayKind::Quiet, "Основная", 1, {}, DayOrigin::TodayChoice}
+                                            << "особый день: тихо (выбрано в меню «Сегодня»)";
+    }
+    void todayRow()
+    {
+        QFETCH(DayRinging, today);
+        QTemporaryDir dir;
+        AboutFacts f = factsFor(dir.path());
+        f.todaysKind = today;
+        QTEST(rowText(aboutRows(f), "Сегодня"), "text");
+    }
+
     // Each button asks to open its row's folder; one without a folder cannot be pressed; a folder
     // that does not open says so in the window.
     void opensFolders_data()

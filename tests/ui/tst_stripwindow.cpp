@@ -77,7 +77,7 @@ private slots:
         QStringList sub;
         for (QAction *a : rig.stripUi.bellsMenuAction->menu()->actions())
             sub << a->text();
-        QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук", "Объявление…", "Тревога"}));
+        QCOMPARE(sub, QStringList({"Настройки", "Обновить", "Подать звонок", "Остановить звук", "Объявление…", "Тревога", "Сегодня"}));
         QStringList byHand;
         for (QAction *a : rig.stripUi.bellsMenuAction->menu()->actions()[2]->menu()->actions())
             byHand << a->text();
@@ -94,6 +94,38 @@ private slots:
         rig.start();   // local: the timetable and the menu are greyed out
         QVERIFY(!rig.stripUi.timetableAction->isEnabled());
         QVERIFY(!rig.stripUi.menuPageAction->isEnabled());
+    }
+
+    // "Звонки" → "Сегодня": the schemes of the list and the weekdays as the menu opens, today's
+    // kind checked; a choice rings today at once.
+    void todayMenu()
+    {
+        AppRig rig;
+        threeSchemes(rig);
+        auto *today = zvtest::byObjectName<QMenu>(rig.strip, "todayMenu");
+        emit today->aboutToShow();
+        const auto captions = [](const QMenu *m) {
+            QStringList c;
+            for (const QAction *a : m->actions())
+                c << (a->isSeparator() ? "-" : a->text() + (a->isChecked() ? " *" : ""));
+            return c;
+        };
+        QCOMPARE(captions(today), QStringList({"По схеме", "Как", "Без звонков", "Тихо", "-", "Как обычно *"}));
+        QCOMPARE(captions(today->actions()[0]->menu()), QStringList({"A", "B", "C"}));
+        QCOMPARE(captions(today->actions()[1]->menu()),
+                 QStringList({"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"}));
+        today->actions()[0]->menu()->actions()[1]->trigger();
+        QCOMPARE(rig.day.todaysKind().kind, DayKind::Scheme);
+        QCOMPARE(rig.day.todaysKind().scheme, QString("B"));
+        rig.day.tick(rig.now);
+        QVERIFY2(rig.strip->stripText().startsWith("B\r\n"), qPrintable(rig.strip->stripText()));
+        emit today->aboutToShow();
+        QCOMPARE(captions(today->actions()[0]->menu()), QStringList({"A", "B *", "C"}));
+        QCOMPARE(captions(today).last(), QString("Как обычно"));
+        today->actions()[1]->menu()->actions()[4]->trigger();
+        QCOMPARE(rig.day.todaysKind().kind, DayKind::AsWeekday);
+        QCOMPARE(rig.day.todaysKind().weekday, 5);
+        QVERIFY(rig.messages().isEmpty());
     }
 
     void settingsFromTheMenu()
@@ -122,7 +154,8 @@ private slots:
                                                   << QStringList{exitQuestion, "passwordPrompt"};
         QTest::newRow("Выход with a wrong password") << "Выход" << true << QStringList{"Да", "не тот", "отмена"} << false
                                                       << QStringList{exitQuestion, "passwordPrompt", "passwordPrompt"};
-        for (const char *action : {"Настройки", "Звонки на боковой панели", "Следующее расписание", "Подать звонок", "Остановить звук"}) {
+        for (const char *action : {"Настройки", "Звонки на боковой панели", "Следующее расписание", "Подать звонок", "Остановить звук",
+                                   "Сегодня: Тихо"}) {
             QTest::addRow("%s without a password", action) << action << false << QStringList{} << true << QStringList{};
             QTest::addRow("%s with the password", action) << action << true << QStringList{"пароль"} << true << QStringList{"passwordPrompt"};
             QTest::addRow("%s cancelled", action) << action << true << QStringList{"отмена"} << false << QStringList{"passwordPrompt"};
@@ -163,6 +196,8 @@ private slots:
             QTest::mouseClick(rig.stripUi.whiteNextArrow, Qt::LeftButton);
         else if (action == "Подать звонок")
             bells->actions()[2]->menu()->actions()[0]->trigger();
+        else if (action == "Сегодня: Тихо")
+            zvtest::menuItem(rig.strip, "Тихо")->trigger();
         else
             bells->actions()[3]->trigger();
 
@@ -179,6 +214,8 @@ private slots:
             QCOMPARE(rig.day.schemeNumber(), done ? 2 : 1);
         } else if (action == "Подать звонок") {
             QCOMPARE(handBells.size(), done ? 1 : 0);
+        } else if (action == "Сегодня: Тихо") {
+            QCOMPARE(rig.day.todaysKind().kind, done ? DayKind::Quiet : DayKind::Usual);
         } else {
             QCOMPARE(stops.size(), done ? 1 : 0);
         }

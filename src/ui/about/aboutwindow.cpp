@@ -25,6 +25,7 @@ AboutFacts currentAboutFacts(const SchoolDay &day, const QDate &today)
     f.serverAddress = day.serverAddress() + QLatin1Char(':') + day.serverPort();
     f.onStoredCopy = day.onStoredCopy();
     f.soundOutput = currentSoundOutput();
+    f.todaysKind = day.ringingOn(today);
     return f;
 }
 

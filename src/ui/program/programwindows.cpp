@@ -69,7 +69,7 @@ void ProgramWindows::setPlayers(Players *players)
     const SchoolDay *day = &day_;
     players->setInputs({[day] { return day->soundChoice(); }, [day] { return day->settings().announce; },
                         [day] { return day->settings().music; }, [day] { return day->settings().bellVolume; },
-                        [day] { return day->settings().musicVolume; }, [day] { return day->schemeInUse(); }});
+                        [day] { return day->settings().musicVolume; }, [day] { return day->schemeRingingNow(); }});
     players_ = players;
     if (settingsWindow_)
         settingsWindow_->setPlayers(players);

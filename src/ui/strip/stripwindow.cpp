@@ -8,6 +8,7 @@
 #include "ui/common/windowsystem.h"
 #include "ui/strip/alarmbar.h"
 #include "ui/strip/alarmmenu.h"
+#include "ui/strip/todaymenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +95,7 @@ StripWindow::StripWindow(SchoolDay &day, QWidget *parent)
     });
     bells->addAction(QStringLiteral("Объявление…"), this, &StripWindow::announcementRequested);
     bells->addMenu(new AlarmMenu(day_, bells));
+    bells->addMenu(new TodayMenu(day_, bells));
     timetableAction = trayMenu->addAction(menuIcon(MenuIcon::Timetable), QStringLiteral("Расписание уроков"), this, &StripWindow::timetableRequested);
     menuPageAction = trayMenu->addAction(menuIcon(MenuIcon::Menu), QStringLiteral("Меню"), this, &StripWindow::menuPageRequested);
     trayMenu->addAction(QStringLiteral("О программе"), this, &StripWindow::aboutRequested);

@@ -134,9 +134,9 @@ void SchoolDay::applySource()
         source_ = Source::Server;
         // Read-only from now on, not only once the server's list is in.
         loadDaysOff();
-        loadSpecialDays();
         if (!keepRinging)
             setSchemeNames({});
+        loadSpecialDays();
         setServerPages(true);
         link_->start(applied_.ip, applied_.port, keepRinging);
         return;

@@ -23,10 +23,7 @@ QString SpecialDayRules::write(Source source, const QList<SpecialDay> &entries)
 {
     if (source != Source::Local)
         return QStringLiteral("Особые дни сервера меняются только на сервере.");
-    if (const QString err = writeSpecialDays(paths_.specialDaysFile(source), entries); !err.isEmpty())
-        return err;
-    file_ = specialDaysFromLines(readAnsiLines(paths_.specialDaysFile(source)).lines);
-    return {};
+    return writeSpecialDays(paths_.specialDaysFile(source), entries);
 }
 
 void SpecialDayRules::loadChoice(const QDate &today)

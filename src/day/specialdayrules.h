@@ -16,8 +16,7 @@ public:
     // were skipped), or empty.
     QString load(Source source, const QStringList &schemeNames);
     const QList<SpecialDay> &entries() const { return file_.entries; }
-    // Writes osobye.ini of the local source; the entries are in force once written. Returns why
-    // not, or empty.
+    // Writes osobye.ini of the local source, to be loaded again. Returns why not, or empty.
     QString write(Source source, const QList<SpecialDay> &entries);
 
     // Reads today's choice; one made on another day is dropped with its file.

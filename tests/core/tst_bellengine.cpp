@@ -272,6 +272,34 @@ private slots:
         QFETCH(int, msecs);
         QCOMPARE(SecondTimer::msecsToNextSecond(at(now)), msecs);
     }
+
+    // What a tick costs with the days around today planned (a special day's scheme, tomorrow told
+    // after the lessons) and without: a figure, not a limit.
+    void tickCost_data()
+    {
+        QTest::addColumn<bool>("planned");
+        QTest::newRow("usual week") << false;
+        QTest::newRow("special days planned") << true;
+    }
+    void tickCost()
+    {
+        QFETCH(bool, planned);
+        RingingScheme scheme;
+        scheme.inUse = true;
+        scheme.caption = "Основная";
+        scheme.bellTable = zvtest::schoolWeek();
+        const QDate today(2026, 12, 14);
+        if (planned)
+            for (int k = -1; k <= 1; ++k)
+                scheme.dayPlans << DayPlan{today.addDays(k), {DayKind::Scheme, "Сокращённая", today.addDays(k).dayOfWeek(), "Текст",
+                                                              DayOrigin::SpecialDaysFile}, zvtest::schoolWeek()};
+        BellEngine engine(scheme, {});
+        QDateTime t(today, QTime(8, 0));
+        QBENCHMARK {
+            engine.tick(t, {false, false});
+            t = t.addSecs(1);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstBellEngine)

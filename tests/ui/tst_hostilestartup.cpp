@@ -15,12 +15,14 @@ private slots:
         QTest::addColumn<Hostile>("kind");
         QTest::addColumn<QString>("file");
         for (const QString &file : {QStringLiteral("setting.ini"), QStringLiteral("local/spisok.ini"),
-                                    QStringLiteral("local/Основное.ini"), QStringLiteral("local/kanikuly.ini")}) {
+                                    QStringLiteral("local/Основное.ini"), QStringLiteral("local/kanikuly.ini"),
+                                    QStringLiteral("local/osobye.ini")}) {
             QTest::addRow("FIFO as %s", qPrintable(file)) << Hostile::Fifo << file;
             QTest::addRow("/dev/zero as %s", qPrintable(file)) << Hostile::DevZero << file;
         }
         QTest::newRow("10 MB line as the list") << Hostile::HugeLine << "local/spisok.ini";
         QTest::newRow("10 MB line as the days without bells") << Hostile::HugeLine << "local/kanikuly.ini";
+        QTest::newRow("10 MB line as the special days") << Hostile::HugeLine << "local/osobye.ini";
     }
     void startUpTellsOnce()
     {

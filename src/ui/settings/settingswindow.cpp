@@ -7,6 +7,7 @@
 #include "ui/settings/soundcontrols.h"
 #include "ui/settings/toggleswitch.h"
 #include "ui/settings/daysoffeditor.h"
+#include "ui/settings/specialdayseditor.h"
 #include "ui/settings/passwordbox.h"
 #include "ui/settings/weekgrid.h"
 
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -232,8 +234,12 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     gl->addWidget(weekGrid->todayLine());
     auto *scheduleRow = new QHBoxLayout(scheduleGroup);
     scheduleRow->addLayout(gl);
-    scheduleRow->addWidget(weekGrid, 0, Qt::AlignTop);
-    scheduleRow->addStretch();
+    // The week's grid and, beside it, the days that ring otherwise.
+    auto *schedulePages = new QTabWidget(scheduleGroup);
+    schedulePages->setAccessibleName(QStringLiteral("Неделя или особые дни"));
+    schedulePages->addTab(weekGrid, QStringLiteral("Неделя"));
+    schedulePages->addTab(new SpecialDaysEditor(day_, schedulePages), QStringLiteral("Особые дни"));
+    scheduleRow->addWidget(schedulePages, 1);
     root->addWidget(scheduleGroup, 1);
     connectSchemeControls();
 

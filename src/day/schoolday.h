@@ -17,6 +17,7 @@
 namespace zv {
 
 class ServerLink;
+class ClassroomStatus;
 
 class SchoolDay : public QObject {
     Q_OBJECT
@@ -160,6 +161,9 @@ public:
     // One tick at `now`, as the timer gives it each second; public for tests and benchmarks.
     void tick(const QDateTime &now);
 
+    // What this classroom reports to the school server.
+    ClassroomStatus &classroomStatus() { return *classroomStatus_; }
+
 signals:
     // The strip text changed, from the tick or from a message.
     void stripTextChanged(const QString &text);
@@ -231,6 +235,7 @@ private:
     bool textShown_ = true;
     Arrows arrows_ = Arrows::Hidden;
     bool serverPages_ = false;
+    ClassroomStatus *classroomStatus_;
 };
 
 } // namespace zv

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <tuple>
 
 namespace zv {
 
@@ -97,18 +98,35 @@ QByteArray cutToFit(const QByteArray &line, qsizetype room)
 }
 } // namespace
 
+bool StatusReport::operator==(const StatusReport &o) const
+{
+    const auto bellFields = [](const std::optional<JournalEntry> &b) {
+        return b ? std::make_tuple(true, b->when, b->kind, b->outcome, b->onsetMs)
+                 : std::make_tuple(false, QDateTime(), QString(), QString(), std::optional<int>());
+    };
+    return std::tie(name, version, serverSource, onStoredCopy, copyAgeSeconds, scheme, dayKind, expectedBell, audioOutput,
+                    clockWarning, clockOffsetMs, trouble, troubleAt, intervalSeconds)
+               == std::tie(o.name, o.version, o.serverSource, o.onStoredCopy, o.copyAgeSeconds, o.scheme, o.dayKind,
+                           o.expectedBell, o.audioOutput, o.clockWarning, o.clockOffsetMs, o.trouble, o.troubleAt,
+                           o.intervalSeconds)
+        && bellFields(lastBell) == bellFields(o.lastBell);
+}
+
 QString cleanReportValue(const QString &value, bool multiline)
 {
+    // A lone surrogate becomes a replacement character here, and goes with the others.
+    const QString whole = QString::fromUtf8(value.left(4 * kMaxReportValue).toUtf8());
     QString s;
-    s.reserve(qMin<qsizetype>(value.size(), kMaxReportValue));
-    for (QChar c : value) {
-        if (s.size() >= kMaxReportValue)
+    s.reserve(qMin<qsizetype>(whole.size(), kMaxReportValue));
+    for (QChar c : whole) {
+        // Never half a pair at the cap.
+        if (s.size() >= kMaxReportValue || (c.isHighSurrogate() && s.size() + 1 >= kMaxReportValue))
             break;
         if (c == QLatin1Char('\n') && multiline)
             s += c;
         else if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             s += QLatin1Char(' ');
-        else if (c.category() != QChar::Other_Control && !c.isSurrogate() && c != QChar::ReplacementCharacter)
+        else if (c.category() != QChar::Other_Control && c != QChar::ReplacementCharacter)
             s += c;
     }
     return s.trimmed();
@@ -183,7 +201,7 @@ std::optional<StatusReport> parseStatusReport(const QByteArray &body, QString *w
         const QString text = unescaped(utf8.decode(raw.mid(eq + 1)));
         const QString value = cleanReportValue(text, key == "trouble" || key == "clock.warning");
         if (key == "name") {
-            r.name = cleanComputerName(text);
+            r.name = cleanComputerName(cleanReportValue(text));
         } else if (key == "version") {
             r.version = value;
         } else if (key == "source") {

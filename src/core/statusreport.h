@@ -34,7 +34,8 @@ struct StatusReport {
     QDateTime troubleAt;
     int intervalSeconds = 0;               // the longest the classroom goes without reporting
 
-    bool operator==(const StatusReport &) const = default;
+    // Equal in every field sent (the journal line's file and scheme are not).
+    bool operator==(const StatusReport &other) const;
 };
 
 // The body: one "key=value" line per known field, values escaped ("\\" and "\n"), control

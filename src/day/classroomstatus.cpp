@@ -74,7 +74,7 @@ void ClassroomStatus::bellAhead(const std::optional<UpcomingBell> &bell)
     if (!bell || bell->due == nextBell_ || !day_.settings().announce || !day_.sound())
         return;
     nextBell_ = bell->due;
-    bellSettle_.start(int(qMax<qint64>(0, day_.now().msecsTo(bell->due)) + kBellSettleMs));
+    bellSettle_.start(int(qMax<qint64>(0, day_.now().msecsTo(bell->due)) + bellSettleMs_));
 }
 
 void ClassroomStatus::told(const Problem &problem)

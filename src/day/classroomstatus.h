@@ -23,6 +23,8 @@ public:
 
     explicit ClassroomStatus(SchoolDay &day);
     StatusReporter &reporter() { return reporter_; }
+    // Tests shorten the wait after a bell.
+    void setBellSettleMs(int ms) { bellSettleMs_ = ms; }
 
     // The output the bells sound through; empty: there is none.
     void setSoundOutput(const QString &output) { soundOutput_ = output; }
@@ -48,6 +50,7 @@ private:
     QDateTime nextBell_;       // the bell the engine said it will ring
     QDateTime expectedBell_;   // the last one whose second has passed
     QTimer bellSettle_;
+    int bellSettleMs_ = kBellSettleMs;
 };
 
 } // namespace zv

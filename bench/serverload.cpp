@@ -3,8 +3,10 @@
 // after the other, no retries; like the real ones, a classroom gives up a step after 10 s. Prints
 // greetings and GETs per second, how many went unanswered and the worst wait; then the wait of one
 // classroom while another client holds slow connections; then how many classrooms are served, and
-// their worst wait, while slow connections from many addresses keep every slot of the server taken.
+// their worst wait, while slow connections from many addresses keep every slot of the server taken;
+// then classrooms all sending their report (POST /status) at once, and the page of them all.
 // Usage: zvonok_serverload [PATH_TO_ZVONOK_SERVER]   (default: the one beside this program)
+#include "core/statusreport.h"
 #include "link/serverproto.h"
 
 #include <QCoreApplication>
@@ -277,6 +279,61 @@ void underSlowCrowd(Ports ports, int addresses, int perAddress, bool comeBack, i
                 addresses * perAddress, addresses, comeBack ? ", back at once when dropped" : "", connectedBefore,
                 dropped() - droppedBefore, served, classrooms, worstMs, worstGreetingMs);
 }
+QByteArray postReport(int i)
+{
+    zv::StatusReport r;
+    r.name = QStringLiteral("Кабинет %1").arg(i);
+    r.version = QStringLiteral("1.0.5");
+    r.serverSource = true;
+    r.copyAgeSeconds = 60;
+    r.scheme = QStringLiteral("Первая смена");
+    r.dayKind = QStringLiteral("обычный");
+    r.lastBell = zv::JournalEntry{QDateTime::currentDateTime().addSecs(-30), {}, QStringLiteral("begin"), {},
+                                  QStringLiteral("звучит"), 40 + i % 50};
+    r.expectedBell = r.lastBell->when;
+    r.audioOutput = QStringLiteral("Встроенное аудио Аналоговый стерео");
+    r.clockOffsetMs = i % 7 * 100;
+    r.trouble = QStringLiteral("Сервер недоступен.").repeated(10);
+    r.intervalSeconds = 1500;
+    const QByteArray body = zv::encodeStatusReport(r);
+    return "POST /status HTTP/1.1\r\nHost: school\r\nAuthorization: Basic " + QByteArray("school:" + kPassword).toBase64()
+           + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+           + body;
+}
+
+// Every classroom sends its report at once, each from its own address; then the office loads the page.
+void reportsAtOnce(Ports ports, int classrooms)
+{
+    Tally posts;
+    int finished = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < classrooms; ++i)
+        new Exchange(QStringLiteral("127.4.%1.%2").arg(i / 250).arg(1 + i % 250), ports.http, postReport(i), false,
+                     [&](double ms) {
+                         posts.add(ms);
+                         ++finished;
+                     });
+    waitFor([&] { return finished == classrooms; }, 60000);
+    const double s = clock.nsecsElapsed() / 1e9;
+    std::printf("%4d classrooms reporting at once: %.2f s; reports %d of %d taken (%.0f/s), worst wait %.0f ms\n", classrooms,
+                s, posts.answered, classrooms, posts.answered / s, posts.worstMs);
+    for (const QByteArray &page : {QByteArray("/status"), QByteArray("/status.json")}) {
+        QTcpSocket s;
+        QByteArray answer;
+        bool closed = false;
+        QObject::connect(&s, &QTcpSocket::connected, [&] { s.write(get(page)); });
+        QObject::connect(&s, &QTcpSocket::readyRead, [&] { answer += s.readAll(); });
+        QObject::connect(&s, &QTcpSocket::disconnected, [&] { closed = true; });
+        QElapsedTimer pageClock;
+        pageClock.start();
+        s.connectToHost(QHostAddress::LocalHost, ports.http);
+        waitFor([&] { return closed; }, 30000);
+        std::printf("     GET %s with %d classrooms: %s in %.0f ms, %lld KiB\n", page.constData(), classrooms,
+                    answer.startsWith("HTTP/1.1 200 ") ? "answered" : "NOT answered", pageClock.nsecsElapsed() / 1e6,
+                    static_cast<long long>(answer.size() / 1024));
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -333,6 +390,8 @@ int main(int argc, char *argv[])
         underSlowCrowd(ports, 200, 10, comeBack, 100);
         waitFor([] { return false; }, 6000);
     }
+    for (int classrooms : {500, 1000})
+        reportsAtOnce(ports, classrooms);
     server.terminate();
     server.waitForFinished(5000);
     return 0;

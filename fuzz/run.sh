@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (CMake option ZVONOK_FUZZ) and runs each for a while.
 #   bash fuzz/run.sh [seconds per harness, default 60] [harness ...]
-# Harnesses: lines scheme setting schemelist daysoff evaluate greetingreply listscreening schoolrequest.
+# Harnesses: lines scheme setting schemelist daysoff evaluate greetingreply listscreening schoolrequest
+# statusreport.
 # Builds into build-fuzz/; crashes are written there as crash-* files, and the corpus grows in
 # build-fuzz/corpus/<harness>/ (seeded from fuzz/seeds/<harness>/ where there is one).
 # Needs: clang (Debian 12: clang-14) and the build packages of the program.
@@ -12,7 +13,7 @@ SECONDS_EACH=${1:-60}
 shift || true
 HARNESSES=("$@")
 [ ${#HARNESSES[@]} -gt 0 ] ||
-    HARNESSES=(lines scheme setting schemelist daysoff evaluate greetingreply listscreening schoolrequest)
+    HARNESSES=(lines scheme setting schemelist daysoff evaluate greetingreply listscreening schoolrequest statusreport)
 
 command -v clang++ >/dev/null || { echo "clang++ is needed: apt-get install clang" >&2; exit 1; }
 launcher=()

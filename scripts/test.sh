@@ -9,6 +9,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" \
     xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core faketime xclip \
     openbox tint2 xcompmgr wmctrl pulseaudio pulseaudio-utils procps libglib2.0-bin \
     espeak-ng
+# The school server's page of computers is checked in a real browser.
+ensure_packages chromium
 build_all
 
 cd "$BUILD_DIR"

@@ -4,6 +4,7 @@
 #include "ui/strip/soundwarningview.h"
 #include "ui/common/errors.h"
 #include "core/programfolder.h"
+#include "day/classroomstatus.h"
 #include "ui/common/qttranslations.h"
 #include "ui/program/instancechannel.h"
 #include "ui/program/programwindows.h"
@@ -122,5 +123,11 @@ int main(int argc, char *argv[])
     zv::SoundWarningView soundWarning(windows.strip());
     QObject::connect(&players, &zv::Players::soundOutputChanged, &soundWarning, &zv::SoundWarningView::showOutput);
     soundWarning.showOutput(players.soundOutput());
+    // The school server's page of computers hears of the sound output and the clock too.
+    zv::ClassroomStatus &status = day.classroomStatus();
+    status.setSoundOutput(players.soundOutput());
+    QObject::connect(&players, &zv::Players::soundOutputChanged, &status, &zv::ClassroomStatus::setSoundOutput);
+    status.setClockWarning(clockWatch.warning());
+    QObject::connect(&clockWatch, &zv::ClockWatch::warningChanged, &status, &zv::ClassroomStatus::setClockWarning);
     return app.exec();
 }

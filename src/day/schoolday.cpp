@@ -5,6 +5,7 @@
 #include "core/schemes.h"
 #include "core/textfile.h"
 #include "core/voicefiles.h"
+#include "day/classroomstatus.h"
 #include "link/serverlink.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ SchoolDay::SchoolDay(const QString &programDir, SecondTimer::Clock clock, const 
     link_ = new ServerLink(programDir, this);
     connect(&timer_, &SecondTimer::timeout, this, &SchoolDay::tick);
     wireLink();
+    classroomStatus_ = new ClassroomStatus(*this);
 }
 
 SchoolDay::~SchoolDay() = default;

@@ -20,6 +20,7 @@
 namespace zv {
 
 class ServerLink;
+class ClassroomStatus;
 
 class SchoolDay : public QObject {
     Q_OBJECT
@@ -196,6 +197,8 @@ public:
     // The scheme whose bells ring today: a special day's scheme, else the scheme in use; the
     // journal names it.
     QString schemeRingingNow() const;
+    // What this classroom reports to the school server.
+    ClassroomStatus &classroomStatus() { return *classroomStatus_; }
 
 signals:
     // The strip text changed, from the tick or from a message.
@@ -282,6 +285,7 @@ private:
     bool textShown_ = true;
     Arrows arrows_ = Arrows::Hidden;
     bool serverPages_ = false;
+    ClassroomStatus *classroomStatus_;
 };
 
 // The journal's outcome of a bell of a quiet day: "не звучит: тихий день (Экзамен)".

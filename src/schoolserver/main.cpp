@@ -4,13 +4,38 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 int fail(const QString &text)
 {
     std::fprintf(stderr, "zvonok-server: %s\n", text.toLocal8Bit().constData());
     return 2;
+}
+
+// SIGTERM and SIGINT end the event loop, so the board of classrooms is written before the end.
+int signalPipe[2] = {-1, -1};
+void onStopSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
+}
+void quitOnStopSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 bool port(const QString &text, quint16 &out)
@@ -31,7 +56,9 @@ int main(int argc, char *argv[])
         "Serves one folder to the classroom bell informers: zvonok/spisok.ini, zvonok/<name>.ini,\n"
         "zvonok/kanikuly.ini and zvonok/osobye.ini,\n"
         "and raspisanie/<date>.ini and menu/<date>.ini for the viewers, by HTTP GET with basic\n"
-        "authentication; answers their greeting on the TCP port with the HTTP port and credentials."));
+        "authentication; answers their greeting on the TCP port with the HTTP port and credentials.\n"
+        "Keeps the classrooms' reports (POST /status) and shows them at /status and /status.json;\n"
+        "/health answers without credentials."));
     p.addHelpOption();
     const QCommandLineOption root({QStringLiteral("d"), QStringLiteral("folder")}, QStringLiteral("Folder to serve."),
                                   QStringLiteral("dir"));
@@ -52,7 +79,12 @@ int main(int argc, char *argv[])
         QStringLiteral("File whose first line is the HTTP password: a regular file only its owner may change and only "
                        "its owner (and group) read, owned by root when the server runs as root."),
         QStringLiteral("file"));
-    p.addOptions({root, tcp, http, listen, user, password, passwordFile});
+    const QCommandLineOption stateDir(
+        QStringLiteral("state-dir"),
+        QStringLiteral("Folder where the latest report of each classroom is kept across restarts (the page /status "
+                       "shows them); without it they are kept in memory only."),
+        QStringLiteral("dir"));
+    p.addOptions({root, tcp, http, listen, user, password, passwordFile, stateDir});
     p.process(app);
     if (!p.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument '%1' (see --help)").arg(p.positionalArguments().first()));
@@ -81,7 +113,11 @@ int main(int argc, char *argv[])
     } else {
         o.password = p.value(password);
     }
+    o.stateDir = p.value(stateDir);
+    if (p.isSet(stateDir) && o.stateDir.isEmpty())
+        return fail(QStringLiteral("--state-dir needs a folder"));
     zv::SchoolServer server;
+    quitOnStopSignals(app);
     if (const QString err = server.listen(o); !err.isEmpty())
         return fail(err);
     std::fprintf(stderr, "zvonok-server: serving %s; greeting on TCP port %u, HTTP on port %u\n",

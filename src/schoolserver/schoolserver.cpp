@@ -1,5 +1,7 @@
 #include "schoolserver/schoolserver.h"
 
+#include "schoolserver/statuspage.h"
+
 #include "core/logging.h"
 
 #include "link/serverproto.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -38,6 +41,12 @@ QByteArray responseHead(int status, const char *reason, const QByteArray &type, 
                         const QByteArray &extra = {})
 {
     QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    // The classrooms set their clocks' offset by it.
+    r += "Date: "
+         + QLocale::c()
+               .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+               .toLatin1()
+         + "\r\n";
     if (!type.isEmpty())
         r += "Content-Type: " + type + "\r\n";
     r += extra;
@@ -133,7 +142,14 @@ QString SchoolServer::check(const Options &o)
                 return QStringLiteral("user name and password may hold printable ASCII only, no spaces and no '$'");
     if (o.user.contains(QLatin1Char(':')))
         return QStringLiteral("the user name may not hold ':'");
+    if (!o.stateDir.isEmpty() && (!QFileInfo(o.stateDir).isDir() || !QFileInfo(o.stateDir).isWritable()))
+        return QStringLiteral("the state folder '%1' does not exist or cannot be written").arg(o.stateDir);
     return {};
+}
+
+QString SchoolServer::boardFile(const QString &stateDir)
+{
+    return QDir(stateDir).filePath(QStringLiteral("classrooms.json"));
 }
 
 QString SchoolServer::listen(const Options &o)
@@ -143,6 +159,10 @@ QString SchoolServer::listen(const Options &o)
     o_ = o;
     rootCanonical_ = QFileInfo(o.root).canonicalFilePath();
     expectedHash_ = credentialHash((o.user + QLatin1Char(':') + o.password).toLatin1());
+    board_.log = [this](const QString &line) { logLine(QStringLiteral("-"), line); };
+    if (!o.stateDir.isEmpty())
+        if (const QString problem = board_.open(boardFile(o.stateDir)); !problem.isEmpty())
+            logLine(QStringLiteral("-"), QStringLiteral("the board of classrooms starts empty: ") + problem);
     if (!http_.listen(o.address, o.httpPort))
         return QStringLiteral("cannot listen on HTTP port %1: %2").arg(o.httpPort).arg(http_.errorString());
     if (!tcp_.listen(o.address, o.tcpPort)) {
@@ -265,6 +285,38 @@ void SchoolServer::answering(QTcpSocket *s)
 }
 
 namespace {
+// The body a request head announces: none but for a POST, whose Content-Length must be given
+// (no chunks) and at most a report's cap.
+struct BodyLength {
+    qsizetype bytes = 0;
+    int refusal = 0;   // 411 or 413
+};
+BodyLength bodyLength(const QByteArray &head)
+{
+    if (!head.startsWith("POST "))
+        return {};
+    std::optional<qint64> length;
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (colon > 0 && name == "transfer-encoding")
+            return {0, 411};
+        if (colon > 0 && name == "content-length") {
+            bool ok = !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), [](char c) { return c >= '0' && c <= '9'; });
+            const qint64 n = value.left(18).toLongLong();
+            if (!ok || (length && *length != n))
+                return {0, 411};
+            length = value.size() > 18 ? kMaxReportBytes + 1 : n;
+        }
+    }
+    if (!length)
+        return {0, 411};
+    if (*length > kMaxReportBytes)
+        return {0, 413};
+    return {qsizetype(*length), 0};
+}
+
 // Runs `onData` on every arrival, and now if bytes came while the connection waited in the
 // listener's queue (their readyRead went to no one).
 template<typename Handler>
@@ -301,23 +353,33 @@ void SchoolServer::serveGreeting(QTcpSocket *s, const QString &peer)
 
 void SchoolServer::serveHttp(QTcpSocket *s, const QString &peer)
 {
-    s->setReadBufferSize(kMaxRequestBytes + 1);
+    // A request head, and the body of a report after it.
+    constexpr qsizetype kMaxBytes = kMaxRequestBytes + 4 + kMaxReportBytes;
+    s->setReadBufferSize(kMaxBytes + 1);
     auto buffer = std::make_shared<QByteArray>();
     const auto onData = [this, s, buffer, peer] {
         if (s->property("answered").toBool()) {
             s->readAll();
             return;
         }
-        *buffer += s->read(kMaxRequestBytes + 1 - buffer->size());
+        *buffer += s->read(kMaxBytes + 1 - buffer->size());
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         Answer out;
-        if (end >= 0) {
-            out = answer(buffer->left(end), peer);
-        } else if (buffer->size() > kMaxRequestBytes) {
-            out.head = response(431, "Request Header Fields Too Large", "text/plain", "request too large\n");
-            logLine(peer, escapedForLog(requestLine(*buffer)) + QLatin1String(" 431"));
-        } else {
+        const auto refuse = [&](int status, const char *reason, const QByteArray &body) {
+            out.head = response(status, reason, "text/plain", body);
+            logLine(peer, escapedForLog(requestLine(*buffer)) + QLatin1Char(' ') + QString::number(status));
+        };
+        if (end > kMaxRequestBytes || (end < 0 && buffer->size() > kMaxRequestBytes)) {
+            refuse(431, "Request Header Fields Too Large", "request too large\n");
+        } else if (end < 0) {
             return;
+        } else if (const BodyLength length = bodyLength(buffer->left(end)); length.refusal) {
+            refuse(length.refusal, length.refusal == 413 ? "Content Too Large" : "Length Required",
+                   length.refusal == 413 ? "report too large\n" : "length required\n");
+        } else if (buffer->size() < end + 4 + length.bytes) {
+            return;   // the body is still coming, within the request's deadline
+        } else {
+            out = answer(buffer->left(end), buffer->mid(end + 4, length.bytes), peer);
         }
         buffer->clear();
         s->setProperty("answered", true);
@@ -364,7 +426,7 @@ bool SchoolServer::authorised(const QByteArray &header) const
     return decoded && sameHash(credentialHash(*decoded), expectedHash_);
 }
 
-SchoolServer::Answer SchoolServer::answer(const QByteArray &head, const QString &peer)
+SchoolServer::Answer SchoolServer::answer(const QByteArray &head, const QByteArray &body, const QString &peer)
 {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> request = lines.first().trimmed().split(' ');
@@ -383,12 +445,18 @@ SchoolServer::Answer SchoolServer::answer(const QByteArray &head, const QString 
         out.head = response(st, reason, type, body, extra);
     };
 
+    const QByteArray targetPath = target.contains('?') ? target.left(target.indexOf('?')) : target;
     if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) {
         done(400, "Bad Request", "bad request\n");
-    } else if (request[0] != "GET") {
+    } else if (request[0] == "GET" && targetPath == "/health") {
+        // For the service manager: no credentials, nothing told.
+        done(200, "OK", "ok\n");
+    } else if (request[0] != "GET" && !(request[0] == "POST" && targetPath == "/status")) {
         done(405, "Method Not Allowed", "only GET\n", "text/plain", "Allow: GET\r\n");
     } else if (!authorised(authorization)) {
         done(401, "Unauthorized", "unauthorized\n", "text/plain", "WWW-Authenticate: Basic realm=\"zvonok\"\r\n");
+    } else if (const std::optional<QByteArray> board = boardAnswer(request[0], targetPath, body, peer, status)) {
+        out.head = *board;
     } else {
         // The path: percent-decoded UTF-8 segments, none of them empty, "." or "..", no "\" or control bytes.
         QByteArray path = target;
@@ -429,6 +497,39 @@ SchoolServer::Answer SchoolServer::answer(const QByteArray &head, const QString 
     logLine(peer, escapedForLog(request.size() == 3 ? line.left(line.lastIndexOf(' ')) : line) + QLatin1Char(' ')
                       + QString::number(status));
     return out;
+}
+
+std::optional<QByteArray> SchoolServer::boardAnswer(const QByteArray &method, const QByteArray &path,
+                                                    const QByteArray &body, const QString &peer, int &status)
+{
+    // The page carries what the classrooms sent: escaped, and nothing from elsewhere may run in it.
+    const QByteArray page = "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+                            "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'unsafe-inline'\r\n";
+    const QDateTime now = board_.clock();
+    if (method == "POST") {
+        QString why;
+        const std::optional<StatusReport> report = parseStatusReport(body, &why);
+        if (!report) {
+            status = 400;
+            return response(400, "Bad Request", "text/plain", why.toUtf8() + '\n');
+        }
+        board_.take(*report, peer);
+        status = 200;
+        return response(200, "OK", "text/plain", "taken\n");
+    }
+    if (path == "/status") {
+        status = 200;
+        return response(200, "OK", "text/html; charset=utf-8", statusPageHtml(board_.entries(), now), page);
+    }
+    if (path == "/status.js") {
+        status = 200;
+        return response(200, "OK", "text/javascript; charset=utf-8", statusPageScript(), page);
+    }
+    if (path == "/status.json") {
+        status = 200;
+        return response(200, "OK", "application/json", statusJson(board_.entries(), now), page);
+    }
+    return {};
 }
 
 void SchoolServer::logLine(const QString &peer, const QString &text)

@@ -1,7 +1,11 @@
 #pragma once
 // The school server: answers the greeting on its TCP port with its HTTP port and credentials, and
-// serves the files of one folder by HTTP GET with basic authentication. Nothing else: no other
-// method, no path outside the folder, no directory listings.
+// serves the files of one folder by HTTP GET with basic authentication. It also keeps the board of
+// classrooms: their reports come by POST /status, the office reads them at GET /status (a page) and
+// GET /status.json; GET /health answers without credentials. Nothing else: no other method, no path
+// outside the folder, no directory listings.
+#include "schoolserver/statusboard.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -12,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFile;
 
@@ -29,7 +34,10 @@ public:
         QString password;
         int requestDeadlineMs = 5000;    // the greeting line or the request head must be in by then from accept
         int stallMs = 15000;             // an answer the client takes nothing of this long is dropped
+        QString stateDir;                // the board of classrooms is kept in a file here; empty: in memory only
     };
+    // The board's file in the state folder.
+    static QString boardFile(const QString &stateDir);
     static constexpr qsizetype kMaxRequestBytes = 8 * 1024;
     static constexpr qsizetype kMaxGreetingBytes = 1024;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
@@ -58,6 +66,7 @@ public:
     quint16 httpPort() const { return http_.serverPort(); }
     // One line per greeting, HTTP request and logged refusal (never the password); stderr by default.
     std::function<void(const QString &)> log;
+    StatusBoard &board() { return board_; }
 
 private:
     struct Answer {
@@ -76,7 +85,10 @@ private:
     void serveGreeting(QTcpSocket *s, const QString &peer);
     void serveHttp(QTcpSocket *s, const QString &peer);
     void sendFile(QTcpSocket *s, QFile *file, qint64 bytes);
-    Answer answer(const QByteArray &head, const QString &peer);
+    Answer answer(const QByteArray &head, const QByteArray &body, const QString &peer);
+    // The answer to a request of the board; nothing for any other path.
+    std::optional<QByteArray> boardAnswer(const QByteArray &method, const QByteArray &path, const QByteArray &body,
+                                          const QString &peer, int &status);
     bool authorised(const QByteArray &header) const;
     void logLine(const QString &peer, const QString &text);
 
@@ -91,6 +103,7 @@ private:
     qint64 roomMadeLoggedAt_ = -1;             // clock_ ms of the last logged drop to make room
     QElapsedTimer clock_;
     QTimer roomTimer_;                         // when full: the oldest waiting request passes the grace
+    StatusBoard board_;
     // Last, so they and their connections go first when the server is destroyed.
     QTcpServer tcp_, http_;
 };

@@ -170,9 +170,24 @@ serve_as_unit() {
     http=$(timeout 5 cat <&4)
     exec 4>&-
     [[ $http == "HTTP/1.1 200"* && $http == *Пример* ]] || fail "the server's user cannot serve /srv/zvonok: ${http%%$'\r'*}"
+    # A classroom's report is kept in the state folder, which the server's user may write.
+    [ "$(stat -c '%a %U' /var/lib/zvonok-server)" = "750 zvonok-server" ] ||
+        fail "/var/lib/zvonok-server is $(stat -c '%a %U' /var/lib/zvonok-server)"
+    exec 4<>"/dev/tcp/127.0.0.1/$ZVONOK_HTTP_PORT" || fail "no HTTP port $ZVONOK_HTTP_PORT"
+    printf 'POST /status HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic %s\r\nContent-Length: 20\r\n\r\nname=Кабинет\n' \
+        "$(printf '%s:%s' "$ZVONOK_USER" "$password" | base64 -w0)" >&4
+    http=$(timeout 5 cat <&4)
+    exec 4>&-
+    [[ $http == "HTTP/1.1 200"* ]] || fail "the server did not take a classroom's report: ${http%%$'\r'*}"
+    exec 4<>"/dev/tcp/127.0.0.1/$ZVONOK_HTTP_PORT" || fail "no HTTP port $ZVONOK_HTTP_PORT"
+    printf 'GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&4
+    http=$(timeout 5 cat <&4)
+    exec 4>&-
+    [[ $http == "HTTP/1.1 200"* ]] || fail "/health did not answer: ${http%%$'\r'*}"
     if grep -qF "$password" "$tmp/server.log"; then fail "the server logged the password"; fi
     kill -TERM "$server_pid"
     wait "$server_pid"
+    grep -q 'name=Кабинет' /var/lib/zvonok-server/classrooms.json || fail "the report was not kept in /var/lib/zvonok-server"
     rm /srv/zvonok/zvonok/spisok.ini
 }
 serve_as_unit
@@ -193,7 +208,7 @@ purge_cleanly() {
     leftovers >"$tmp/after"
     new=$(comm -13 "$tmp/before" "$tmp/after")
     [ -z "$new" ] || fail "left after purge: $new"
-    for gone in /etc/zvonok /srv/zvonok; do [ ! -e "$gone" ] || fail "$gone remains after purge"; done
+    for gone in /etc/zvonok /srv/zvonok /var/lib/zvonok-server; do [ ! -e "$gone" ] || fail "$gone remains after purge"; done
     if getent passwd zvonok-server >/dev/null || getent group zvonok-server >/dev/null; then
         fail "the user or the group zvonok-server remains"
     fi

@@ -1,6 +1,7 @@
 #include "common/apprig.h"
 #include "common/modals.h"
 #include "core/autostart.h"
+#include "day/classroomstatus.h"
 #include "ui/common/qttranslations.h"
 #include "ui/program/placementroutine.h"
 #include "ui/settings/toggleswitch.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QSysInfo>
 #include <QtTest>
 
 using namespace zv;
@@ -541,6 +543,30 @@ private slots:
         rig.start();
         QCOMPARE(rig.day.ringingScheme().bellTable.start(1, 1), QString());
         QCOMPARE(rig.messages().size(), 1);
+    }
+
+    // "Имя компьютера" beside the server's address: kept clean in options.ini, shown again after a
+    // reload, and the name the classroom reports; empty, the host name stands in.
+    void computerName()
+    {
+        AppRig rig;
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        auto *edit = zvtest::needed<QLineEdit>(rig.settingsWindow, "Имя компьютера");
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->placeholderText(), QSysInfo::machineHostName());
+        QCOMPARE(edit->parentWidget(), rig.ui.serverAddressEdit->parentWidget());
+        edit->setText("  Кабинет\t12  ");
+        QCOMPARE(rig.day.settings().computerName, QString("Кабинет 12"));   // unsaved, already in force
+        QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
+        QVERIFY(zv::readAnsiLines(rig.folder.file("options.ini")).lines.contains("computer_name=Кабинет 12"));
+        QCOMPARE(zv::readAnsiLines(rig.folder.file("setting.ini")).lines.size(), zv::kSettingLines);
+        QCOMPARE(rig.day.classroomStatus().report().name, QString("Кабинет 12"));
+        rig.start();
+        QCOMPARE(edit->text(), QString("Кабинет 12"));
+        edit->clear();
+        QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
+        QCOMPARE(rig.day.classroomStatus().report().name, zv::cleanComputerName(QSysInfo::machineHostName()));
     }
 };
 

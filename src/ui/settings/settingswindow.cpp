@@ -11,6 +11,7 @@
 #include "ui/settings/passwordbox.h"
 #include "ui/settings/weekgrid.h"
 
+#include <QSysInfo>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QScopedValueRollback>
@@ -101,12 +102,20 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     serverGrid->addWidget(serverAddressEdit, 0, 1);
     serverGrid->addWidget(new QLabel(QStringLiteral("Порт"), serverGroup), 1, 0);
     serverGrid->addWidget(serverPortEdit, 1, 1);
+    // What the school server's page of computers calls this one.
+    computerNameEdit = new QLineEdit(serverGroup);
+    computerNameEdit->setMaxLength(kMaxComputerName);
+    computerNameEdit->setPlaceholderText(QSysInfo::machineHostName());
+    computerNameEdit->setToolTip(QStringLiteral("Так этот компьютер называется на странице компьютеров школьного "
+                                                "сервера; если пусто, то по имени хоста"));
+    serverGrid->addWidget(new QLabel(QStringLiteral("Имя компьютера"), serverGroup), 2, 0);
+    serverGrid->addWidget(computerNameEdit, 2, 1);
     addressNotice = new QLabel(serverGroup);
     addressNotice->setObjectName(QStringLiteral("addressNotice"));   // its accessible name is its text
     addressNotice->setWordWrap(true);
     addressNotice->setStyleSheet(QStringLiteral("color: #b00000"));
     addressNotice->hide();
-    serverGrid->addWidget(addressNotice, 2, 0, 1, 2);
+    serverGrid->addWidget(addressNotice, 3, 0, 1, 2);
     connect(serverAddressEdit, &QLineEdit::textEdited, addressNotice, &QLabel::hide);
     grid->addWidget(serverGroup, 1, 0);
 
@@ -281,7 +290,7 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
             connect(b, &QAbstractButton::toggled, this, &SettingsWindow::publishSettings);
     for (QScrollBar *bar : {bellVolumeBar, musicVolumeBar})
         connect(bar, &QScrollBar::valueChanged, this, &SettingsWindow::publishSettings);
-    for (QLineEdit *edit : {serverAddressEdit, serverPortEdit})
+    for (QLineEdit *edit : {serverAddressEdit, serverPortEdit, computerNameEdit})
         connect(edit, &QLineEdit::textChanged, this, &SettingsWindow::publishSettings);
     for (const auto &k : kinds_)
         connect(k.picker, &QComboBox::currentIndexChanged, this, &SettingsWindow::publishSettings);
@@ -314,6 +323,7 @@ Settings SettingsWindow::controlsSettings() const
     s.voice = voiceModeButton->isChecked();
     s.ip = serverAddressEdit->text();
     s.port = serverPortEdit->text();
+    s.computerName = cleanComputerName(computerNameEdit->text());
     s.colour = whiteTextButton->isChecked() ? TextColour::White : TextColour::Black;
     s.sidePanel = sidePanelCheck->isChecked();
     s.strip = stripCheck->isChecked();
@@ -347,6 +357,7 @@ void SettingsWindow::showSettings(const Settings &s)
     updateSoundGroups();
     serverAddressEdit->setText(s.ip);
     serverPortEdit->setText(s.port);
+    computerNameEdit->setText(s.computerName);
     applyColour(s.colour);
     sidePanelCheck->setChecked(s.sidePanel);
     stripCheck->setChecked(s.strip);

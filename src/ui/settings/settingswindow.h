@@ -132,6 +132,7 @@ private:
     QLabel *serverSourceLabel, *localSourceLabel;
     QGroupBox *serverGroup;
     QLineEdit *serverAddressEdit, *serverPortEdit;
+    QLineEdit *computerNameEdit;   // "Имя компьютера"; empty: the host name
     QLabel *addressNotice;   // says why a typed address was not kept
     QGroupBox *textColourGroup;
     QRadioButton *whiteTextButton, *blackTextButton;

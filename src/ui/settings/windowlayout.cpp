@@ -69,6 +69,7 @@ void SettingsWindow::finishLayout()
                                  endChosenButton, endRandomButton, endVoicePicker, endPreviewButton, saveSettingsButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    setTabOrder(serverPortEdit, computerNameEdit);
 
     // The content keeps its designed size; a desktop too small for it (a low resolution, a large
     // scale factor) gets a window that fits, the content scrolling inside.
@@ -135,6 +136,7 @@ void SettingsWindow::nameControls()
     localSourceSwitch->setAccessibleName(QStringLiteral("Загружать расписание локально (выключено: с сервера)"));
     serverAddressEdit->setAccessibleName(QStringLiteral("Адрес (IP)"));
     serverPortEdit->setAccessibleName(QStringLiteral("Порт"));
+    computerNameEdit->setAccessibleName(QStringLiteral("Имя компьютера"));
     bellVolumeBar->setAccessibleName(QStringLiteral("Громкость оповещения"));
     musicVolumeBar->setAccessibleName(QStringLiteral("Громкость музыки"));
     const struct {

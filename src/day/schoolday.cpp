@@ -421,8 +421,9 @@ QString SchoolDay::setDaysOff(const QList<DayOffPeriod> &periods)
     if (const QString err = writeDaysOff(paths().daysOffFile(source_), periods); !err.isEmpty())
         return err;
     ringing_.daysOff = periods;
-    emit daysOffLoaded();
+    // Planned first, so whoever hears of the new days reads them in force.
     planDays(now().date());
+    emit daysOffLoaded();
     return {};
 }
 
@@ -527,8 +528,8 @@ void SchoolDay::loadSpecialDays()
     } else if (note.isEmpty()) {
         specialDaysNote_.clear();
     }
-    emit specialDaysLoaded();
     planDays(now().date());
+    emit specialDaysLoaded();
 }
 
 QString SchoolDay::setSpecialDays(const QList<SpecialDay> &entries)

@@ -181,7 +181,7 @@ SpecialDaysEditor::SpecialDaysEditor(SchoolDay &day, QWidget *parent) : QWidget(
 
 void SpecialDaysEditor::showLoadedSoon()
 {
-    // The day emits its file's signal before it plans today and tomorrow by it.
+    // A reload of the source sends several of these at once: one redraw after them.
     if (showQueued_)
         return;
     showQueued_ = true;

@@ -12,6 +12,7 @@
 namespace zv {
 
 class BellPlayer;
+class Levelling;
 class SoundOutputWatch;
 
 class BreakMusic : public QObject {
@@ -38,6 +39,9 @@ public:
     void setVolume(int volume) { player_.setVolume(volume); }   // 0..1000
     // The player in use now, for watching it.
     const QMediaPlayer *player() const { return player_.player(); }
+
+    // Each track plays at the gain `levelling` gives its file, under the fades.
+    void setLevelling(Levelling *levelling) { levelling_ = levelling; }
 
 signals:
     void musicPlaying(const QString &file);
@@ -70,6 +74,8 @@ private:
     bool errorHandled_ = false;
     bool trackHeard_ = false;   // the track in the player has reported its position
     bool skipReported_ = false;         // one skipped-track message a break
+
+    Levelling *levelling_ = nullptr;
 };
 
 } // namespace zv

@@ -9,7 +9,7 @@
 namespace zv {
 
 Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
-    : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_)
+    : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_), levelling_(programDir), clock_(clock)
 {
     connect(&bells_, &BellPlayer::bellStarted, this, &Players::bellStarted);
     connect(&bells_, &BellPlayer::warmedUp, this, &Players::warmedUp);
@@ -24,6 +24,10 @@ Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *p
     connect(&output_, &SoundOutputWatch::outputChanged, this, &Players::soundOutputChanged);
     // The break music: every file under music/.
     buildPlaylist(listFilesUnder(ProgramPaths(programDir).musicDir(), programDir, [] { QCoreApplication::processEvents(); }));
+
+    bells_.setLevelling(&levelling_);
+    music_.setLevelling(&levelling_);
+    levelling_.measure(music_.playlist().tracks);
 }
 
 Players::~Players() = default;
@@ -33,6 +37,20 @@ void Players::setInputs(PlayerInputs inputs)
     in_ = std::move(inputs);
     bells_.setInputs(in_);
     music_.setInputs(in_);
+    measureSounds();
+}
+
+void Players::measureSounds()
+{
+    if (!in_.choice)
+        return;
+    const SoundChoice c = in_.choice();
+    QStringList files;
+    for (const Bell kind : kBells) {
+        files << ProgramPaths(c.programDir).bellFile(bellName(kind));
+        files << c.kinds[bellIndex(kind)].voices;
+    }
+    levelling_.measure(files, true);
 }
 
 void Players::ringByHand(Bell kind)
@@ -56,6 +74,8 @@ void Players::lookAhead(const std::optional<UpcomingBell> &bell)
         return;
     // The break music fades out before it, whether or not the bell sounds.
     music_.setNextBell(bell->due);
+    // Measuring gives the bell the processor, from now until it has sounded.
+    levelling_.holdFor(int(qBound(qint64(0), clock_().msecsTo(bell->due), qint64(60000))) + kLevellingHoldAfterMs);
     if (in_.announce && in_.announce() && in_.choice)
         bells_.prepare(bell->kind, bell->due);
 }

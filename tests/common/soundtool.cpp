@@ -5,6 +5,7 @@
 //     reads mono s16le 44.1 kHz samples (as parec records them) and prints, for every 50 ms, the
 //     window's start in seconds and the level of each tone in % of a tone of AMPLITUDE.
 #include "common/tone.h"
+#include "common/tonelevel.h"
 
 #include <QFile>
 #include <QList>
@@ -14,23 +15,6 @@
 namespace {
 constexpr int kRate = 44100;
 constexpr int kWindow = kRate / 20;
-
-// The amplitude of the `hz` component of a Hann-windowed stretch of samples.
-double toneAmplitude(const qint16 *x, int n, double hz)
-{
-    const double w = 2 * M_PI * hz / kRate;
-    const double coeff = 2 * std::cos(w);
-    double s1 = 0, s2 = 0, windowSum = 0;
-    for (int i = 0; i < n; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1));
-        windowSum += hann;
-        const double s = x[i] * hann + coeff * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, power)) / windowSum;
-}
 
 int usage()
 {
@@ -68,7 +52,7 @@ int main(int argc, char *argv[])
         for (int start = 0; start + kWindow <= count; start += kWindow) {
             std::printf("%.2f", double(start) / kRate);
             for (double hz : tones)
-                std::printf(" %.1f", 100 * toneAmplitude(samples + start, kWindow, hz) / full);
+                std::printf(" %.1f", 100 * zvtest::toneAmplitude(samples + start, kWindow, hz, kRate) / full);
             std::printf("\n");
         }
         return 0;

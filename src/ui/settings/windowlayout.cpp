@@ -69,6 +69,7 @@ void SettingsWindow::finishLayout()
                                  endChosenButton, endRandomButton, endVoicePicker, endPreviewButton, saveSettingsButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    setTabOrder(musicCheck, levellingCheck);
 
     // The content keeps its designed size; a desktop too small for it (a low resolution, a large
     // scale factor) gets a window that fits, the content scrolling inside.
@@ -137,6 +138,7 @@ void SettingsWindow::nameControls()
     serverPortEdit->setAccessibleName(QStringLiteral("Порт"));
     bellVolumeBar->setAccessibleName(QStringLiteral("Громкость оповещения"));
     musicVolumeBar->setAccessibleName(QStringLiteral("Громкость музыки"));
+    levellingCheck->setAccessibleName(levellingCheck->text());
     const struct {
         QGroupBox *group;
         QRadioButton *chosen, *random;

@@ -65,9 +65,18 @@ void Levelling::holdFor(int ms)
         cancel_ = true;
 }
 
+void Levelling::setPaused(bool paused)
+{
+    paused_ = paused;
+    if (paused && busy_)
+        cancel_ = true;
+    if (!paused)
+        startNext();
+}
+
 void Levelling::startNext()
 {
-    if (busy_ || writing_ || hold_.isActive())
+    if (busy_ || writing_ || paused_ || hold_.isActive())
         return;
     if (queue_.isEmpty()) {
         if (dirty_)
@@ -100,8 +109,11 @@ void Levelling::onMeasured(const LoudnessKey &key, const std::optional<LoudnessF
         // it again until it appears.
         cache_.put(key, *f);
         dirty_ = true;
-        if (f->readable)
-            qCDebug(lcSound).noquote() << "measured" << key.path << "-" << loudnessText(*f, kBellTargetLufs, 1000, true);
+        if (const std::optional<double> level = levelOf(*f))
+            qCDebug(lcSound).noquote() << "measured" << key.path << "-" << *level << (f->seconds < kShortClipSeconds ? "dB RMS" : "LUFS")
+                                       << "peak" << peakOf(*f) << "dB, a bell's gain" << levellingGainDb(*f, kBellTargetLufs) << "dB";
+        else if (f->readable)
+            qCDebug(lcSound).noquote() << "measured" << key.path << "- silent";
         else
             qCDebug(lcSound).noquote() << "cannot measure" << key.path;
         emit measured(key.path);

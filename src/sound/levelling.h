@@ -30,6 +30,8 @@ public:
     // No file starts measuring for `ms` from now, and one being measured gives up and waits:
     // a bell is near, and the decoder must not take the processor from it.
     void holdFor(int ms);
+    // The same until setPaused(false): while the bell player warms up and measures its onset.
+    void setPaused(bool paused);
     // Every file asked for is measured and the measurements are written.
     bool idle() const { return queue_.isEmpty() && !busy_ && !writing_; }
 
@@ -52,6 +54,7 @@ private:
     bool writing_ = false;
     bool dirty_ = false;
     bool writeErrorTold_ = false;
+    bool paused_ = false;
     std::atomic_bool cancel_ = false;
     QTimer hold_;
     QThreadPool pool_;

@@ -27,6 +27,9 @@ Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *p
 
     bells_.setLevelling(&levelling_);
     music_.setLevelling(&levelling_);
+    // The warm-up measures the bells' onset: the decoder must not skew it.
+    levelling_.setPaused(true);
+    connect(&bells_, &BellPlayer::warmedUp, this, [this] { levelling_.setPaused(false); });
     levelling_.measure(music_.playlist().tracks);
 }
 

@@ -83,6 +83,10 @@ void Levelling::startNext()
             writeCache();
         return;
     }
+    if (mayMeasure_ && !mayMeasure_()) {
+        hold_.start(kRetryMs);
+        return;
+    }
     measuring_ = queue_.takeFirst();
     queued_.remove(measuring_);
     busy_ = true;

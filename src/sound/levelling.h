@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 
 namespace zv {
 
@@ -32,6 +33,10 @@ public:
     void holdFor(int ms);
     // The same until setPaused(false): while the bell player warms up and measures its onset.
     void setPaused(bool paused);
+    // Asked before each file: measuring starts only while `mayMeasure` says so (the bells are
+    // quiet), and looks again every kRetryMs.
+    void setMayMeasure(std::function<bool()> mayMeasure) { mayMeasure_ = std::move(mayMeasure); }
+    static constexpr int kRetryMs = 1000;
     // Every file asked for is measured and the measurements are written.
     bool idle() const { return queue_.isEmpty() && !busy_ && !writing_; }
 
@@ -55,6 +60,7 @@ private:
     bool dirty_ = false;
     bool writeErrorTold_ = false;
     bool paused_ = false;
+    std::function<bool()> mayMeasure_;
     std::atomic_bool cancel_ = false;
     QTimer hold_;
     QThreadPool pool_;

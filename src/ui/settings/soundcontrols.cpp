@@ -90,12 +90,16 @@ void SoundControls::showLoudness()
     for (int i = 0; i < 3; ++i) {
         const QString file = previewFile(kBells[i], choice);
         const QString text = file.isEmpty() ? QString() : describe(file);
-        loudnessLabels_[i]->setText(text);
-        loudnessLabels_[i]->setAccessibleName(text);
+        // Only what changed: a list's item changed tells the window its picker changed.
+        if (loudnessLabels_[i]->text() != text) {
+            loudnessLabels_[i]->setText(text);
+            loudnessLabels_[i]->setAccessibleName(text);
+        }
         QComboBox *picker = w_.pickers[i];
         const QStringList &voices = choice.kinds[i].voices;
         for (int row = 0; row < picker->count() && row < voices.size(); ++row)
-            picker->setItemData(row, describe(voices[row]), Qt::ToolTipRole);
+            if (const QString tip = describe(voices[row]); picker->itemData(row, Qt::ToolTipRole).toString() != tip)
+                picker->setItemData(row, tip, Qt::ToolTipRole);
     }
 }
 

@@ -29,7 +29,11 @@ Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *p
     music_.setLevelling(&levelling_);
     // The warm-up measures the bells' onset: the decoder must not skew it.
     levelling_.setPaused(true);
-    connect(&bells_, &BellPlayer::warmedUp, this, [this] { levelling_.setPaused(false); });
+    // A bell that cut the warm-up short is starting now: measuring waits a while longer.
+    connect(&bells_, &BellPlayer::warmedUp, this, [this] {
+        levelling_.holdFor(kLevellingHoldAfterMs);
+        levelling_.setPaused(false);
+    });
     // Files are measured only while the bell player rests, and a bell given meanwhile (by hand)
     // stops the one being measured.
     levelling_.setMayMeasure([this] { return !bells_.warming() && bells_.player()->playbackState() == QMediaPlayer::StoppedState; });

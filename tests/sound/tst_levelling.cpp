@@ -39,14 +39,11 @@ public:
         rec_.start("parec", {"-d", "nullsink.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"});
         return rec_.waitForStarted(5000);
     }
-    QByteArray stop()
+    // What it has recorded so far.
+    const QByteArray &recorded()
     {
-        rec_.terminate();
-        if (!rec_.waitForFinished(5000)) {
-            rec_.kill();
-            rec_.waitForFinished(5000);
-        }
-        return rec_.readAllStandardOutput();
+        data_ += rec_.readAllStandardOutput();
+        return data_;
     }
     ~SinkRecorder()
     {
@@ -58,6 +55,7 @@ public:
 
 private:
     QProcess rec_;
+    QByteArray data_;
 };
 
 // The loudest level of the tone `hz` over 50 ms windows of the recording, as a sample amplitude.
@@ -218,8 +216,15 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(ends == 1, "the loud bell played to its end", 10000);
         players.playBell(Bell::End);
         QTRY_VERIFY2_WITH_TIMEOUT(ends == 2, "the quiet bell played to its end", 10000);
-        QTest::qWait(300);
-        const QByteArray raw = recorder.stop();
+        // The sink plays it a moment after the player is done with it: until the recording has
+        // the quiet tone and then 0.2 s without it.
+        const auto quietRecorded = [&] {
+            const QByteArray &raw = recorder.recorded();
+            const qsizetype tail = 2 * kRate / 5;
+            return raw.size() > 2 * tail && loudestTone(raw, 1500) > 10 && loudestTone(raw.right(tail), 1500) < 5;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(quietRecorded(), "the quiet bell recorded to its end", 10000);
+        const QByteArray raw = recorder.recorded();
 
         const double heardLoud = loudestTone(raw, 1000), heardQuiet = loudestTone(raw, 1500);
         const QString figures = QString("loud %1, quiet %2 (sample amplitudes)").arg(heardLoud).arg(heardQuiet);

@@ -34,9 +34,12 @@ Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *p
         levelling_.holdFor(kLevellingHoldAfterMs);
         levelling_.setPaused(false);
     });
-    // Files are measured only while the bell player rests, and a bell given meanwhile (by hand)
-    // stops the one being measured.
-    levelling_.setMayMeasure([this] { return !bells_.warming() && bells_.player()->playbackState() == QMediaPlayer::StoppedState; });
+    // Files are measured only while the bells and the music rest (during the lessons), and a bell
+    // given meanwhile (by hand) stops the one being measured.
+    levelling_.setMayMeasure([this] {
+        return !bells_.warming() && bells_.player()->playbackState() == QMediaPlayer::StoppedState
+            && music_.player()->playbackState() == QMediaPlayer::StoppedState;
+    });
     connect(&bells_, &BellPlayer::bellPlaying, this, [this] { levelling_.holdFor(kLevellingHoldAfterMs); });
     levelling_.measure(music_.playlist().tracks);
 }

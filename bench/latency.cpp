@@ -161,6 +161,7 @@ int main(int argc, char **argv)
         QString programDir;
         bool prepare;
         bool brokenMusic = false;   // break music of unplayable files failing around each bell
+        bool levelling = false;     // "Выравнивать громкость", its music folder measured meanwhile
     };
     QList<Mode> modes{{"tone, started ahead", dir.filePath("tone"), true}, {"tone, started at the second", dir.filePath("tone"), false}};
     // 300 files that are not sounds, under music/ beside the tone bell.
@@ -173,6 +174,16 @@ int main(int argc, char **argv)
         f.write(QByteArray("not a sound ").repeated(100));
     }
     modes << Mode{"tone, started ahead, 300 broken break tracks tried from 5 s before", dir.filePath("tone"), true, true};
+    // Levelling on: the bell plays at its gain, and three 3-minute tracks are measured in the
+    // background; the bell's look-ahead holds the measuring back as the program's does.
+    writeTone(dir.filePath("levelled/sound/2/begin.mp3"));
+    for (int i = 0; i < 3; ++i) {
+        QFile f(dir.filePath(QString("levelled/music/%1.wav").arg(i)));
+        QDir().mkpath(QFileInfo(f).path());
+        f.open(QIODevice::WriteOnly);
+        f.write(zvtest::toneWav(180, 300 + 100 * i, kRate, 8000));
+    }
+    modes << Mode{"tone, started ahead, levelling on, music measured meanwhile", dir.filePath("levelled"), true, false, true};
     if (!resources.isEmpty()) {
         // A copy, so the bench's journal stays in its own folder.
         QDir().mkpath(dir.filePath("mp3/sound/2"));
@@ -195,7 +206,7 @@ int main(int argc, char **argv)
         choice.voice = false;
         Players players(mode.programDir, [] { return QDateTime::currentDateTime(); });
         players.setInputs({[&] { return choice; }, [] { return true; }, [&] { return mode.brokenMusic; }, [] { return 1000; },
-                           [] { return 0; }});
+                           [] { return 0; }, [] { return QString(); }, [&] { return mode.levelling; }});
         players.setErrorSink([](const QString &) {});
         if (mode.brokenMusic) {
             players.buildPlaylist(brokenTracks);
@@ -219,7 +230,9 @@ int main(int argc, char **argv)
             if (sec.secsTo(next) == BellEngine::kUpcomingSeconds) {
                 due = next.toMSecsSinceEpoch() * 1000;
                 onset = playingAt = startedAt = -1;
-                if (mode.prepare)
+                if (mode.levelling)
+                    players.lookAhead(UpcomingBell{Bell::Begin, next});
+                else if (mode.prepare)
                     players.prepare(Bell::Begin, next);
 
             }
@@ -247,6 +260,10 @@ int main(int argc, char **argv)
                     "  first position report: %s\n  head start at the end: %d ms\n",
                     mode.name, qPrintable(audible.text()), qPrintable(later.text()), qPrintable(playing.text()),
                     qPrintable(started.text()), players.leadMs());
+        if (mode.levelling)
+            std::printf("  bell's gain %.1f dB; measuring %s at the end\n",
+                        players.levelling().gainDb(mode.programDir + "/sound/2/begin.mp3", SoundRole::Bell, true),
+                        players.levelling().idle() ? "done" : "still going");
         std::fflush(stdout);
     }
     return 0;

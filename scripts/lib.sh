@@ -12,7 +12,8 @@ esac
 # The packages needed to build the program and its tests.
 # shellcheck disable=SC2034  # used by the scripts that source this file
 BUILD_PACKAGES=(qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good cmake g++ make
-    pkgconf libxcb1-dev libxcb-shape0-dev qt6-webengine-dev qt6-base-private-dev qt6-translations-l10n)
+    pkgconf libxcb1-dev libxcb-shape0-dev qt6-webengine-dev qt6-base-private-dev qt6-translations-l10n
+    libebur128-dev)
 
 # Installs those of the given Debian packages that are not installed yet.
 # As root through apt-get; otherwise names them and exits 1.

@@ -42,6 +42,11 @@ QString ProgramPaths::optionsFile() const
     return QDir(folder_).filePath(QStringLiteral("options.ini"));
 }
 
+QString ProgramPaths::loudnessFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("loudness.ini"));
+}
+
 QString ProgramPaths::lockFile() const
 {
     return QDir(folder_).filePath(QStringLiteral("zvonok.lock"));

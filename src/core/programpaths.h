@@ -21,6 +21,7 @@ public:
     QString settingsFile() const;                       // setting.ini
     QString passwordFile() const;                       // password.ini, beside setting.ini
     QString optionsFile() const;                        // options.ini, beside setting.ini
+    QString loudnessFile() const;                       // loudness.ini: the sound files' measured loudness
     QString lockFile() const;                           // zvonok.lock, held by the copy running on the folder
     QString journalDir() const;                         // journal
     QString journalFile(QDate month) const;             // journal/<yyyy-MM>.txt

@@ -2,6 +2,7 @@
 
 #include "core/soundoutput.h"
 #include "core/logging.h"
+#include "sound/levelling.h"
 #include "sound/soundoutputs.h"
 
 #include <QAudioDevice>
@@ -234,6 +235,8 @@ void BellPlayer::playBellFile()
     }
     waiting_ = Waiting::Nothing;
     player_.setMuted(false);   // a warm-up it cut short was muted
+    if (levelling_)
+        player_.setGainDb(levelling_->gainDb(bellFile_, SoundRole::Bell, in_.levelling && in_.levelling()));
     player_.setFile(bellFile_);
     startPlayer();
 }

@@ -18,6 +18,7 @@ class QTemporaryFile;
 
 namespace zv {
 
+class Levelling;
 class SoundOutputWatch;
 
 class BellPlayer : public QObject {
@@ -59,6 +60,9 @@ public:
     void journalLine(const QString &kind, const QString &outcome);
     // The player in use now, for watching it.
     const QMediaPlayer *player() const { return player_.player(); }
+
+    // Each bell and voice plays at the gain `levelling` gives its file.
+    void setLevelling(Levelling *levelling) { levelling_ = levelling; }
 
 signals:
     // A bell's playback began (its first position report); for the journal and tests.
@@ -138,6 +142,8 @@ private:
     Waiting waiting_ = Waiting::Nothing;
     bool heardJournalled_ = false;  // the bell's line is written from the player's report
     bool journalErrorShown_ = false;
+
+    Levelling *levelling_ = nullptr;
 };
 
 } // namespace zv

@@ -4,6 +4,7 @@
 #include "core/soundchoice.h"
 #include "sound/bellplayer.h"
 #include "core/logging.h"
+#include "sound/levelling.h"
 #include "sound/soundoutputs.h"
 
 #include <QAudioDevice>
@@ -62,6 +63,8 @@ void BreakMusic::startNextTrack(int run)
         trackFailed(file, why);
         return;
     }
+    if (levelling_)
+        player_.setGainDb(levelling_->gainDb(file, SoundRole::Music, in_.levelling && in_.levelling()));
     // Before the source: opening it prerolls its first moment at the volume of then.
     applyFade();
     player_.setFile(file);

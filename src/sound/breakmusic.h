@@ -12,6 +12,7 @@
 namespace zv {
 
 class BellPlayer;
+class Levelling;
 class SoundOutputWatch;
 
 class BreakMusic : public QObject {
@@ -40,6 +41,9 @@ public:
     void duck(bool on);
     // The player in use now, for watching it.
     const QMediaPlayer *player() const { return player_.player(); }
+
+    // Each track plays at the gain `levelling` gives its file, under the fades.
+    void setLevelling(Levelling *levelling) { levelling_ = levelling; }
 
 signals:
     void musicPlaying(const QString &file);
@@ -76,6 +80,8 @@ private:
     bool ducked_ = false;
     int duckFrom_ = 1000;
     QDateTime duckChangedAt_;
+
+    Levelling *levelling_ = nullptr;
 };
 
 } // namespace zv

@@ -14,6 +14,7 @@ struct PlayerInputs {
     std::function<int()> bellVolume;     // 0..1000
     std::function<int()> musicVolume;
     std::function<QString()> schemeCaption;   // the scheme in use, for the journal
+    std::function<bool()> levelling;     // "Выравнивать громкость"; off when not given
 };
 
 } // namespace zv

@@ -10,7 +10,7 @@ namespace zv {
 
 Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *parent)
     : QObject(parent), bells_(programDir, clock, output_), music_(bells_, clock, output_),
-      announcer_(programDir, clock, bells_, output_), alarm_(output_)
+      announcer_(programDir, clock, bells_, output_), alarm_(output_), levelling_(programDir), clock_(clock)
 {
     connect(&announcer_, &AnnouncementPlayer::ducking, &music_, &BreakMusic::duck);
     connect(&announcer_, &AnnouncementPlayer::problem, this, &Players::report);
@@ -28,6 +28,24 @@ Players::Players(const QString &programDir, SecondTimer::Clock clock, QObject *p
     connect(&output_, &SoundOutputWatch::outputChanged, this, &Players::soundOutputChanged);
     // The break music: every file under music/.
     buildPlaylist(listFilesUnder(ProgramPaths(programDir).musicDir(), programDir, [] { QCoreApplication::processEvents(); }));
+
+    bells_.setLevelling(&levelling_);
+    music_.setLevelling(&levelling_);
+    // The warm-up measures the bells' onset: the decoder must not skew it.
+    levelling_.setPaused(true);
+    // A bell that cut the warm-up short is starting now: measuring waits a while longer.
+    connect(&bells_, &BellPlayer::warmedUp, this, [this] {
+        levelling_.holdFor(kLevellingHoldAfterMs);
+        levelling_.setPaused(false);
+    });
+    // Files are measured only while the bells and the music rest (during the lessons), and a bell
+    // given meanwhile (by hand) stops the one being measured.
+    levelling_.setMayMeasure([this] {
+        return !bells_.warming() && bells_.player()->playbackState() == QMediaPlayer::StoppedState
+            && music_.player()->playbackState() == QMediaPlayer::StoppedState;
+    });
+    connect(&bells_, &BellPlayer::bellPlaying, this, [this] { levelling_.holdFor(kLevellingHoldAfterMs); });
+    levelling_.measure(music_.playlist().tracks);
 }
 
 Players::~Players() = default;
@@ -39,6 +57,7 @@ void Players::setInputs(PlayerInputs inputs)
     music_.setInputs(in_);
     announcer_.setInputs(in_);
     alarm_.setInputs(in_);
+    measureSounds();
 }
 
 void Players::makeWayForSignal()
@@ -47,6 +66,19 @@ void Players::makeWayForSignal()
     bells_.unprepare();
     // No announcement over a signal: one that plays is cut, those waiting are dropped.
     announcer_.stop(QStringLiteral("прервано тревогой"));
+}
+
+void Players::measureSounds()
+{
+    if (!in_.choice)
+        return;
+    const SoundChoice c = in_.choice();
+    QStringList files;
+    for (const Bell kind : kBells) {
+        files << ProgramPaths(c.programDir).bellFile(bellName(kind));
+        files << c.kinds[bellIndex(kind)].voices;
+    }
+    levelling_.measure(files, true);
 }
 
 void Players::ringByHand(Bell kind)
@@ -72,6 +104,8 @@ void Players::lookAhead(const std::optional<UpcomingBell> &bell)
         return;
     // The break music fades out before it, whether or not the bell sounds.
     music_.setNextBell(bell->due);
+    // Measuring gives the bell the processor, from now until it has sounded.
+    levelling_.holdFor(int(qBound(qint64(0), clock_().msecsTo(bell->due), qint64(60000))) + kLevellingHoldAfterMs);
     if (in_.announce && in_.announce() && in_.choice) {
         bells_.prepare(bell->kind, bell->due);
         // An announcement gives way to a bell that sounds.

@@ -8,6 +8,7 @@
 #include "sound/announcementplayer.h"
 #include "sound/bellplayer.h"
 #include "sound/breakmusic.h"
+#include "sound/levelling.h"
 #include "sound/playerinputs.h"
 #include "sound/soundoutputs.h"
 
@@ -80,6 +81,14 @@ public:
     const QMediaPlayer *bellPlayer() const { return bells_.player(); }
     const QMediaPlayer *musicPlayer() const { return music_.player(); }
 
+    // "Выравнивать громкость": the files' loudness and gains, for the bells, the music and the
+    // settings window's previews alike.
+    Levelling &levelling() { return levelling_; }
+    // Measures every file the bells can play by the current choice, before the music's.
+    void measureSounds();
+    // Measuring rests from a bell's look-ahead until this long after its second.
+    static constexpr int kLevellingHoldAfterMs = 5000;
+
 signals:
     // A bell's playback began (its first position report) or failed; for the journal and tests.
     void bellStarted(const QString &file);
@@ -109,6 +118,8 @@ private:
     BreakMusic music_;
     AnnouncementPlayer announcer_;
     AlarmPlayer alarm_;
+    Levelling levelling_;
+    SecondTimer::Clock clock_;
 };
 
 } // namespace zv

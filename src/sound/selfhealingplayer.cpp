@@ -1,6 +1,7 @@
 #include "sound/selfhealingplayer.h"
 
 #include "core/logging.h"
+#include "core/loudness.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -113,7 +114,14 @@ void SelfHealingPlayer::closeLater()
 
 void SelfHealingPlayer::setVolume(int volume)
 {
-    setPlayerVolume(mp_, volume);
+    volume_ = volume;
+    mp_->audioOutput()->setVolume(levelledVolume(volume_, gainDb_));
+}
+
+void SelfHealingPlayer::setGainDb(double gainDb)
+{
+    gainDb_ = gainDb;
+    setVolume(volume_);
 }
 
 float SelfHealingPlayer::volume() const

@@ -33,6 +33,8 @@ public:
     QMediaPlayer::PlaybackState playbackState() const { return mp_->playbackState(); }
     void setVolume(int volume);   // 0..1000
     float volume() const;
+    // "Выравнивать громкость": the file's gain, applied with the volume (see levelledVolume).
+    void setGainDb(double gainDb);
     void setMuted(bool muted);
     // Plays to `device` from now on.
     void followDevice(const QAudioDevice &device);
@@ -57,6 +59,8 @@ private:
     int stallMs_;
     QMediaPlayer *mp_ = nullptr;
     QTimer stall_;   // runs while the player plays, restarted by its progress
+    int volume_ = 1000;
+    double gainDb_ = 0;
 };
 
 } // namespace zv

@@ -56,6 +56,7 @@ for deb in "$program" "$server"; do
 done
 dpkg-deb -f "$program" Depends | grep -q 'libqt6widgets6' || fail "zvonok's computed Depends lack Qt"
 dpkg-deb -f "$program" Depends | grep -q 'qt6-translations-l10n' || fail "zvonok does not depend on Qt's translations"
+dpkg-deb -f "$program" Depends | grep -q 'libebur128' || fail "zvonok's computed Depends lack libebur128 (loudness levelling)"
 dpkg-deb -f "$server" Depends | grep -q 'libqt6network6' || fail "zvonok-server's computed Depends lack Qt Network"
 if dpkg-deb -f "$server" Depends | grep -q 'libqt6widgets6'; then fail "zvonok-server depends on widgets"; fi
 lintian --fail-on error --allow-root "$program" "$server" >"$tmp/lintian.log" 2>&1

@@ -272,6 +272,33 @@ private slots:
         QVERIFY(rig.messages().isEmpty());
     }
 
+    // "Выравнивать громкость": shown on for a folder with no record of it, reaches the school day
+    // at once, is kept in options.ini beside setting.ini, and follows "Музыка во время перемены" on Tab.
+    void levellingCheckBox()
+    {
+        AppRig rig;
+        rig.settings(zvtest::localSettings());
+        rig.start();
+        auto *levelling = zvtest::needed<QCheckBox>(rig.settingsWindow, "Выравнивать громкость");
+        QVERIFY(levelling->isChecked());
+        levelling->setChecked(false);
+        QVERIFY(!rig.day.settings().levelling);
+        QTest::mouseClick(rig.ui.saveSettingsButton, Qt::LeftButton);
+        QVERIFY(zv::readAnsiLines(rig.folder.file("options.ini")).lines.contains("levelling=0"));
+        QCOMPARE(zv::readAnsiLines(rig.folder.file("setting.ini")).lines.size(), zv::kSettingLines);
+        levelling->setChecked(true);
+        QVERIFY(rig.day.settings().levelling);
+
+        rig.settingsWindow->openSettings();
+        QApplication::setActiveWindow(rig.settingsWindow);
+        QVERIFY(QTest::qWaitForWindowActive(rig.settingsWindow));
+        rig.ui.musicCheck->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), levelling);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.ui.zeroLessonCheck);
+    }
+
     void musicOffStopsTheMusicOnSave()
     {
         AppRig rig;

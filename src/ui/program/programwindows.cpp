@@ -69,7 +69,10 @@ void ProgramWindows::setPlayers(Players *players)
     const SchoolDay *day = &day_;
     players->setInputs({[day] { return day->soundChoice(); }, [day] { return day->settings().announce; },
                         [day] { return day->settings().music; }, [day] { return day->settings().bellVolume; },
-                        [day] { return day->settings().musicVolume; }, [day] { return day->schemeRingingNow(); }});
+                        [day] { return day->settings().musicVolume; }, [day] { return day->schemeRingingNow(); },
+                        [day] { return day->settings().levelling; }});
+    // The voice lists come with the options: their files are measured ahead of the bells.
+    connect(&day_, &SchoolDay::settingsApplied, players, &Players::measureSounds);
     players_ = players;
     if (settingsWindow_)
         settingsWindow_->setPlayers(players);

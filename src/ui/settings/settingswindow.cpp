@@ -156,6 +156,10 @@ SettingsWindow::SettingsWindow(SchoolDay &day, QWidget *parent)
     options->addWidget(announceModeGroup);
     for (QCheckBox *c : {sidePanelCheck, stripCheck, musicCheck, zeroLessonCheck, autostartCheck, breakInsteadCheck})
         options->addWidget(c);
+    // Under the music: it levels the bells, the voices and the music alike.
+    levellingCheck = new QCheckBox(QStringLiteral("Выравнивать громкость"), settingsGroup);
+    levellingCheck->setToolTip(QStringLiteral("Все звонки, голоса и музыка звучат одинаково громко; файлы не меняются"));
+    options->insertWidget(options->indexOf(musicCheck) + 1, levellingCheck);
     options->addStretch();
     grid->addLayout(options, 0, 1, 3, 1);
 
@@ -338,6 +342,7 @@ Settings SettingsWindow::controlsSettings() const
     s.autostart = autostartCheck->isChecked();
     s.inTurn = inTurnCheck->isChecked();
     s.breakInstead = breakInsteadCheck->isChecked();
+    s.levelling = levellingCheck->isChecked();
     return s;
 }
 
@@ -373,6 +378,7 @@ void SettingsWindow::showSettings(const Settings &s)
     autostartCheck->setChecked(s.autostart);
     inTurnCheck->setChecked(s.inTurn);
     breakInsteadCheck->setChecked(s.breakInstead);
+    levellingCheck->setChecked(s.levelling);
     updateVolumeLabels();
     localSourceSwitch->setChecked(s.local);
 }

@@ -140,6 +140,7 @@ private:
     QGroupBox *announceModeGroup;
     QRadioButton *voiceModeButton, *bellModeButton;
     QCheckBox *sidePanelCheck, *stripCheck, *musicCheck, *zeroLessonCheck, *autostartCheck, *breakInsteadCheck;
+    QCheckBox *levellingCheck;   // "Выравнивать громкость"
     QGroupBox *volumeGroup;
     QScrollBar *bellVolumeBar, *musicVolumeBar;
     QLabel *bellVolumeLabel, *musicVolumeLabel;

@@ -1,10 +1,12 @@
 #include "ui/settings/soundcontrols.h"
 
 #include "core/programpaths.h"
+#include "core/loudness.h"
 #include "core/voicefiles.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QAudioOutput>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -55,6 +57,50 @@ SoundControls::SoundControls(const SoundWidgets &widgets, SchoolDay &day, Player
     connect(w_.announce, &QAbstractButton::toggled, this, &SoundControls::updateInaudibleNote);
     connect(w_.bellVolume, &QScrollBar::valueChanged, this, &SoundControls::updateInaudibleNote);
     updateInaudibleNote();
+
+    // A line under each picker, across its box.
+    for (int i = 0; i < 3; ++i) {
+        QWidget *box = w_.pickers[i]->parentWidget();
+        auto *line = qobject_cast<QGridLayout *>(box->layout());
+        Q_ASSERT(line);
+        auto *label = new QLabel(box);
+        label->setObjectName(QStringLiteral("loudnessLabel"));   // its accessible name is its text
+        label->setStyleSheet(QStringLiteral("color: #505050"));
+        line->addWidget(label, line->rowCount(), 0, 1, line->columnCount());
+        loudnessLabels_[i] = label;
+        connect(w_.pickers[i], &QComboBox::currentIndexChanged, this, &SoundControls::showLoudness);
+    }
+    connect(&players_->levelling(), &Levelling::measured, this, &SoundControls::showLoudness);
+    connect(&day_, &SchoolDay::settingsChanged, this, &SoundControls::showLoudness);
+    connect(w_.bellVolume, &QScrollBar::valueChanged, this, &SoundControls::showLoudness);
+    showLoudness();
+}
+
+void SoundControls::showLoudness()
+{
+    Levelling &levelling = players_->levelling();
+    const SoundChoice choice = day_.soundChoice();
+    const bool on = day_.settings().levelling;
+    const auto describe = [&](const QString &file) {
+        const std::optional<LoudnessFigures> f = levelling.figures(file);
+        if (!f)
+            return QStringLiteral("громкость измеряется…");
+        return loudnessText(*f, kBellTargetLufs, w_.bellVolume->value(), on);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString file = previewFile(kBells[i], choice);
+        const QString text = file.isEmpty() ? QString() : describe(file);
+        // Only what changed: a list's item changed tells the window its picker changed.
+        if (loudnessLabels_[i]->text() != text) {
+            loudnessLabels_[i]->setText(text);
+            loudnessLabels_[i]->setAccessibleName(text);
+        }
+        QComboBox *picker = w_.pickers[i];
+        const QStringList &voices = choice.kinds[i].voices;
+        for (int row = 0; row < picker->count() && row < voices.size(); ++row)
+            if (const QString tip = describe(voices[row]); picker->itemData(row, Qt::ToolTipRole).toString() != tip)
+                picker->setItemData(row, tip, Qt::ToolTipRole);
+    }
 }
 
 void SoundControls::updateInaudibleNote()
@@ -121,7 +167,8 @@ void SoundControls::onMusicPreviewClicked()
         return;
     }
     musicPreview_->setSource(QUrl::fromLocalFile(file));
-    setPlayerVolume(musicPreview_, w_.musicVolume->value());
+    musicPreviewGainDb_ = players_->levelling().gainDb(file, SoundRole::Music, day_.settings().levelling);
+    musicPreview_->audioOutput()->setVolume(levelledVolume(w_.musicVolume->value(), musicPreviewGainDb_));
     musicPreview_->play();
     musicPreviewButton_->setChecked(true);
     musicPreviewTimer_.start();
@@ -175,7 +222,8 @@ void SoundControls::onPreviewClicked(int kind)
     previewing_ = true;
     previewFile_ = file;
     previewPlayer_->setSource(QUrl::fromLocalFile(file));
-    setPlayerVolume(previewPlayer_, w_.bellVolume->value());
+    previewGainDb_ = players_->levelling().gainDb(file, SoundRole::Bell, day_.settings().levelling);
+    previewPlayer_->audioOutput()->setVolume(levelledVolume(w_.bellVolume->value(), previewGainDb_));
     previewPlayer_->play();
 }
 
@@ -194,13 +242,13 @@ void SoundControls::onPreviewStatusChanged(QMediaPlayer::MediaStatus status)
 void SoundControls::onBellVolumeChanged(int position)
 {
     players_->setBellVolume(position);
-    setPlayerVolume(previewPlayer_, position);   // the preview too: volumes are set by ear
+    previewPlayer_->audioOutput()->setVolume(levelledVolume(position, previewGainDb_));   // the preview too: volumes are set by ear
 }
 
 void SoundControls::onMusicVolumeChanged(int position)
 {
     players_->setMusicVolume(position);
-    setPlayerVolume(musicPreview_, position);
+    musicPreview_->audioOutput()->setVolume(levelledVolume(position, musicPreviewGainDb_));
 }
 
 } // namespace zv

@@ -44,6 +44,10 @@ public:
     // ▶ beside the music volume: the playlist's first track, until a second press or 15 s.
     void onMusicPreviewClicked();
 
+    // Under each picker: the measured loudness of the file its ▶ plays and the gain it gets;
+    // each item of the list tells its own.
+    QLabel *loudnessLabel(int kind) const { return loudnessLabels_[kind]; }
+
 private:
     void newPreviewPlayer();
     void previewFailed(const QString &file, const QString &why);
@@ -63,6 +67,11 @@ private:
     QTimer musicPreviewTimer_;
     bool previewing_ = false;
     QString previewFile_;
+
+    void showLoudness();
+    std::array<QLabel *, 3> loudnessLabels_{};
+    // The previews play at the gains the bells and the music would: the same path.
+    double previewGainDb_ = 0, musicPreviewGainDb_ = 0;
 };
 
 } // namespace zv

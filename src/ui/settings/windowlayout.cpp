@@ -70,6 +70,7 @@ void SettingsWindow::finishLayout()
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     setTabOrder(serverPortEdit, computerNameEdit);
+    setTabOrder(musicCheck, levellingCheck);
 
     // The content keeps its designed size; a desktop too small for it (a low resolution, a large
     // scale factor) gets a window that fits, the content scrolling inside.
@@ -139,6 +140,7 @@ void SettingsWindow::nameControls()
     computerNameEdit->setAccessibleName(QStringLiteral("Имя компьютера"));
     bellVolumeBar->setAccessibleName(QStringLiteral("Громкость оповещения"));
     musicVolumeBar->setAccessibleName(QStringLiteral("Громкость музыки"));
+    levellingCheck->setAccessibleName(levellingCheck->text());
     const struct {
         QGroupBox *group;
         QRadioButton *chosen, *random;

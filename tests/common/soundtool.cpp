@@ -5,7 +5,6 @@
 //     reads mono s16le 44.1 kHz samples (as parec records them) and prints, for every 50 ms, the
 //     window's start in seconds and the level of each tone in % of a tone of AMPLITUDE.
 #include "common/tone.h"
-#include "common/tonelevel.h"
 
 #include <QFile>
 #include <QList>

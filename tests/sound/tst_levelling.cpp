@@ -1,7 +1,7 @@
 // "Выравнивать громкость" on real files and a real audio sink (run by tests/common/nullsink.sh):
 // the files measured, loudness.ini kept, and two bells 18 dB apart heard alike.
 #include "common/sounds.h"
-#include "common/tonelevel.h"
+#include "common/tone.h"
 #include "core/programpaths.h"
 #include "sound/loudnessmeter.h"
 #include "sound/players.h"

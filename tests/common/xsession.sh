@@ -33,10 +33,12 @@ ansi() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
 
 # The options and the one scheme "Основное" of a school around a break, in program folder $1:
 # announcements with random voices, music on, both volumes full, the strip shown; lesson 1 ends
-# at 8:45 with a one-minute break, lesson 2 begins at 8:46.
+# at 8:45 with a one-minute break, lesson 2 begins at 8:46. Levelling is off, so what plays is at
+# the bars' level, which the fades are measured against.
 write_break_school() {
     local first second empty
     ansi 0 1 1 "" "" 1 0 1 1 1000 1000 0 0 0 0 "" "" "" 0 0 0 >"$1/setting.ini"
+    ansi levelling=0 >"$1/options.ini"
     ansi "" "" --- "" "" --- "Основное" >"$1/local/spisok.ini"
     first=$(printf '8:00:8:45:45:1:%.0s' 1 2 3 4 5 6 7)
     second=$(printf '8:46:9:30:44:10:%.0s' 1 2 3 4 5 6 7)

@@ -47,6 +47,20 @@ write_break_school() {
         >"$1/local/Основное.ini"
 }
 
+# Runs the program in $progdir from the faked time $1 for $2 seconds (its log: $tmp/$3.log), then ends it.
+run_from() {
+    faketime "$1" "$progdir/zvonok" >"$tmp/$3.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    sleep "$2"
+    # faketime runs the program as its child and does not pass the signal on; a program left
+    # running would hold the program folder against the next start.
+    pkill -TERM -P "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    # Its lock carries a faked time that could look like a running instance to the next start.
+    rm -f "$XDG_RUNTIME_DIR/Kvarella_Zvonok.lock"
+}
+
 # The temporary folder $tmp (zvonok-$1.*), a private session in it and an X server of its own.
 open_session() {
     tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvonok-$1.XXXXXX")

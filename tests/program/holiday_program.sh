@@ -27,20 +27,6 @@ export FAKETIME_DONT_FAKE_MONOTONIC=1
 
 journal=$progdir/journal/2026-12.txt
 
-# Runs the program from the faked time $1 for $2 seconds, then ends it.
-run_from() {
-    faketime "$1" "$progdir/zvonok" >"$tmp/$3.log" 2>&1 &
-    local pid=$!
-    pids+=("$pid")
-    sleep "$2"
-    # faketime runs the program as its child and does not pass the signal on; a program left
-    # running would hold the program folder against the next start.
-    pkill -TERM -P "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    # Its lock carries a faked time that could look like a running instance to the next start.
-    rm -f "$XDG_RUNTIME_DIR/Kvarella_Zvonok.lock"
-}
-
 case_holiday_monday() {
     run_from '2026-12-14 07:59:57' 7 monday
     local ok=0
